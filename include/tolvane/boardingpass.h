@@ -1,0 +1,29 @@
+#ifndef TOLVANE_BOARDINGPASS_H
+#define TOLVANE_BOARDINGPASS_H
+
+#include <tolvane/pass.h>
+
+namespace Tolvane {
+
+/** A pass of type BoardingPass, which also knows its means of transport. */
+class TOLVANE_EXPORT BoardingPass : public Pass
+{
+    Q_OBJECT
+    Q_PROPERTY(TransitType transitType READ transitType CONSTANT)
+
+public:
+    enum TransitType { Air, Boat, Bus, Train, Generic };
+    Q_ENUM(TransitType)
+
+    ~BoardingPass() override;
+
+    TransitType transitType() const; ///< Generic when missing or unrecognised
+
+private:
+    friend class PassPrivate;
+    explicit BoardingPass(QObject *parent);
+};
+
+} // namespace Tolvane
+
+#endif // TOLVANE_BOARDINGPASS_H

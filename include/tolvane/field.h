@@ -1,0 +1,59 @@
+#ifndef TOLVANE_FIELD_H
+#define TOLVANE_FIELD_H
+
+#include <tolvane/tolvane_export.h>
+
+#include <QtCore/QMetaType>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QJsonObject;
+QT_END_NAMESPACE
+
+namespace Tolvane {
+
+class FieldPrivate;
+class Pass;
+
+/**
+ * One entry of a field section. Copies share one private that never changes. The
+ * translating accessors (label, value, valueDisplayString, changeMessage) must not be
+ * called after the pass that made the field is destroyed.
+ */
+class TOLVANE_EXPORT Field
+{
+    Q_GADGET
+    Q_PROPERTY(QString key READ key CONSTANT)
+    Q_PROPERTY(QString label READ label CONSTANT)
+    Q_PROPERTY(QVariant value READ value CONSTANT)
+    Q_PROPERTY(QString valueDisplayString READ valueDisplayString CONSTANT)
+    Q_PROPERTY(QString changeMessage READ changeMessage CONSTANT)
+    Q_PROPERTY(Qt::Alignment textAlignment READ textAlignment CONSTANT)
+
+public:
+    Field();
+    Field(const QJsonObject &obj, const Pass *pass);
+    Field(const Field &other);
+    Field(Field &&other) noexcept;
+    Field &operator=(const Field &other);
+    ~Field();
+
+    QString key() const;                ///< empty when missing
+    QString label() const;              ///< translated; empty without a pass
+    QVariant value() const;             ///< a QDateTime, a double or a QString; invalid without a pass
+    QString valueDisplayString() const; ///< formatted for the default locale; empty without a pass
+    QString changeMessage() const;      ///< translated, "%@" replaced by the display string
+    Qt::Alignment textAlignment() const; ///< natural alignment follows the application's layout direction
+
+private:
+    std::shared_ptr<const FieldPrivate> d;
+};
+
+} // namespace Tolvane
+
+Q_DECLARE_METATYPE(Tolvane::Field)
+
+#endif // TOLVANE_FIELD_H

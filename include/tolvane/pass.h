@@ -1,0 +1,132 @@
+#ifndef TOLVANE_PASS_H
+#define TOLVANE_PASS_H
+
+#include <tolvane/tolvane_export.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QUrl>
+#include <QtCore/QVariant>
+#include <QtCore/QVector>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include <memory>
+
+namespace Tolvane {
+
+class Barcode;
+class Field;
+class Location;
+class PassPrivate;
+
+/** One loaded pass package. It never changes after loading; every accessor reads it afresh. */
+class TOLVANE_EXPORT Pass : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Type type READ type CONSTANT)
+    Q_PROPERTY(QString description READ description CONSTANT)
+    Q_PROPERTY(QString organizationName READ organizationName CONSTANT)
+    Q_PROPERTY(QString passTypeIdentifier READ passTypeIdentifier CONSTANT)
+    Q_PROPERTY(QString serialNumber READ serialNumber CONSTANT)
+    Q_PROPERTY(QDateTime expirationDate READ expirationDate CONSTANT)
+    Q_PROPERTY(bool isVoided READ isVoided CONSTANT)
+    Q_PROPERTY(QDateTime relevantDate READ relevantDate CONSTANT)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor CONSTANT)
+    Q_PROPERTY(QColor foregroundColor READ foregroundColor CONSTANT)
+    Q_PROPERTY(QString groupingIdentifier READ groupingIdentifier CONSTANT)
+    Q_PROPERTY(QColor labelColor READ labelColor CONSTANT)
+    Q_PROPERTY(QString logoText READ logoText CONSTANT)
+    Q_PROPERTY(bool hasIcon READ hasIcon CONSTANT)
+    Q_PROPERTY(bool hasLogo READ hasLogo CONSTANT)
+    Q_PROPERTY(bool hasStrip READ hasStrip CONSTANT)
+    Q_PROPERTY(bool hasBackground READ hasBackground CONSTANT)
+    Q_PROPERTY(bool hasFooter READ hasFooter CONSTANT)
+    Q_PROPERTY(bool hasThumbnail READ hasThumbnail CONSTANT)
+    Q_PROPERTY(QVariantList barcodes READ barcodesVariant CONSTANT)
+    Q_PROPERTY(QVariantList auxiliaryFields READ auxiliaryFieldsVariant CONSTANT)
+    Q_PROPERTY(QVariantList backFields READ backFieldsVariant CONSTANT)
+    Q_PROPERTY(QVariantList headerFields READ headerFieldsVariant CONSTANT)
+    Q_PROPERTY(QVariantList primaryFields READ primaryFieldsVariant CONSTANT)
+    Q_PROPERTY(QVariantList secondaryFields READ secondaryFieldsVariant CONSTANT)
+    Q_PROPERTY(QVariantList locations READ locationsVariant CONSTANT)
+    Q_PROPERTY(QVariantMap field READ fieldsVariantMap CONSTANT)
+
+public:
+    enum Type { BoardingPass, Coupon, EventTicket, Generic, StoreCard };
+    Q_ENUM(Type)
+
+    ~Pass() override;
+
+    /** Null when the package is refused; the reason is logged in the "tolvane" category. */
+    static Pass *fromFile(const QString &fileName, QObject *parent = nullptr);
+    /** Null when the package is refused. The bytes are shared, not copied. */
+    static Pass *fromData(const QByteArray &data, QObject *parent = nullptr);
+
+    Type type() const;
+    QByteArray rawData() const;  ///< the whole package as given
+
+    QString description() const;         ///< empty when missing
+    QString organizationName() const;    ///< empty when missing
+    QString passTypeIdentifier() const;  ///< empty when missing
+    QString serialNumber() const;        ///< empty when missing
+    QString groupingIdentifier() const;  ///< empty when missing
+    QString authenticationToken() const; ///< empty when missing; a secret, do not log it
+    QDateTime expirationDate() const;    ///< invalid when missing or malformed
+    QDateTime relevantDate() const;      ///< invalid when missing or malformed
+    bool isVoided() const;               ///< true for true or "true" only
+    int maximumDistance() const;         ///< 500 unless a whole number is given
+    QColor backgroundColor() const;      ///< invalid when missing or unreadable
+    QColor foregroundColor() const;      ///< invalid when missing or unreadable
+    QColor labelColor() const;           ///< the foreground colour when missing or unreadable
+    QString logoText() const;            ///< translated; empty when missing
+    QUrl webServiceUrl() const;          ///< empty when missing
+    QUrl passUpdateUrl() const;          ///< empty unless the web service address is valid
+
+    bool hasImage(const QString &baseName) const;
+    /** The densest base@Nx.png with N up to devicePixelRatio, else base.png; null when none decodes. */
+    QImage image(const QString &baseName, unsigned int devicePixelRatio = 1) const;
+    bool hasIcon() const;
+    bool hasLogo() const;
+    bool hasStrip() const;
+    bool hasBackground() const;
+    bool hasFooter() const;
+    bool hasThumbnail() const;
+    QImage icon(unsigned int devicePixelRatio = 1) const;
+    QImage logo(unsigned int devicePixelRatio = 1) const;
+    QImage strip(unsigned int devicePixelRatio = 1) const;
+    QImage background(unsigned int devicePixelRatio = 1) const;
+    QImage footer(unsigned int devicePixelRatio = 1) const;
+    QImage thumbnail(unsigned int devicePixelRatio = 1) const;
+
+    QVector<Field> auxiliaryFields() const;
+    QVector<Field> backFields() const;
+    QVector<Field> headerFields() const;
+    QVector<Field> primaryFields() const;
+    QVector<Field> secondaryFields() const;
+    QVector<Field> fields() const;           ///< all five sections, in that order
+    Field field(const QString &key) const;   ///< the first with that key; a default Field when none
+
+    QVector<Barcode> barcodes() const;       ///< "barcodes", else the single legacy "barcode"
+    QVector<Location> locations() const;
+
+protected:
+    explicit Pass(Type passType, QObject *parent = nullptr);
+
+private:
+    QVariantList barcodesVariant() const;
+    QVariantList auxiliaryFieldsVariant() const;
+    QVariantList backFieldsVariant() const;
+    QVariantList headerFieldsVariant() const;
+    QVariantList primaryFieldsVariant() const;
+    QVariantList secondaryFieldsVariant() const;
+    QVariantList locationsVariant() const;
+    QVariantMap fieldsVariantMap() const;
+
+    Q_DECLARE_PRIVATE(Pass)
+    std::unique_ptr<PassPrivate> d_ptr;
+};
+
+} // namespace Tolvane
+
+#endif // TOLVANE_PASS_H

@@ -1,0 +1,146 @@
+#include <tolvane/field.h>
+
+#include "pass_p.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QLocale>
+#include <QtGui/QGuiApplication>
+
+namespace Tolvane {
+
+namespace {
+
+const QLatin1String AttributedValueKey("attributedValue");
+const QLatin1String ChangeMessageKey("changeMessage");
+const QLatin1String CurrencyCodeKey("currencyCode");
+const QLatin1String DateStyleKey("dateStyle");
+const QLatin1String KeyKey("key");
+const QLatin1String LabelKey("label");
+const QLatin1String NumberStyleKey("numberStyle");
+const QLatin1String TextAlignmentKey("textAlignment");
+const QLatin1String TimeStyleKey("timeStyle");
+const QLatin1String ValueKey("value");
+
+QString formatNumber(double number, const QJsonObject &obj)
+{
+    const QLocale locale;
+    const QString currency = obj.value(CurrencyCodeKey).toString();
+    if (!currency.isEmpty()) {
+        // The locale's own sign only for its own currency: "€" for EUR in Germany, but
+        // "USD" there rather than a "$" that could be any dollar.
+        const bool own = locale.currencySymbol(QLocale::CurrencyIsoCode) == currency;
+        return locale.toCurrencyString(number, own ? locale.currencySymbol() : currency);
+    }
+    const QString style = obj.value(NumberStyleKey).toString();
+    if (style == QLatin1String("PKNumberStylePercent")) {
+        // Round away the binary noise of the multiplication (0.07 * 100 is not 7).
+        const double percent = QString::number(number * 100, 'g', 12).toDouble();
+        return locale.toString(percent, 'f', QLocale::FloatingPointShortest) + locale.percent();
+    }
+    if (style == QLatin1String("PKNumberStyleScientific"))
+        return locale.toString(number, 'e', QLocale::FloatingPointShortest);
+    return locale.toString(number, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+class FieldPrivate
+{
+public:
+    FieldPrivate(const Pass *p, const QJsonObject &o) : pass(p), obj(o) { }
+
+    QString translated(QLatin1String member) const
+    {
+        return PassPrivate::get(pass)->message(obj.value(member).toString());
+    }
+
+    const Pass *pass;
+    const QJsonObject obj;
+};
+
+Field::Field() : d(std::make_shared<FieldPrivate>(nullptr, QJsonObject())) { }
+
+Field::Field(const QJsonObject &obj, const Pass *pass) : d(std::make_shared<FieldPrivate>(pass, obj)) { }
+
+Field::Field(const Field &other) = default;
+
+Field::Field(Field &&other) noexcept = default;
+
+Field &Field::operator=(const Field &other) = default;
+
+Field::~Field() = default;
+
+QString Field::key() const
+{
+    return d->obj.value(KeyKey).toString();
+}
+
+QString Field::label() const
+{
+    return d->pass ? d->translated(LabelKey) : QString();
+}
+
+QVariant Field::value() const
+{
+    if (!d->pass)
+        return QVariant();
+    QString text = d->translated(AttributedValueKey);
+    if (text.isEmpty()) {
+        const QJsonValue raw = d->obj.value(ValueKey);
+        if (raw.isDouble())
+            return raw.toDouble();
+        text = d->translated(ValueKey);
+    }
+    // Translation comes first: a catalog may well turn a text into a date.
+    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
+    if (dateTime.isValid())
+        return dateTime;
+    return text;
+}
+
+QString Field::valueDisplayString() const
+{
+    const QVariant v = value();
+    if (v.userType() == QMetaType::Double)
+        return formatNumber(v.toDouble(), d->obj);
+    if (v.userType() != QMetaType::QDateTime)
+        return v.toString().trimmed();
+
+    const QDateTime dateTime = v.toDateTime();
+    const QString dateStyle = d->obj.value(DateStyleKey).toString();
+    const QString timeStyle = d->obj.value(TimeStyleKey).toString();
+    const QLocale::FormatType format = dateStyle == QLatin1String("PKDateStyleLong")
+                    || dateStyle == QLatin1String("PKDateStyleFull")
+            ? QLocale::LongFormat
+            : QLocale::ShortFormat;
+    // A date given without a time parses as midnight; with a date style and no time
+    // style that is taken to mean "show the date alone".
+    const bool dateOnly = timeStyle == QLatin1String("PKDateStyleNone")
+            || (timeStyle.isEmpty() && !dateStyle.isEmpty() && dateTime.time() == QTime(0, 0));
+    const QLocale locale;
+    return dateOnly ? locale.toString(dateTime.date(), format) : locale.toString(dateTime, format);
+}
+
+QString Field::changeMessage() const
+{
+    if (!d->pass)
+        return QString();
+    QString message = d->translated(ChangeMessageKey);
+    if (message.contains(QLatin1String("%@")))
+        message.replace(QLatin1String("%@"), valueDisplayString());
+    return message;
+}
+
+Qt::Alignment Field::textAlignment() const
+{
+    const QString alignment = d->obj.value(TextAlignmentKey).toString();
+    if (alignment == QLatin1String("PKTextAlignmentLeft"))
+        return Qt::AlignLeft;
+    if (alignment == QLatin1String("PKTextAlignmentCenter"))
+        return Qt::AlignHCenter;
+    if (alignment == QLatin1String("PKTextAlignmentRight"))
+        return Qt::AlignRight;
+    return QGuiApplication::layoutDirection() == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight;
+}
+
+} // namespace Tolvane

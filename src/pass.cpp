@@ -1,0 +1,591 @@
+#include "pass_p.h"
+#include "zipreader_p.h"
+
+#include <tolvane/boardingpass.h>
+#include <tolvane/field.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextCodec>
+
+#include <iterator>
+
+Q_LOGGING_CATEGORY(lcTolvane, "tolvane", QtInfoMsg)
+
+namespace Tolvane {
+
+namespace {
+
+// Indexed by Pass::Type; the loader takes the first of these that pass.json holds.
+const char *const typeNames[] = { "boardingPass", "coupon", "eventTicket", "generic", "storeCard" };
+
+// Alphabetical, which is also the order in which fields() lists the sections.
+const QLatin1String AuxiliaryFieldsKey("auxiliaryFields");
+const QLatin1String BackFieldsKey("backFields");
+const QLatin1String HeaderFieldsKey("headerFields");
+const QLatin1String PrimaryFieldsKey("primaryFields");
+const QLatin1String SecondaryFieldsKey("secondaryFields");
+const QLatin1String sectionNames[] = { AuxiliaryFieldsKey, BackFieldsKey, HeaderFieldsKey, PrimaryFieldsKey,
+                                       SecondaryFieldsKey };
+
+const QLatin1String AuthenticationTokenKey("authenticationToken");
+const QLatin1String BackgroundColorKey("backgroundColor");
+const QLatin1String DescriptionKey("description");
+const QLatin1String ExpirationDateKey("expirationDate");
+const QLatin1String ForegroundColorKey("foregroundColor");
+const QLatin1String FormatVersionKey("formatVersion");
+const QLatin1String GroupingIdentifierKey("groupingIdentifier");
+const QLatin1String LabelColorKey("labelColor");
+const QLatin1String LogoTextKey("logoText");
+const QLatin1String MaxDistanceKey("maxDistance");
+const QLatin1String OrganizationNameKey("organizationName");
+const QLatin1String PassTypeIdentifierKey("passTypeIdentifier");
+const QLatin1String RelevantDateKey("relevantDate");
+const QLatin1String SerialNumberKey("serialNumber");
+const QLatin1String VoidedKey("voided");
+const QLatin1String WebServiceUrlKey("webServiceURL");
+
+const QLatin1String PassJsonName("pass.json");
+const QLatin1String PassStringsName("pass.strings");
+
+// A catalog this short holds no entry; the reader takes it for absent.
+constexpr int MinCatalogSize = 4;
+
+QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok)
+{
+    QJsonParseError error;
+    QJsonObject root = QJsonDocument::fromJson(json, &error).object();
+    if (error.error == QJsonParseError::NoError) {
+        *ok = true;
+        return root;
+    }
+    qCWarning(lcTolvane) << "Error parsing pass.json:" << error.errorString() << error.offset;
+
+    // Generators often leave a comma after the last member of an object whose value is
+    // itself an object or an array; drop just those.
+    QString text = QString::fromUtf8(json);
+    text.replace(QRegularExpression(QStringLiteral("\\}[\\s\\n]*,[\\s\\n]*\\}")), QStringLiteral("}}"));
+    text.replace(QRegularExpression(QStringLiteral("\\][\\s\\n]*,[\\s\\n]*\\}")), QStringLiteral("]}"));
+    root = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    *ok = error.error == QJsonParseError::NoError;
+    if (!*ok)
+        qCWarning(lcTolvane) << "JSON syntax workarounds didn't help either:" << error.errorString() << error.offset;
+    return root;
+}
+
+bool isAsciiPunctuation(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60)
+            || (u >= 0x7B && u <= 0x7E);
+}
+
+QString decodeCatalog(const QByteArray &bytes)
+{
+    // A byte-order mark says what the file is; without one the first byte decides:
+    // punctuation (a quote, a comment's slash) is UTF-8, anything else UTF-16BE.
+    if (bytes.startsWith("\xFF\xFE"))
+        return QTextCodec::codecForName("UTF-16LE")->toUnicode(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (isAsciiPunctuation(bytes.at(0)))
+        return QString::fromUtf8(bytes); // ends at the first NUL
+    return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes);
+}
+
+// The index of the next unescaped double quote at or after from, or -1. The character
+// after a backslash is never looked at.
+int nextQuote(const QString &text, int from)
+{
+    const int length = text.size();
+    const QChar *chars = text.constData();
+    for (int i = from; i < length;) {
+        if (chars[i] == QLatin1Char('"'))
+            return i;
+        i += chars[i] == QLatin1Char('\\') ? 2 : 1;
+    }
+    return -1;
+}
+
+QString unescapeValue(QStringView raw)
+{
+    QString value;
+    value.reserve(raw.size());
+    const int last = int(raw.size()) - 1;
+    for (int i = 0; i <= last;) {
+        const QChar c = raw.at(i);
+        if (c == QLatin1Char('\\') && i < last) {
+            const QChar next = raw.at(i + 1);
+            i += 2;
+            if (next == QLatin1Char('\\'))
+                value.append(QLatin1Char('\\'));
+            else if (next == QLatin1Char('n'))
+                value.append(QLatin1Char('\n'));
+            else if (next == QLatin1Char('r'))
+                value.append(QLatin1Char('\r'));
+            else
+                value.append(c).append(next);
+        } else {
+            value.append(c);
+            ++i;
+        }
+    }
+    return value;
+}
+
+void parseCatalogText(const QString &text, QHash<QString, QString> &messages)
+{
+    const int length = text.size();
+    for (int pos = 0; pos < length;) {
+        const int keyQuote = nextQuote(text, pos);
+        if (keyQuote < 0)
+            return;
+        const int keyStart = keyQuote + 1;
+        const int keyEnd = nextQuote(text, keyStart);
+        if (keyEnd < 0 || keyEnd == keyStart)
+            return; // an empty key ends the file
+        // The character right after the key's closing quote is skipped unseen.
+        const int valueQuote = nextQuote(text, keyEnd + 2);
+        if (valueQuote < 0)
+            return;
+        const int valueStart = valueQuote + 1;
+        const int valueEnd = nextQuote(text, valueStart);
+        if (valueEnd < 0)
+            return;
+        messages.insert(text.mid(keyStart, keyEnd - keyStart),
+                        unescapeValue(QStringView(text).mid(valueStart, valueEnd - valueStart)));
+        pos = valueEnd + 1;
+    }
+}
+
+QColor parseColor(const QString &text)
+{
+    if (text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive)) {
+        // The last character is taken for the closing parenthesis without looking at it.
+        const QStringRef inner = text.midRef(4, std::max(0, text.size() - 5));
+        const QVector<QStringRef> parts = inner.split(QLatin1Char(','), Qt::KeepEmptyParts);
+        if (parts.size() != 3)
+            return QColor();
+        const int red = parts.at(0).trimmed().toInt(nullptr, 10);
+        const int green = parts.at(1).trimmed().toInt(nullptr, 10);
+        const int blue = parts.at(2).trimmed().toInt(nullptr, 10);
+        const auto inRange = [](int v) { return v >= 0 && v <= 255; };
+        if (!inRange(red) || !inRange(green) || !inRange(blue))
+            return QColor();
+        return QColor(red, green, blue);
+    }
+    QColor color;
+    color.setNamedColor(text);
+    return color;
+}
+
+QVariantList toVariantList(const QVector<Field> &fields)
+{
+    QVariantList list;
+    list.reserve(fields.size());
+    for (const Field &field : fields)
+        list.append(QVariant::fromValue(field));
+    return list;
+}
+
+} // namespace
+
+PassPrivate::PassPrivate(Pass::Type type) : passType(type) { }
+
+PassPrivate::~PassPrivate() = default;
+
+Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent)
+{
+    auto reader = std::make_unique<ZipReader>(device.get());
+    if (!reader->open())
+        return nullptr;
+    const ZipFile *passJson = reader->rootDirectory()->file(PassJsonName);
+    if (!passJson)
+        return nullptr;
+
+    bool parsed = false;
+    const QJsonObject root = parseRepairingSyntax(reader->createDevice(passJson)->readAll(), &parsed);
+    if (!parsed)
+        return nullptr;
+    if (root.value(FormatVersionKey).toInt(0) > 1) {
+        qCWarning(lcTolvane) << "pass.json has unsupported format version!";
+        return nullptr;
+    }
+
+    int type = 0;
+    while (type < int(std::size(typeNames)) && !root.contains(QLatin1String(typeNames[type])))
+        ++type;
+    if (type == int(std::size(typeNames))) {
+        qCWarning(lcTolvane) << "pkpass file has no pass data structure!";
+        return nullptr;
+    }
+
+    Pass *pass = type == Pass::BoardingPass ? new Tolvane::BoardingPass(parent)
+                                            : new Pass(Pass::Type(type), parent);
+    PassPrivate *d = pass->d_func();
+    d->buffer = std::move(device);
+    d->zip = std::move(reader);
+    d->passObj = root;
+    d->loadMessageCatalog();
+    return pass;
+}
+
+QJsonObject PassPrivate::passData() const
+{
+    return passObj.value(QLatin1String(typeNames[passType])).toObject();
+}
+
+QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pass *pass) const
+{
+    const QJsonArray section = passData().value(sectionName).toArray();
+    QVector<Field> fields;
+    fields.reserve(section.size());
+    for (const QJsonValue &element : section)
+        fields.append(Field(element.toObject(), pass));
+    return fields;
+}
+
+void PassPrivate::loadMessageCatalog()
+{
+    const QStringList languages = QLocale().uiLanguages();
+    for (const QString &language : languages) {
+        const int dash = language.indexOf(QLatin1Char('-'));
+        const QString directory = (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
+        if (parseMessages(directory))
+            return;
+    }
+    parseMessages(QStringLiteral("en.lproj"));
+}
+
+bool PassPrivate::parseMessages(const QString &directory)
+{
+    const ZipEntry *entry = zip->rootDirectory()->entry(directory);
+    if (!entry || !entry->isDirectory())
+        return false;
+    const ZipFile *file = static_cast<const ZipDirectory *>(entry)->file(PassStringsName);
+    if (!file)
+        return false;
+    const QByteArray bytes = zip->createDevice(file)->readAll();
+    if (bytes.size() < MinCatalogSize)
+        return false;
+    parseCatalogText(decodeCatalog(bytes), messages);
+    return !messages.isEmpty();
+}
+
+QString PassPrivate::message(const QString &key) const
+{
+    const auto it = messages.constFind(key);
+    return it != messages.constEnd() ? it.value() : key;
+}
+
+Pass::Pass(Type passType, QObject *parent) : QObject(parent), d_ptr(std::make_unique<PassPrivate>(passType)) { }
+
+Pass::~Pass() = default;
+
+Pass *Pass::fromFile(const QString &fileName, QObject *parent)
+{
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly)) {
+        qCWarning(lcTolvane) << "Failed to open" << fileName << ":" << file->errorString();
+        return nullptr;
+    }
+    std::unique_ptr<QIODevice> device = std::move(file);
+    return PassPrivate::fromDevice(device, parent);
+}
+
+Pass *Pass::fromData(const QByteArray &data, QObject *parent)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    std::unique_ptr<QIODevice> device = std::move(buffer);
+    return PassPrivate::fromDevice(device, parent);
+}
+
+Pass::Type Pass::type() const
+{
+    Q_D(const Pass);
+    return d->passType;
+}
+
+QByteArray Pass::rawData() const
+{
+    Q_D(const Pass);
+    if (!d->buffer)
+        return QByteArray();
+    const qint64 position = d->buffer->pos();
+    d->buffer->seek(0);
+    const QByteArray data = d->buffer->readAll();
+    d->buffer->seek(position);
+    return data;
+}
+
+QString Pass::description() const
+{
+    Q_D(const Pass);
+    return d->passObj.value(DescriptionKey).toString();
+}
+
+QString Pass::organizationName() const
+{
+    Q_D(const Pass);
+    return d->passObj.value(OrganizationNameKey).toString();
+}
+
+QString Pass::passTypeIdentifier() const
+{
+    Q_D(const Pass);
+    return d->passObj.value(PassTypeIdentifierKey).toString();
+}
+
+QString Pass::serialNumber() const
+{
+    Q_D(const Pass);
+    return d->passObj.value(SerialNumberKey).toString();
+}
+
+QString Pass::groupingIdentifier() const
+{
+    Q_D(const Pass);
+    return d->passObj.value(GroupingIdentifierKey).toString();
+}
+
+QString Pass::authenticationToken() const
+{
+    Q_D(const Pass);
+    return d->passObj.value(AuthenticationTokenKey).toString();
+}
+
+QDateTime Pass::expirationDate() const
+{
+    Q_D(const Pass);
+    return QDateTime::fromString(d->passObj.value(ExpirationDateKey).toString(), Qt::ISODate);
+}
+
+QDateTime Pass::relevantDate() const
+{
+    Q_D(const Pass);
+    return QDateTime::fromString(d->passObj.value(RelevantDateKey).toString(), Qt::ISODate);
+}
+
+bool Pass::isVoided() const
+{
+    Q_D(const Pass);
+    const QJsonValue voided = d->passObj.value(VoidedKey);
+    return voided.toBool(false) || voided.toString() == QLatin1String("true");
+}
+
+int Pass::maximumDistance() const
+{
+    Q_D(const Pass);
+    return d->passObj.value(MaxDistanceKey).toInt(500);
+}
+
+QColor Pass::backgroundColor() const
+{
+    Q_D(const Pass);
+    return parseColor(d->passObj.value(BackgroundColorKey).toString());
+}
+
+QColor Pass::foregroundColor() const
+{
+    Q_D(const Pass);
+    return parseColor(d->passObj.value(ForegroundColorKey).toString());
+}
+
+QColor Pass::labelColor() const
+{
+    Q_D(const Pass);
+    const QColor color = parseColor(d->passObj.value(LabelColorKey).toString());
+    return color.isValid() ? color : foregroundColor();
+}
+
+QString Pass::logoText() const
+{
+    Q_D(const Pass);
+    return d->message(d->passObj.value(LogoTextKey).toString());
+}
+
+QUrl Pass::webServiceUrl() const
+{
+    Q_D(const Pass);
+    return QUrl(d->passObj.value(WebServiceUrlKey).toString(), QUrl::TolerantMode);
+}
+
+QUrl Pass::passUpdateUrl() const
+{
+    QUrl url = webServiceUrl();
+    if (!url.isValid())
+        return QUrl();
+    const QString path = url.path(QUrl::FullyDecoded) + QLatin1String("/v1/passes/") + passTypeIdentifier()
+            + QLatin1Char('/') + serialNumber();
+    url.setPath(path, QUrl::DecodedMode);
+    return url;
+}
+
+bool Pass::hasImage(const QString &baseName) const
+{
+    Q_D(const Pass);
+    if (!d->zip)
+        return false;
+    const int baseLength = baseName.size();
+    const QStringList names = d->zip->rootDirectory()->entryNames();
+    for (const QString &name : names) {
+        if (name.size() > baseLength && name.startsWith(baseName)
+            && (name.at(baseLength) == QLatin1Char('@') || name.at(baseLength) == QLatin1Char('.'))
+            && name.endsWith(QLatin1String(".png")))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The largest N in [2, ratio] for which the root holds a file base@Nx.png, N in decimal
+// without leading zeros; 0 when there is none. Small requests look the names up
+// directly; large ones scan the directory once, so a request of UINT_MAX costs no
+// more than listing the archive.
+unsigned int densestRatio(const ZipDirectory *root, const QString &baseName, unsigned int ratio)
+{
+    constexpr unsigned int DirectLookupLimit = 16;
+    if (ratio <= DirectLookupLimit) {
+        for (unsigned int n = ratio; n >= 2; --n) {
+            if (root->file(baseName + QLatin1Char('@') + QString::number(n) + QLatin1String("x.png")))
+                return n;
+        }
+        return 0;
+    }
+    const QString prefix = baseName + QLatin1Char('@');
+    const QLatin1String suffix("x.png");
+    unsigned int best = 0;
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        const QStringRef digits = name.midRef(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.isEmpty() || digits.at(0) == QLatin1Char('0'))
+            continue;
+        bool allDigits = true;
+        for (QChar c : digits)
+            allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        bool ok = false;
+        const qulonglong n = allDigits ? digits.toULongLong(&ok, 10) : 0;
+        if (ok && n >= 2 && n <= ratio && n > best && root->file(name))
+            best = static_cast<unsigned int>(n);
+    }
+    return best;
+}
+
+} // namespace
+
+QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    Q_D(const Pass);
+    if (!d->zip)
+        return QImage();
+    const ZipDirectory *root = d->zip->rootDirectory();
+    unsigned int ratio = densestRatio(root, baseName, devicePixelRatio);
+    const ZipFile *file = ratio ? root->file(baseName + QLatin1Char('@') + QString::number(ratio)
+                                             + QLatin1String("x.png"))
+                                : root->file(baseName + QLatin1String(".png"));
+    if (!file)
+        return QImage();
+    if (!ratio)
+        ratio = 1;
+    QImage image = QImage::fromData(d->zip->createDevice(file)->readAll());
+    image.setDevicePixelRatio(qreal(ratio));
+    return image;
+}
+
+bool Pass::hasIcon() const { return hasImage(QStringLiteral("icon")); }
+bool Pass::hasLogo() const { return hasImage(QStringLiteral("logo")); }
+bool Pass::hasStrip() const { return hasImage(QStringLiteral("strip")); }
+bool Pass::hasBackground() const { return hasImage(QStringLiteral("background")); }
+bool Pass::hasFooter() const { return hasImage(QStringLiteral("footer")); }
+bool Pass::hasThumbnail() const { return hasImage(QStringLiteral("thumbnail")); }
+
+QImage Pass::icon(unsigned int devicePixelRatio) const { return image(QStringLiteral("icon"), devicePixelRatio); }
+QImage Pass::logo(unsigned int devicePixelRatio) const { return image(QStringLiteral("logo"), devicePixelRatio); }
+QImage Pass::strip(unsigned int devicePixelRatio) const { return image(QStringLiteral("strip"), devicePixelRatio); }
+QImage Pass::background(unsigned int devicePixelRatio) const
+{
+    return image(QStringLiteral("background"), devicePixelRatio);
+}
+QImage Pass::footer(unsigned int devicePixelRatio) const { return image(QStringLiteral("footer"), devicePixelRatio); }
+QImage Pass::thumbnail(unsigned int devicePixelRatio) const
+{
+    return image(QStringLiteral("thumbnail"), devicePixelRatio);
+}
+
+QVector<Field> Pass::auxiliaryFields() const
+{
+    Q_D(const Pass);
+    return d->fieldsForSection(AuxiliaryFieldsKey, this);
+}
+
+QVector<Field> Pass::backFields() const
+{
+    Q_D(const Pass);
+    return d->fieldsForSection(BackFieldsKey, this);
+}
+
+QVector<Field> Pass::headerFields() const
+{
+    Q_D(const Pass);
+    return d->fieldsForSection(HeaderFieldsKey, this);
+}
+
+QVector<Field> Pass::primaryFields() const
+{
+    Q_D(const Pass);
+    return d->fieldsForSection(PrimaryFieldsKey, this);
+}
+
+QVector<Field> Pass::secondaryFields() const
+{
+    Q_D(const Pass);
+    return d->fieldsForSection(SecondaryFieldsKey, this);
+}
+
+QVector<Field> Pass::fields() const
+{
+    Q_D(const Pass);
+    QVector<Field> all;
+    for (QLatin1String section : sectionNames)
+        all += d->fieldsForSection(section, this);
+    return all;
+}
+
+Field Pass::field(const QString &key) const
+{
+    Q_D(const Pass);
+    for (QLatin1String section : sectionNames) {
+        const QVector<Field> fields = d->fieldsForSection(section, this);
+        for (const Field &field : fields) {
+            if (field.key() == key)
+                return field;
+        }
+    }
+    return Field();
+}
+
+QVariantList Pass::auxiliaryFieldsVariant() const { return toVariantList(auxiliaryFields()); }
+QVariantList Pass::backFieldsVariant() const { return toVariantList(backFields()); }
+QVariantList Pass::headerFieldsVariant() const { return toVariantList(headerFields()); }
+QVariantList Pass::primaryFieldsVariant() const { return toVariantList(primaryFields()); }
+QVariantList Pass::secondaryFieldsVariant() const { return toVariantList(secondaryFields()); }
+
+QVariantMap Pass::fieldsVariantMap() const
+{
+    QVariantMap map;
+    const QVector<Field> all = fields();
+    for (const Field &field : all)
+        map.insert(field.key(), QVariant::fromValue(field));
+    return map;
+}
+
+} // namespace Tolvane

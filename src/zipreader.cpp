@@ -1,0 +1,247 @@
+#include "zipreader_p.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QIODevice>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace Tolvane {
+
+namespace {
+
+// A read-only libzip source over a QIODevice. It keeps its own offset and seeks the
+// device before every read, so that anyone else moving the device (rawData() does)
+// cannot make the archive read the wrong bytes.
+struct DeviceSource
+{
+    QIODevice *device;
+    zip_uint64_t size;
+    zip_uint64_t offset = 0;
+    zip_error_t error;
+};
+
+zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto *source = static_cast<DeviceSource *>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        source->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        if (source->offset >= source->size)
+            return 0;
+        if (!source->device->seek(qint64(source->offset))) {
+            zip_error_set(&source->error, ZIP_ER_SEEK, 0);
+            return -1;
+        }
+        const zip_uint64_t wanted = std::min<zip_uint64_t>(len, source->size - source->offset);
+        const qint64 got = source->device->read(static_cast<char *>(data), qint64(wanted));
+        if (got < 0) {
+            zip_error_set(&source->error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        source->offset += zip_uint64_t(got);
+        return got;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &source->error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->size = source->size;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t offset =
+                zip_source_seek_compute_offset(source->offset, source->size, data, len, &source->error);
+        if (offset < 0)
+            return -1;
+        source->offset = zip_uint64_t(offset);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL:
+        return zip_int64_t(source->offset);
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// Deflate cannot expand a byte into more than about 1032; other methods are rarer,
+// and the buffer grows if one does better. This only sizes the first allocation, so
+// that a lying declared size cannot make us reserve the whole cap for a tiny entry.
+constexpr zip_uint64_t MaxExpansion = 1032;
+
+} // namespace
+
+ZipEntry::~ZipEntry() = default;
+
+const ZipEntry *ZipDirectory::entry(const QString &name) const
+{
+    return m_entries.value(name);
+}
+
+const ZipFile *ZipDirectory::file(const QString &name) const
+{
+    const ZipEntry *e = m_entries.value(name);
+    return e && !e->isDirectory() ? static_cast<const ZipFile *>(e) : nullptr;
+}
+
+ZipDirectory *ZipDirectory::subdirectory(const QString &name)
+{
+    auto it = m_entries.constFind(name);
+    if (it != m_entries.constEnd())
+        return it.value()->isDirectory() ? static_cast<ZipDirectory *>(it.value()) : nullptr;
+    auto dir = std::make_unique<ZipDirectory>(name);
+    ZipDirectory *raw = dir.get();
+    m_entries.insert(name, raw);
+    m_names.append(name);
+    m_owned.push_back(std::move(dir));
+    return raw;
+}
+
+void ZipDirectory::addFile(const QString &name, std::uint64_t index)
+{
+    // The first of two entries with one name wins, as it does for a directory that a
+    // later file would shadow.
+    if (m_entries.contains(name))
+        return;
+    auto file = std::make_unique<ZipFile>(name, index);
+    m_entries.insert(name, file.get());
+    m_names.append(name);
+    m_owned.push_back(std::move(file));
+}
+
+ZipReader::ZipReader(QIODevice *device) : m_device(device), m_root(QString()) { }
+
+ZipReader::~ZipReader()
+{
+    if (m_archive)
+        zip_discard(m_archive);
+}
+
+bool ZipReader::open()
+{
+    if (m_archive || !m_device || !m_device->isReadable() || m_device->isSequential())
+        return false;
+
+    auto *state = new DeviceSource { m_device, zip_uint64_t(std::max<qint64>(m_device->size(), 0)), 0, {} };
+    zip_error_init(&state->error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_function_create(deviceSourceCallback, state, &error);
+    if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
+        zip_error_fini(&error);
+        return false;
+    }
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(source); // frees the state through ZIP_SOURCE_FREE
+        return false;
+    }
+    m_archive = archive;
+
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *rawName = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!rawName)
+            continue;
+        const QString name = QString::fromUtf8(rawName);
+        ZipDirectory *dir = &m_root;
+        int start = 0;
+        for (int slash = name.indexOf(QLatin1Char('/')); dir && slash >= 0;
+             slash = name.indexOf(QLatin1Char('/'), start)) {
+            dir = dir->subdirectory(name.mid(start, slash - start));
+            start = slash + 1;
+        }
+        if (dir && start < name.size())
+            dir->addFile(name.mid(start), zip_uint64_t(i));
+        else if (dir && start == 0)
+            dir->addFile(name, zip_uint64_t(i)); // the empty name
+    }
+    return true;
+}
+
+const ZipDirectory *ZipReader::rootDirectory() const
+{
+    return &m_root;
+}
+
+std::unique_ptr<QIODevice> ZipReader::createDevice(const ZipFile *file) const
+{
+    auto buffer = std::make_unique<QBuffer>();
+    if (file && m_archive)
+        buffer->setData(readContent(file->index()));
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+QByteArray ZipReader::readContent(std::uint64_t index) const
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_archive, index, 0, &st) != 0)
+        return QByteArray();
+    const zip_uint64_t cap = MaxContentSize;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap)
+        return QByteArray();
+
+    zip_file_t *file = zip_fopen_index(m_archive, index, 0);
+    if (!file)
+        return QByteArray(); // encrypted, unknown method, bad local header
+
+    zip_uint64_t hint = (st.valid & ZIP_STAT_SIZE) ? st.size : cap;
+    if (st.valid & ZIP_STAT_COMP_SIZE)
+        hint = std::min(hint, st.comp_size > cap / MaxExpansion ? cap : st.comp_size * MaxExpansion);
+    hint = std::min(std::max<zip_uint64_t>(hint, 1), cap);
+
+    QByteArray content(int(hint), Qt::Uninitialized);
+    qint64 used = 0;
+    bool ok = true;
+    for (;;) {
+        if (used == content.size()) {
+            if (used == qint64(cap)) {
+                // Full: the entry is fine only if nothing follows, and reading to the
+                // end is what makes libzip check the CRC.
+                char probe;
+                const zip_int64_t more = zip_fread(file, &probe, 1);
+                ok = more == 0;
+                break;
+            }
+            content.resize(int(std::min<qint64>(used * 2, qint64(cap))));
+        }
+        const zip_int64_t got = zip_fread(file, content.data() + used, zip_uint64_t(content.size() - used));
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        used += got;
+    }
+    if (zip_fclose(file) != 0)
+        ok = false;
+    if (!ok)
+        return QByteArray();
+    content.resize(int(used));
+    return content;
+}
+
+} // namespace Tolvane

@@ -1,0 +1,100 @@
+#ifndef TOLVANE_ZIPREADER_P_H
+#define TOLVANE_ZIPREADER_P_H
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QIODevice;
+QT_END_NAMESPACE
+
+struct zip;
+
+namespace Tolvane {
+
+class ZipDirectory;
+
+/** A file or directory of an archive; owned by the reader that handed it out. */
+class ZipEntry
+{
+public:
+    virtual ~ZipEntry();
+    virtual bool isDirectory() const = 0;
+    QString name() const { return m_name; }
+
+protected:
+    explicit ZipEntry(const QString &name) : m_name(name) { }
+
+private:
+    QString m_name;
+};
+
+/** A file: an index into the archive's central directory. */
+class ZipFile final : public ZipEntry
+{
+public:
+    ZipFile(const QString &name, std::uint64_t index) : ZipEntry(name), m_index(index) { }
+    bool isDirectory() const override { return false; }
+    std::uint64_t index() const { return m_index; }
+
+private:
+    std::uint64_t m_index;
+};
+
+/** A directory, made from the '/'-separated names of the archive whether or not it has an entry of its own. */
+class ZipDirectory final : public ZipEntry
+{
+public:
+    explicit ZipDirectory(const QString &name) : ZipEntry(name) { }
+    bool isDirectory() const override { return true; }
+
+    const ZipEntry *entry(const QString &name) const;   ///< null when absent
+    const ZipFile *file(const QString &name) const;     ///< null when absent or a directory
+    QStringList entryNames() const { return m_names; }  ///< in archive order, files and directories
+
+private:
+    friend class ZipReader;
+    ZipDirectory *subdirectory(const QString &name);  // null when the name is taken by a file
+    void addFile(const QString &name, std::uint64_t index);
+
+    QHash<QString, ZipEntry *> m_entries;
+    QStringList m_names;
+    std::vector<std::unique_ptr<ZipEntry>> m_owned;
+};
+
+/**
+ * Reads a ZIP archive through a QIODevice that stays the caller's. Everything an
+ * archive claims is distrusted: a content device holds at most MaxContentSize
+ * inflated bytes, and an entry that is larger, fails its CRC, is encrypted or uses
+ * a method that cannot be read gives an empty device.
+ */
+class ZipReader
+{
+public:
+    enum : std::int64_t { MaxContentSize = 64 * 1024 * 1024 };
+
+    explicit ZipReader(QIODevice *device);
+    ~ZipReader();
+    ZipReader(const ZipReader &) = delete;
+    ZipReader &operator=(const ZipReader &) = delete;
+
+    bool open();                                  ///< read-only; false unless the device holds a readable archive
+    const ZipDirectory *rootDirectory() const;    ///< never null
+    std::unique_ptr<QIODevice> createDevice(const ZipFile *file) const;  ///< never null, open for reading
+
+private:
+    QByteArray readContent(std::uint64_t index) const;
+
+    QIODevice *m_device;
+    zip *m_archive = nullptr;
+    ZipDirectory m_root;
+};
+
+} // namespace Tolvane
+
+#endif // TOLVANE_ZIPREADER_P_H

@@ -1,0 +1,41 @@
+#include "warningcatcher.h"
+
+#include <QtCore/QMutex>
+
+namespace {
+
+QMutex mutex;
+QStringList caught;
+
+void catchMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    QMutexLocker lock(&mutex);
+    const QString prefix = type == QtWarningMsg ? QString() : QStringLiteral("[type %1] ").arg(int(type));
+    caught.append(prefix + QString::fromLatin1(context.category ? context.category : "default")
+                  + QStringLiteral(": ") + text);
+}
+
+} // namespace
+
+WarningCatcher::WarningCatcher()
+{
+    clear();
+    m_previous = qInstallMessageHandler(catchMessage);
+}
+
+WarningCatcher::~WarningCatcher()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList WarningCatcher::messages() const
+{
+    QMutexLocker lock(&mutex);
+    return caught;
+}
+
+void WarningCatcher::clear()
+{
+    QMutexLocker lock(&mutex);
+    caught.clear();
+}
