@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Cross-builds the library and every test suite for 32-bit ARM (Debian armhf) and runs
+# the whole suite under qemu-user. Installs what is missing first (through sudo when
+# not root).
+# Usage: scripts/cross-armhf.sh   (build directory: $TOLVANE_ARMHF_BUILD_DIR or build/armhf)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+
+missing_of() {
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+            echo "$p"
+        fi
+    done
+}
+
+apt_install() {
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$@"
+}
+
+phase_start=$SECONDS
+phase() {
+    echo "== $1 took $((SECONDS - phase_start)) s"
+    phase_start=$SECONDS
+}
+
+# Tools that run on the build machine; the host's moc serves the armhf Qt.
+host_packages=(cmake ninja-build pkg-config qtbase5-dev-tools qemu-user-static)
+# The target's compiler, libraries and the QML modules the QML tests import.
+target_packages=(
+    crossbuild-essential-armhf
+    qtbase5-dev:armhf libzip-dev:armhf zlib1g-dev:armhf
+    qtdeclarative5-dev:armhf
+    qml-module-qttest:armhf qml-module-qtquick2:armhf qml-module-qtquick-window2:armhf
+)
+
+mapfile -t missing_host < <(missing_of "${host_packages[@]}")
+mapfile -t missing_target < <(missing_of "${target_packages[@]}")
+if [ ${#missing_host[@]} -gt 0 ] || [ ${#missing_target[@]} -gt 0 ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx armhf; then
+        "${sudo[@]}" dpkg --add-architecture armhf
+    fi
+    "${sudo[@]}" apt-get update -qq
+    # qemu-user-static goes in before any armhf package, so that where binfmt_misc is
+    # available the post-install scripts of armhf packages (gdk-pixbuf's loader cache,
+    # glib's schemas) run under emulation. Without binfmt_misc (in a container) they
+    # print "Exec format error" and go on; nothing the build or the tests use needs them.
+    if [ ${#missing_host[@]} -gt 0 ]; then
+        echo "Installing: ${missing_host[*]}"
+        apt_install "${missing_host[@]}"
+    fi
+    if [ ${#missing_target[@]} -gt 0 ]; then
+        echo "Installing: ${missing_target[*]}"
+        apt_install "${missing_target[@]}"
+    fi
+fi
+phase install
+
+build=${TOLVANE_ARMHF_BUILD_DIR:-build/armhf}
+# Benchmarks measure speed, which emulation does not show, and examples are not run by
+# any test: both stay off to keep the cross step short. The tools stay on, as tests run
+# the inspector.
+cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-armhf.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOLVANE_BUILD_TESTS=ON \
+    -DTOLVANE_BUILD_TOOLS=ON \
+    -DTOLVANE_BUILD_BENCHMARKS=OFF \
+    -DTOLVANE_BUILD_EXAMPLES=OFF \
+    -DTOLVANE_BUILD_FUZZERS=OFF
+cmake --build "$build" --parallel "$(nproc)"
+phase build
+
+export QEMU_LD_PREFIX=/
+cd "$build"
+ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
+phase test
