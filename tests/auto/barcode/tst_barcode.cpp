@@ -1,0 +1,336 @@
+#include <tolvane/barcode.h>
+#include <tolvane/pass.h>
+
+#include "warningcatcher.h"
+#include "zipbuilder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMetaEnum>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Tolvane;
+
+namespace {
+
+// One line per barcode, so that a whole list compares at once and a failure shows it all.
+QString describe(const Barcode &barcode)
+{
+    const char *format = QMetaEnum::fromType<Barcode::Format>().valueToKey(barcode.format());
+    return QString::fromLatin1(format ? format : "?") + QLatin1Char('|') + barcode.message() + QLatin1Char('|')
+            + barcode.messageEncoding() + QLatin1Char('|') + barcode.alternativeText();
+}
+
+QStringList describe(const QVector<Barcode> &barcodes)
+{
+    QStringList lines;
+    for (const Barcode &barcode : barcodes)
+        lines.append(describe(barcode));
+    return lines;
+}
+
+// The list as generic code sees it; an element that does not hold a Barcode shows up as such.
+QStringList describeProperty(const Pass &pass)
+{
+    QStringList lines;
+    const QVariantList list = pass.property("barcodes").toList();
+    for (const QVariant &element : list) {
+        if (element.userType() != qMetaTypeId<Barcode>())
+            lines.append(QStringLiteral("not a barcode: ") + QString::fromLatin1(element.typeName()));
+        else
+            lines.append(describe(qvariant_cast<Barcode>(element)));
+    }
+    return lines;
+}
+
+// A generic pass whose root object holds the given members besides the type key.
+QByteArray passJson(const QByteArray &members)
+{
+    QByteArray json = R"({"formatVersion":1,"generic":{})";
+    if (!members.isEmpty())
+        json += ',' + members;
+    return json + '}';
+}
+
+const QString CatalogName = QStringLiteral("en.lproj/pass.strings");
+const QByteArray Catalog = R"("Seat 12" = "Platz 12";
+"Row" = "Reihe";
+)";
+
+} // namespace
+
+class tst_Barcode : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void format_data();
+    void format();
+    void storedStrings_data();
+    void storedStrings();
+    void fromPass_data();
+    void fromPass();
+    void alternativeText_data();
+    void alternativeText();
+    void withoutPass();
+    void corpus_data();
+    void corpus();
+};
+
+void tst_Barcode::format_data()
+{
+    QTest::addColumn<QByteArray>("member"); // the "format" member as JSON text, empty for none
+    QTest::addColumn<Barcode::Format>("expected");
+
+    QTest::newRow("QR") << QByteArray(R"("PKBarcodeFormatQR")") << Barcode::QR;
+    QTest::newRow("PDF417") << QByteArray(R"("PKBarcodeFormatPDF417")") << Barcode::PDF417;
+    QTest::newRow("Aztec") << QByteArray(R"("PKBarcodeFormatAztec")") << Barcode::Aztec;
+    QTest::newRow("Code128") << QByteArray(R"("PKBarcodeFormatCode128")") << Barcode::Code128;
+    QTest::newRow("all lower case") << QByteArray(R"("pkbarcodeformatqr")") << Barcode::Invalid;
+    QTest::newRow("all upper case") << QByteArray(R"("PKBARCODEFORMATPDF417")") << Barcode::Invalid;
+    QTest::newRow("one letter in the wrong case") << QByteArray(R"("PKBarcodeFormatAZtec")") << Barcode::Invalid;
+    QTest::newRow("code in lower case") << QByteArray(R"("PKBarcodeFormatcode128")") << Barcode::Invalid;
+    QTest::newRow("bare enumerator QR") << QByteArray(R"("QR")") << Barcode::Invalid;
+    QTest::newRow("bare enumerator PDF417") << QByteArray(R"("PDF417")") << Barcode::Invalid;
+    QTest::newRow("bare enumerator Aztec") << QByteArray(R"("Aztec")") << Barcode::Invalid;
+    QTest::newRow("bare enumerator Code128") << QByteArray(R"("Code128")") << Barcode::Invalid;
+    QTest::newRow("prefix only") << QByteArray(R"("PKBarcodeFormat")") << Barcode::Invalid;
+    QTest::newRow("trailing space") << QByteArray(R"("PKBarcodeFormatQR ")") << Barcode::Invalid;
+    QTest::newRow("leading space") << QByteArray(R"(" PKBarcodeFormatQR")") << Barcode::Invalid;
+    QTest::newRow("empty string") << QByteArray(R"("")") << Barcode::Invalid;
+    QTest::newRow("number of an enumerator") << QByteArray("1") << Barcode::Invalid;
+    QTest::newRow("null") << QByteArray("null") << Barcode::Invalid;
+    QTest::newRow("name inside an array") << QByteArray(R"(["PKBarcodeFormatQR"])") << Barcode::Invalid;
+    QTest::newRow("missing") << QByteArray() << Barcode::Invalid;
+}
+
+void tst_Barcode::format()
+{
+    QFETCH(QByteArray, member);
+    QFETCH(Barcode::Format, expected);
+
+    WarningCatcher catcher;
+    const QByteArray object = member.isEmpty() ? QByteArray(R"({"message":"m"})")
+                                               : R"({"message":"m","format":)" + member + '}';
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(R"("barcodes":[)" + object + ']'))));
+    QVERIFY(pass);
+
+    const QVector<Barcode> barcodes = pass->barcodes();
+    QCOMPARE(barcodes.size(), 1);
+    QCOMPARE(barcodes.at(0).format(), expected);
+    const QVariantList list = pass->property("barcodes").toList();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(qvariant_cast<Barcode>(list.at(0)).format(), expected);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Barcode::storedStrings_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("messageEncoding");
+
+    QTest::newRow("kept exactly, spaces and line breaks included")
+            << QByteArray(R"({"message":"  M1DOE/JOHN \n 0954  ","messageEncoding":"ISO-8859-1"})")
+            << QStringLiteral("  M1DOE/JOHN \n 0954  ") << QStringLiteral("ISO-8859-1");
+    QTest::newRow("non-ASCII through a JSON escape")
+            << QByteArray(R"({"message":"Gr\u00fc\u00dfe","messageEncoding":"utf-8"})")
+            << QStringLiteral("Grüße") << QStringLiteral("utf-8");
+    QTest::newRow("missing members give empty strings, no default encoding")
+            << QByteArray(R"({"format":"PKBarcodeFormatQR"})") << QString() << QString();
+    QTest::newRow("numbers are not strings")
+            << QByteArray(R"({"message":123456789,"messageEncoding":8859})") << QString() << QString();
+    QTest::newRow("an array is not a string")
+            << QByteArray(R"({"message":["a"],"messageEncoding":{"name":"utf-8"}})") << QString() << QString();
+}
+
+void tst_Barcode::storedStrings()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(QString, message);
+    QFETCH(QString, messageEncoding);
+
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(R"("barcodes":[)" + object + ']'))));
+    QVERIFY(pass);
+    const QVector<Barcode> barcodes = pass->barcodes();
+    QCOMPARE(barcodes.size(), 1);
+    QCOMPARE(barcodes.at(0).message(), message);
+    QCOMPARE(barcodes.at(0).messageEncoding(), messageEncoding);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Barcode::fromPass_data()
+{
+    QTest::addColumn<QByteArray>("members"); // of the root object, besides the type key
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray listQr = R"("barcodes":[{"format":"PKBarcodeFormatQR","message":"list"}])";
+    const QByteArray legacyPdf = R"("barcode":{"format":"PKBarcodeFormatPDF417","message":"legacy"})";
+    const QString qr = QStringLiteral("QR|list||");
+    const QString pdf = QStringLiteral("PDF417|legacy||");
+    const QString empty = QStringLiteral("Invalid|||");
+
+    QTest::newRow("no barcodes at all") << QByteArray() << QStringList();
+    QTest::newRow("list alone") << listQr << QStringList { qr };
+    QTest::newRow("list in file order")
+            << QByteArray(R"("barcodes":[{"format":"PKBarcodeFormatAztec","message":"1"},)"
+                          R"({"format":"PKBarcodeFormatCode128","message":"2"},)"
+                          R"({"format":"PKBarcodeFormatQR","message":"3"}])")
+            << QStringList { QStringLiteral("Aztec|1||"), QStringLiteral("Code128|2||"), QStringLiteral("QR|3||") };
+    QTest::newRow("non-empty list wins over the single barcode") << listQr + ',' + legacyPdf << QStringList { qr };
+    QTest::newRow("single barcode alone") << legacyPdf << QStringList { pdf };
+    QTest::newRow("empty list falls back to the single barcode")
+            << QByteArray(R"("barcodes":[],)") + legacyPdf << QStringList { pdf };
+    QTest::newRow("list given as an object falls back to the single barcode")
+            << QByteArray(R"("barcodes":{"format":"PKBarcodeFormatQR","message":"list"},)") + legacyPdf
+            << QStringList { pdf };
+    QTest::newRow("list given as a string falls back to the single barcode")
+            << QByteArray(R"("barcodes":"PKBarcodeFormatQR",)") + legacyPdf << QStringList { pdf };
+    QTest::newRow("empty single barcode gives none") << QByteArray(R"("barcode":{})") << QStringList();
+    QTest::newRow("single barcode as a string gives none")
+            << QByteArray(R"("barcode":"PKBarcodeFormatQR")") << QStringList();
+    QTest::newRow("single barcode as an array gives none")
+            << QByteArray(R"("barcode":[{"format":"PKBarcodeFormatQR","message":"x"}])") << QStringList();
+    QTest::newRow("empty list and empty single barcode give none")
+            << QByteArray(R"("barcodes":[],"barcode":{})") << QStringList();
+    QTest::newRow("number in the list gives one empty barcode and hides the single one")
+            << QByteArray(R"("barcodes":[42],)") + legacyPdf << QStringList { empty };
+    QTest::newRow("null in the list gives one empty barcode") << QByteArray(R"("barcodes":[null])")
+                                                             << QStringList { empty };
+    QTest::newRow("non-object between two barcodes keeps its place")
+            << QByteArray(R"("barcodes":[{"message":"a"},"b",{"message":"c"}])")
+            << QStringList { QStringLiteral("Invalid|a||"), empty, QStringLiteral("Invalid|c||") };
+    QTest::newRow("an empty object in the list is still a barcode") << QByteArray(R"("barcodes":[{}])")
+                                                                   << QStringList { empty };
+    // eventTicket comes before generic among the type keys, so it is the pass's type object here.
+    QTest::newRow("barcodes inside the type sub-object are not seen")
+            << QByteArray(R"("eventTicket":{"barcodes":[{"format":"PKBarcodeFormatQR","message":"list"}],)"
+                          R"("barcode":{"format":"PKBarcodeFormatPDF417","message":"legacy"}})")
+            << QStringList();
+}
+
+void tst_Barcode::fromPass()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(QStringList, expected);
+
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(members))));
+    QVERIFY(pass);
+    QCOMPARE(describe(pass->barcodes()), expected);
+    QCOMPARE(describeProperty(*pass), expected);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Barcode::alternativeText_data()
+{
+    QTest::addColumn<QByteArray>("members");
+    QTest::addColumn<bool>("withCatalog");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray seat = R"("barcodes":[{"format":"PKBarcodeFormatQR","message":"m","altText":"Seat 12"}])";
+    QTest::newRow("catalog entry translates") << seat << true << QStringLiteral("Platz 12");
+    QTest::newRow("without a catalog the text is kept") << seat << false << QStringLiteral("Seat 12");
+    QTest::newRow("text the catalog lacks is kept")
+            << QByteArray(R"("barcodes":[{"altText":"Gate 4"}])") << true << QStringLiteral("Gate 4");
+    QTest::newRow("catalog keys are case-sensitive")
+            << QByteArray(R"("barcodes":[{"altText":"seat 12"}])") << true << QStringLiteral("seat 12");
+    QTest::newRow("single barcode translates too")
+            << QByteArray(R"("barcode":{"format":"PKBarcodeFormatPDF417","altText":"Row"})") << true
+            << QStringLiteral("Reihe");
+    QTest::newRow("missing text is empty") << QByteArray(R"("barcodes":[{"message":"m"}])") << true << QString();
+    QTest::newRow("a number is no text") << QByteArray(R"("barcodes":[{"altText":12}])") << true << QString();
+}
+
+void tst_Barcode::alternativeText()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(bool, withCatalog);
+    QFETCH(QString, expected);
+
+    WarningCatcher catcher;
+    QVector<QPair<QString, QByteArray>> files;
+    if (withCatalog)
+        files.append({ CatalogName, Catalog });
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(members), files)));
+    QVERIFY(pass);
+
+    const QVector<Barcode> barcodes = pass->barcodes();
+    QCOMPARE(barcodes.size(), 1);
+    QCOMPARE(barcodes.at(0).alternativeText(), expected);
+    const QVariantList list = pass->property("barcodes").toList();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(qvariant_cast<Barcode>(list.at(0)).alternativeText(), expected);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Barcode::withoutPass()
+{
+    const Barcode empty;
+    QVERIFY(empty.alternativeText().isNull());
+    QCOMPARE(empty.format(), Barcode::Invalid);
+    QVERIFY(empty.message().isEmpty());
+    QVERIFY(empty.messageEncoding().isEmpty());
+
+    // Without a pass there is nothing to translate with, even when the text is there.
+    const QJsonObject object = QJsonDocument::fromJson(R"({"format":"PKBarcodeFormatAztec","message":"m",)"
+                                                       R"("messageEncoding":"utf-8","altText":"Seat 12"})")
+                                       .object();
+    const Barcode orphan(object, nullptr);
+    QVERIFY(orphan.alternativeText().isNull());
+    QCOMPARE(describe(orphan), QStringLiteral("Aztec|m|utf-8|"));
+
+    // Copies share the data and answer alike.
+    const Barcode copy = orphan;
+    QCOMPARE(describe(copy), describe(orphan));
+    QVERIFY(copy.alternativeText().isNull());
+}
+
+void tst_Barcode::corpus_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("both forms, the list wins")
+            << QStringLiteral("d3sox-sample-event.pkpass")
+            << QStringList { QStringLiteral("QR|https://example.com/ticket/TEST-001-2024|iso-8859-1|TEST-001-2024") };
+    QTest::newRow("list with an upper-case encoding name")
+            << QStringLiteral("ueman-cinema.pkpass")
+            << QStringList { QStringLiteral("QR|1772643037|ISO-8859-1|1772643037") };
+    QTest::newRow("single Code128 barcode")
+            << QStringLiteral("pkpassvalidator-good.pkpass")
+            << QStringList { QStringLiteral("Code128|23403552810|iso-8859-1|23403552810") };
+    QTest::newRow("single PDF417 barcode without alternative text")
+            << QStringLiteral("ueman-Event.pkpass") << QStringList { QStringLiteral("PDF417|123456789|iso-8859-1|") };
+    QTest::newRow("single Aztec barcode with padded message")
+            << QStringLiteral("catima-Eurowings.pkpass")
+            << QStringList { QStringLiteral("Aztec|M1DOE/JOHN         JBZPPP CGNDBVEW 0954 251A012D0073 148>5181W "
+                                            "9250BEW 00000000000002A0000000000000 0                          N|"
+                                            "iso-8859-1|") };
+    QTest::newRow("barcode removed") << QStringLiteral("catima-Eurowings_fake_no_barcode_for_gh_issue_2503.pkpass")
+                                     << QStringList();
+    QTest::newRow("membership card without barcode") << QStringLiteral("passkitsharp-aaa.pkpass") << QStringList();
+}
+
+void tst_Barcode::corpus()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+
+    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    if (!corpus.exists(file))
+        QSKIP("The third-party corpus is not available here");
+
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    QVERIFY(pass);
+    QCOMPARE(describe(pass->barcodes()), expected);
+    QCOMPARE(describeProperty(*pass), expected);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_Barcode)
+#include "tst_barcode.moc"
