@@ -1,0 +1,184 @@
+// tolvane-inspect: shows what the library reads from a pass package, as a card for
+// people or as JSON for scripts.
+//
+// Exit status: 0 when every file loaded, 1 when one was refused or an output could not
+// be written, 2 for bad arguments.
+
+#include "loading.h"
+#include "report.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QLocale>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ExitRefused = 1;
+constexpr int ExitUsage = 2;
+constexpr unsigned MaxRatio = 100;
+
+void writeTo(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void complain(const QString &text)
+{
+    writeTo(stderr, (QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8());
+}
+
+int usageError(const QString &text)
+{
+    complain(text);
+    complain(QStringLiteral("run '%1 --help' for the options").arg(QCoreApplication::applicationName()));
+    return ExitUsage;
+}
+
+// The sample pass lies next to the program: under share/ when installed, under data/ in
+// the build tree. The install layout is tried first, as it is what users run.
+QString findSamplePass()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const char *relative : { TOLVANE_SAMPLE_INSTALLED, TOLVANE_SAMPLE_BUILT }) {
+        const QString path = QDir::cleanPath(here.filePath(QString::fromUtf8(relative)));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+bool isKnownLanguage(const QString &tag)
+{
+    // QLocale falls back to the C locale for anything it does not know.
+    return QLocale(tag).language() != QLocale::C || tag == QLatin1String("C") || tag == QLatin1String("POSIX");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tolvane-inspect"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
+    // The library's warnings then say where they come from; QT_MESSAGE_PATTERN still wins.
+    qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
+    Inspect::installWarningCapture();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+            QStringLiteral("Shows everything the Tolvane library reads from wallet pass packages (.pkpass).\n"
+                           "Without FILE it shows the sample boarding pass that comes with Tolvane.\n"
+                           "Exit status: 0 when every file loaded, 1 when a file was refused or an\n"
+                           "image could not be written, 2 for bad arguments."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption jsonOption(
+            QStringLiteral("json"),
+            QStringLiteral("Print JSON instead of a card: one object per file (an array for several "
+                           "files), fixed keys, dates in ISO 8601."));
+    const QCommandLineOption langOption(
+            QStringLiteral("lang"),
+            QStringLiteral("Take TAG (such as de or en-GB) as the user-interface language: it picks "
+                           "the pass's translations and formats dates."),
+            QStringLiteral("TAG"));
+    const QCommandLineOption ratioOption(
+            QStringLiteral("ratio"),
+            QStringLiteral("Choose images for device pixel ratio N, 1 to %1.").arg(MaxRatio),
+            QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption extractOption(
+            QStringLiteral("extract-images"),
+            QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
+                           "(logo.png, logo@2x.png). Takes a single FILE."),
+            QStringLiteral("DIR"));
+    parser.addOptions({ jsonOption, langOption, ratioOption, extractOption });
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Pass packages to inspect; the sample pass when none is given."),
+                                 QStringLiteral("[FILE...]"));
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        writeTo(stdout, parser.helpText().toUtf8());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        writeTo(stdout, (QCoreApplication::applicationName() + QLatin1Char(' ')
+                         + QCoreApplication::applicationVersion() + QLatin1Char('\n'))
+                                .toUtf8());
+        return 0;
+    }
+
+    bool ratioOk = false;
+    const QString ratioText = parser.value(ratioOption);
+    const unsigned ratio = ratioText.toUInt(&ratioOk);
+    if (!ratioOk || ratio < 1 || ratio > MaxRatio)
+        return usageError(QStringLiteral("--ratio takes a whole number from 1 to %1, not \"%2\"")
+                                  .arg(MaxRatio)
+                                  .arg(ratioText));
+
+    if (parser.isSet(langOption)) {
+        const QString tag = parser.value(langOption);
+        if (!isKnownLanguage(tag))
+            return usageError(QStringLiteral("unknown language tag \"%1\"").arg(tag));
+        QLocale::setDefault(QLocale(tag));
+    }
+
+    QStringList files = parser.positionalArguments();
+    if (parser.isSet(extractOption) && files.size() > 1)
+        return usageError(QStringLiteral("--extract-images takes a single FILE"));
+    if (files.isEmpty()) {
+        const QString sample = findSamplePass();
+        if (sample.isEmpty()) {
+            complain(QStringLiteral("no FILE given, and the sample pass is not next to this program"));
+            return ExitRefused;
+        }
+        files.append(sample);
+    }
+
+    const bool json = parser.isSet(jsonOption);
+    int status = 0;
+    QJsonArray documents;
+    QString cards;
+    for (const QString &file : files) {
+        const Inspect::Loaded loaded = Inspect::load(file);
+        if (!loaded.pass) {
+            complain(file + QStringLiteral(": ") + loaded.reason);
+            status = ExitRefused;
+            continue;
+        }
+        QMap<QString, QString> extracted;
+        if (parser.isSet(extractOption)) {
+            QString error;
+            extracted = Inspect::extractImages(*loaded.pass, int(ratio), parser.value(extractOption), &error);
+            if (!error.isEmpty()) {
+                complain(error);
+                status = ExitRefused;
+            }
+        }
+        if (json) {
+            documents.append(Inspect::describe(*loaded.pass, file, int(ratio), extracted));
+        } else {
+            if (!cards.isEmpty())
+                cards += QLatin1Char('\n');
+            cards += Inspect::card(*loaded.pass, file, int(ratio), extracted);
+        }
+    }
+
+    if (json) {
+        if (files.size() == 1 && !documents.isEmpty())
+            writeTo(stdout, QJsonDocument(documents.first().toObject()).toJson());
+        else if (files.size() > 1)
+            writeTo(stdout, QJsonDocument(documents).toJson());
+    } else {
+        writeTo(stdout, cards.toUtf8());
+    }
+    return status;
+}

@@ -1,0 +1,470 @@
+#include "report.h"
+
+#include <tolvane/barcode.h>
+#include <tolvane/boardingpass.h>
+#include <tolvane/field.h>
+#include <tolvane/location.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QLocale>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QSet>
+#include <QtCore/QVector>
+#include <QtGui/QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Inspect {
+
+namespace {
+
+using Tolvane::Barcode;
+using Tolvane::BoardingPass;
+using Tolvane::Field;
+using Tolvane::Location;
+using Tolvane::Pass;
+
+// The secret is never shown, not even its length.
+const QLatin1String TokenMask("********");
+
+// Ratios a package commonly ships; with the requested one they show which densities
+// the package offers, through the public image lookup alone.
+const int ProbedRatios[] = { 1, 2, 3, 4 };
+
+struct Section
+{
+    QLatin1String key;   // as in pass.json and the library's properties
+    QLatin1String title; // for the card
+    QVector<Field> (Pass::*fields)() const;
+};
+
+// In the order a pass shows them, front to back.
+const Section sections[] = {
+    { QLatin1String("headerFields"), QLatin1String("Header fields"), &Pass::headerFields },
+    { QLatin1String("primaryFields"), QLatin1String("Primary fields"), &Pass::primaryFields },
+    { QLatin1String("secondaryFields"), QLatin1String("Secondary fields"), &Pass::secondaryFields },
+    { QLatin1String("auxiliaryFields"), QLatin1String("Auxiliary fields"), &Pass::auxiliaryFields },
+    { QLatin1String("backFields"), QLatin1String("Back fields"), &Pass::backFields },
+};
+
+template<typename Enum>
+QString enumKey(Enum value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
+}
+
+QJsonValue isoDate(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return QJsonValue::Null;
+    const Qt::DateFormat format = dateTime.time().msec() ? Qt::ISODateWithMs : Qt::ISODate;
+    return dateTime.toString(format);
+}
+
+QString colorName(const QColor &color)
+{
+    return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+QJsonValue colorValue(const QColor &color)
+{
+    return color.isValid() ? QJsonValue(colorName(color)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue urlValue(const QUrl &url)
+{
+    return url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(url.toString(QUrl::FullyEncoded));
+}
+
+QJsonValue numberValue(double value)
+{
+    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+QString alignmentName(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return QStringLiteral("right");
+    if (alignment & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    return QStringLiteral("left");
+}
+
+struct ImageReport
+{
+    bool present = false;
+    QImage chosen;
+    QVector<int> densities;
+};
+
+ImageReport inspectImage(const Pass &pass, const QString &kind, int ratio)
+{
+    ImageReport report;
+    report.present = pass.hasImage(kind);
+    if (!report.present)
+        return report;
+    report.chosen = pass.image(kind, unsigned(ratio));
+    QSet<int> seen;
+    const auto probe = [&](int r) {
+        const QImage image = r == ratio ? report.chosen : pass.image(kind, unsigned(r));
+        if (!image.isNull())
+            seen.insert(qRound(image.devicePixelRatio()));
+    };
+    for (int r : ProbedRatios)
+        probe(r);
+    if (ratio > ProbedRatios[std::size(ProbedRatios) - 1])
+        probe(ratio);
+    report.densities = QVector<int>(seen.cbegin(), seen.cend());
+    std::sort(report.densities.begin(), report.densities.end());
+    return report;
+}
+
+QJsonObject fieldObject(const Field &field)
+{
+    const QVariant value = field.value();
+    QJsonObject object;
+    object.insert(QStringLiteral("key"), field.key());
+    object.insert(QStringLiteral("label"), field.label());
+    object.insert(QStringLiteral("value"), field.valueDisplayString());
+    object.insert(QStringLiteral("date"), value.userType() == QMetaType::QDateTime
+                          ? isoDate(value.toDateTime())
+                          : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("changeMessage"), field.changeMessage());
+    object.insert(QStringLiteral("alignment"), alignmentName(field.textAlignment()));
+    return object;
+}
+
+QJsonObject barcodeObject(const Barcode &barcode)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("format"), enumKey(barcode.format()));
+    object.insert(QStringLiteral("message"), barcode.message());
+    object.insert(QStringLiteral("messageEncoding"), barcode.messageEncoding());
+    object.insert(QStringLiteral("alternativeText"), barcode.alternativeText());
+    return object;
+}
+
+QJsonObject locationObject(const Location &location)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("latitude"), numberValue(location.latitude()));
+    object.insert(QStringLiteral("longitude"), numberValue(location.longitude()));
+    object.insert(QStringLiteral("altitude"), numberValue(location.altitude()));
+    object.insert(QStringLiteral("relevantText"), location.relevantText());
+    return object;
+}
+
+QJsonValue imageValue(const ImageReport &image, const QString &extractedTo)
+{
+    if (!image.present)
+        return QJsonValue::Null;
+    QJsonObject object;
+    const bool readable = !image.chosen.isNull();
+    const auto orNull = [readable](int value) {
+        return readable ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+    };
+    object.insert(QStringLiteral("width"), orNull(image.chosen.width()));
+    object.insert(QStringLiteral("height"), orNull(image.chosen.height()));
+    object.insert(QStringLiteral("ratio"), orNull(qRound(image.chosen.devicePixelRatio())));
+    QJsonArray densities;
+    for (int density : image.densities)
+        densities.append(density);
+    object.insert(QStringLiteral("densities"), densities);
+    object.insert(QStringLiteral("file"),
+                  extractedTo.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(extractedTo));
+    return object;
+}
+
+// The card goes to a terminal: a hostile pass must not be able to move the cursor or
+// recolour the screen, so control characters other than line breaks become U+FFFD.
+QString printable(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        else if (c != QLatin1Char('\n') && c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
+class Card
+{
+public:
+    explicit Card(int labelWidth) : m_labelWidth(labelWidth) { }
+
+    void heading(const QString &title)
+    {
+        if (!m_text.isEmpty())
+            m_text += QLatin1Char('\n');
+        m_text += title + QLatin1Char('\n');
+    }
+
+    // A label and a value that may span lines; continuation lines line up under the value.
+    void row(const QString &label, const QString &value, int indent = 0)
+    {
+        const QString lead = QString(indent, QLatin1Char(' '));
+        const QString pad = QString(indent + m_labelWidth + 1, QLatin1Char(' '));
+        const QStringList lines = lineBreaks(value);
+        QString first = lead + printable(label).leftJustified(m_labelWidth) + QLatin1Char(' ') + lines.first();
+        m_text += trimmedRight(first) + QLatin1Char('\n');
+        for (int i = 1; i < lines.size(); ++i)
+            m_text += trimmedRight(pad + lines.at(i)) + QLatin1Char('\n');
+    }
+
+    // A line of its own under the current heading, indented like the rows.
+    void line(const QString &text)
+    {
+        const QStringList lines = lineBreaks(text);
+        for (int i = 0; i < lines.size(); ++i)
+            m_text += trimmedRight(QString(i ? 4 : 2, QLatin1Char(' ')) + lines.at(i)) + QLatin1Char('\n');
+    }
+
+    QString text() const { return m_text; }
+
+private:
+    static QStringList lineBreaks(const QString &value)
+    {
+        QString text = printable(value);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return text.split(QLatin1Char('\n'));
+    }
+
+    static QString trimmedRight(const QString &line)
+    {
+        int end = line.size();
+        while (end > 0 && line.at(end - 1).isSpace())
+            --end;
+        return line.left(end);
+    }
+
+    int m_labelWidth;
+    QString m_text;
+};
+
+QString orNone(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("(none)") : text;
+}
+
+QString localDate(const QDateTime &dateTime)
+{
+    return dateTime.isValid() ? QLocale().toString(dateTime, QLocale::LongFormat) : QStringLiteral("(none)");
+}
+
+QString densityList(const QVector<int> &densities)
+{
+    QStringList names;
+    for (int density : densities)
+        names.append(QStringLiteral("@%1x").arg(density));
+    return names.join(QLatin1String(", "));
+}
+
+QString typeText(const Pass &pass)
+{
+    static const char *const names[] = { "boarding pass", "coupon", "event ticket", "generic pass",
+                                         "store card" };
+    const int type = int(pass.type());
+    QString text = type >= 0 && type < int(std::size(names)) ? QString::fromLatin1(names[type])
+                                                              : enumKey(pass.type());
+    if (const auto *boarding = qobject_cast<const BoardingPass *>(&pass))
+        text += QStringLiteral(", transit type ") + enumKey(boarding->transitType());
+    return text;
+}
+
+} // namespace
+
+const QStringList &imageKinds()
+{
+    static const QStringList kinds = { QStringLiteral("icon"),  QStringLiteral("logo"),
+                                       QStringLiteral("strip"), QStringLiteral("background"),
+                                       QStringLiteral("footer"), QStringLiteral("thumbnail") };
+    return kinds;
+}
+
+QString imageFileName(const QString &kind, int ratio)
+{
+    return ratio > 1 ? QStringLiteral("%1@%2x.png").arg(kind).arg(ratio) : kind + QLatin1String(".png");
+}
+
+QMap<QString, QString> extractImages(const Pass &pass, int ratio, const QString &dir, QString *error)
+{
+    QMap<QString, QString> written;
+    if (!QDir().mkpath(dir)) {
+        *error = QStringLiteral("cannot create the directory %1").arg(dir);
+        return written;
+    }
+    for (const QString &kind : imageKinds()) {
+        const QImage image = pass.image(kind, unsigned(ratio));
+        if (image.isNull())
+            continue;
+        const QString path = QDir(dir).filePath(imageFileName(kind, qRound(image.devicePixelRatio())));
+        if (!image.save(path, "PNG")) {
+            *error = QStringLiteral("cannot write %1").arg(path);
+            return written;
+        }
+        written.insert(kind, path);
+    }
+    return written;
+}
+
+QJsonObject describe(const Pass &pass, const QString &fileName, int ratio,
+                     const QMap<QString, QString> &extracted)
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("file"), fileName);
+    root.insert(QStringLiteral("locale"), QLocale().bcp47Name());
+    root.insert(QStringLiteral("type"), enumKey(pass.type()));
+    const auto *boarding = qobject_cast<const BoardingPass *>(&pass);
+    root.insert(QStringLiteral("transitType"),
+                boarding ? QJsonValue(enumKey(boarding->transitType())) : QJsonValue(QJsonValue::Null));
+    root.insert(QStringLiteral("organizationName"), pass.organizationName());
+    root.insert(QStringLiteral("description"), pass.description());
+    root.insert(QStringLiteral("serialNumber"), pass.serialNumber());
+    root.insert(QStringLiteral("passTypeIdentifier"), pass.passTypeIdentifier());
+    root.insert(QStringLiteral("groupingIdentifier"), pass.groupingIdentifier());
+    root.insert(QStringLiteral("relevantDate"), isoDate(pass.relevantDate()));
+    root.insert(QStringLiteral("expirationDate"), isoDate(pass.expirationDate()));
+    root.insert(QStringLiteral("voided"), pass.isVoided());
+    root.insert(QStringLiteral("maximumDistance"), pass.maximumDistance());
+    root.insert(QStringLiteral("backgroundColor"), colorValue(pass.backgroundColor()));
+    root.insert(QStringLiteral("foregroundColor"), colorValue(pass.foregroundColor()));
+    root.insert(QStringLiteral("labelColor"), colorValue(pass.labelColor()));
+    root.insert(QStringLiteral("logoText"), pass.logoText());
+
+    for (const Section &section : sections) {
+        QJsonArray fields;
+        for (const Field &field : (pass.*section.fields)())
+            fields.append(fieldObject(field));
+        root.insert(section.key, fields);
+    }
+
+    QJsonArray barcodes;
+    for (const Barcode &barcode : pass.barcodes())
+        barcodes.append(barcodeObject(barcode));
+    root.insert(QStringLiteral("barcodes"), barcodes);
+
+    QJsonArray locations;
+    for (const Location &location : pass.locations())
+        locations.append(locationObject(location));
+    root.insert(QStringLiteral("locations"), locations);
+
+    root.insert(QStringLiteral("webServiceURL"), urlValue(pass.webServiceUrl()));
+    root.insert(QStringLiteral("passUpdateURL"), urlValue(pass.passUpdateUrl()));
+    root.insert(QStringLiteral("authenticationToken"), pass.authenticationToken().isEmpty()
+                        ? QJsonValue(QJsonValue::Null)
+                        : QJsonValue(TokenMask));
+
+    root.insert(QStringLiteral("imageRatio"), ratio);
+    QJsonObject images;
+    for (const QString &kind : imageKinds())
+        images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
+    root.insert(QStringLiteral("images"), images);
+    return root;
+}
+
+QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QString, QString> &extracted)
+{
+    Card top(15);
+    top.row(QStringLiteral("File"), fileName);
+    top.row(QStringLiteral("Type"), typeText(pass));
+    top.row(QStringLiteral("Organisation"), orNone(pass.organizationName()));
+    top.row(QStringLiteral("Description"), orNone(pass.description()));
+    top.row(QStringLiteral("Serial number"), orNone(pass.serialNumber()));
+    top.row(QStringLiteral("Pass type"), orNone(pass.passTypeIdentifier()));
+    top.row(QStringLiteral("Grouping"), orNone(pass.groupingIdentifier()));
+    top.row(QStringLiteral("Relevant date"), localDate(pass.relevantDate()));
+    top.row(QStringLiteral("Expires"), localDate(pass.expirationDate()));
+    top.row(QStringLiteral("Voided"), pass.isVoided() ? QStringLiteral("yes") : QStringLiteral("no"));
+    top.row(QStringLiteral("Max. distance"), QString::number(pass.maximumDistance()));
+    const auto color = [](const QColor &c) { return c.isValid() ? colorName(c) : QStringLiteral("(none)"); };
+    top.row(QStringLiteral("Colours"),
+            QStringLiteral("background %1, foreground %2, label %3")
+                    .arg(color(pass.backgroundColor()), color(pass.foregroundColor()), color(pass.labelColor())));
+    top.row(QStringLiteral("Logo text"), orNone(pass.logoText()));
+    QString text = top.text();
+
+    int labelWidth = 12;
+    for (const Section &section : sections) {
+        for (const Field &field : (pass.*section.fields)())
+            labelWidth = std::max(labelWidth, int(field.label().size()));
+    }
+    Card fields(std::min(labelWidth, 28));
+    for (const Section &section : sections) {
+        const QVector<Field> list = (pass.*section.fields)();
+        fields.heading(section.title + (list.isEmpty() ? QStringLiteral(": none") : QString()));
+        for (const Field &field : list) {
+            QStringList notes = { field.key() };
+            const QString alignment = alignmentName(field.textAlignment());
+            if (alignment != QLatin1String("left"))
+                notes.append(alignment);
+            fields.row(field.label(), field.valueDisplayString() + QStringLiteral("   [")
+                               + notes.join(QLatin1String(", ")) + QLatin1Char(']'),
+                       2);
+            if (!field.changeMessage().isEmpty())
+                fields.row(QString(), QStringLiteral("on change: ") + field.changeMessage(), 2);
+        }
+    }
+    text += QLatin1Char('\n') + fields.text();
+
+    Card rest(12);
+    const QVector<Barcode> barcodes = pass.barcodes();
+    rest.heading(barcodes.isEmpty() ? QStringLiteral("Barcodes: none") : QStringLiteral("Barcodes"));
+    for (const Barcode &barcode : barcodes) {
+        rest.row(enumKey(barcode.format()), barcode.message(), 2);
+        rest.row(QString(),
+                 QStringLiteral("encoding %1, alternative text %2")
+                         .arg(orNone(barcode.messageEncoding()), orNone(barcode.alternativeText())),
+                 2);
+    }
+    const QVector<Location> locations = pass.locations();
+    rest.heading(locations.isEmpty() ? QStringLiteral("Locations: none") : QStringLiteral("Locations"));
+    for (const Location &location : locations) {
+        const auto coordinate = [](double value) {
+            return std::isfinite(value) ? QString::number(value, 'g', 10) : QStringLiteral("?");
+        };
+        QString where = coordinate(location.latitude()) + QStringLiteral(", ") + coordinate(location.longitude());
+        if (std::isfinite(location.altitude()))
+            where += QStringLiteral(", altitude ") + coordinate(location.altitude());
+        rest.line(where);
+        if (!location.relevantText().isEmpty())
+            rest.line(QStringLiteral("  ") + location.relevantText());
+    }
+    rest.heading(QStringLiteral("Web service"));
+    rest.row(QStringLiteral("Address"), pass.webServiceUrl().isEmpty() ? QStringLiteral("(none)")
+                                                                       : pass.webServiceUrl().toString(),
+             2);
+    rest.row(QStringLiteral("Updates"), pass.passUpdateUrl().isEmpty() ? QStringLiteral("(none)")
+                                                                       : pass.passUpdateUrl().toString(),
+             2);
+    rest.row(QStringLiteral("Token"), pass.authenticationToken().isEmpty()
+                     ? QStringLiteral("(none)")
+                     : TokenMask + QStringLiteral(" (present, not shown)"),
+             2);
+    rest.heading(QStringLiteral("Images at ratio %1").arg(ratio));
+    for (const QString &kind : imageKinds()) {
+        const ImageReport image = inspectImage(pass, kind, ratio);
+        QString line;
+        if (!image.present) {
+            line = QStringLiteral("none");
+        } else if (image.chosen.isNull()) {
+            line = QStringLiteral("present, but no file that this reader takes decodes");
+        } else {
+            line = QStringLiteral("%1x%2 px @%3x   (package has %4)")
+                           .arg(image.chosen.width())
+                           .arg(image.chosen.height())
+                           .arg(qRound(image.chosen.devicePixelRatio()))
+                           .arg(densityList(image.densities));
+            if (extracted.contains(kind))
+                line += QStringLiteral(", written to ") + extracted.value(kind);
+        }
+        rest.row(kind, line, 2);
+    }
+    return text + QLatin1Char('\n') + rest.text();
+}
+
+} // namespace Inspect
