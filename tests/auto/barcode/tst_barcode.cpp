@@ -112,8 +112,8 @@ void tst_Barcode::format()
     QFETCH(Barcode::Format, expected);
 
     WarningCatcher catcher;
-    const QByteArray object = member.isEmpty() ? QByteArray(R"({"message":"m"})")
-                                               : R"({"message":"m","format":)" + member + '}';
+    const QByteArray object
+            = member.isEmpty() ? QByteArray(R"({"message":"m"})") : R"({"message":"m","format":)" + member + '}';
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(R"("barcodes":[)" + object + ']'))));
     QVERIFY(pass);
 
@@ -136,8 +136,8 @@ void tst_Barcode::storedStrings_data()
             << QByteArray(R"({"message":"  M1DOE/JOHN \n 0954  ","messageEncoding":"ISO-8859-1"})")
             << QStringLiteral("  M1DOE/JOHN \n 0954  ") << QStringLiteral("ISO-8859-1");
     QTest::newRow("non-ASCII through a JSON escape")
-            << QByteArray(R"({"message":"Gr\u00fc\u00dfe","messageEncoding":"utf-8"})")
-            << QStringLiteral("Grüße") << QStringLiteral("utf-8");
+            << QByteArray(R"({"message":"Gr\u00fc\u00dfe","messageEncoding":"utf-8"})") << QStringLiteral("Grüße")
+            << QStringLiteral("utf-8");
     QTest::newRow("missing members give empty strings, no default encoding")
             << QByteArray(R"({"format":"PKBarcodeFormatQR"})") << QString() << QString();
     QTest::newRow("numbers are not strings")
@@ -175,11 +175,11 @@ void tst_Barcode::fromPass_data()
 
     QTest::newRow("no barcodes at all") << QByteArray() << QStringList();
     QTest::newRow("list alone") << listQr << QStringList { qr };
-    QTest::newRow("list in file order")
-            << QByteArray(R"("barcodes":[{"format":"PKBarcodeFormatAztec","message":"1"},)"
-                          R"({"format":"PKBarcodeFormatCode128","message":"2"},)"
-                          R"({"format":"PKBarcodeFormatQR","message":"3"}])")
-            << QStringList { QStringLiteral("Aztec|1||"), QStringLiteral("Code128|2||"), QStringLiteral("QR|3||") };
+    QTest::newRow("list in file order") << QByteArray(R"("barcodes":[{"format":"PKBarcodeFormatAztec","message":"1"},)"
+                                                      R"({"format":"PKBarcodeFormatCode128","message":"2"},)"
+                                                      R"({"format":"PKBarcodeFormatQR","message":"3"}])")
+                                        << QStringList { QStringLiteral("Aztec|1||"), QStringLiteral("Code128|2||"),
+                                                         QStringLiteral("QR|3||") };
     QTest::newRow("non-empty list wins over the single barcode") << listQr + ',' + legacyPdf << QStringList { qr };
     QTest::newRow("single barcode alone") << legacyPdf << QStringList { pdf };
     QTest::newRow("empty list falls back to the single barcode")
@@ -198,13 +198,13 @@ void tst_Barcode::fromPass_data()
             << QByteArray(R"("barcodes":[],"barcode":{})") << QStringList();
     QTest::newRow("number in the list gives one empty barcode and hides the single one")
             << QByteArray(R"("barcodes":[42],)") + legacyPdf << QStringList { empty };
-    QTest::newRow("null in the list gives one empty barcode") << QByteArray(R"("barcodes":[null])")
-                                                             << QStringList { empty };
+    QTest::newRow("null in the list gives one empty barcode")
+            << QByteArray(R"("barcodes":[null])") << QStringList { empty };
     QTest::newRow("non-object between two barcodes keeps its place")
             << QByteArray(R"("barcodes":[{"message":"a"},"b",{"message":"c"}])")
             << QStringList { QStringLiteral("Invalid|a||"), empty, QStringLiteral("Invalid|c||") };
-    QTest::newRow("an empty object in the list is still a barcode") << QByteArray(R"("barcodes":[{}])")
-                                                                   << QStringList { empty };
+    QTest::newRow("an empty object in the list is still a barcode")
+            << QByteArray(R"("barcodes":[{}])") << QStringList { empty };
     // eventTicket comes before generic among the type keys, so it is the pass's type object here.
     QTest::newRow("barcodes inside the type sub-object are not seen")
             << QByteArray(R"("eventTicket":{"barcodes":[{"format":"PKBarcodeFormatQR","message":"list"}],)"

@@ -84,9 +84,9 @@ void tst_Location::members_data()
     QTest::addColumn<QByteArray>("object");
     QTest::addColumn<QString>("expected"); // latitude longitude altitude|relevantText
 
-    QTest::newRow("all members")
-            << QByteArray(R"({"latitude":37.6189722,"longitude":-122.3748889,"altitude":12.5,"relevantText":"Gate"})")
-            << QStringLiteral("37.6189722 -122.3748889 12.5|Gate");
+    QTest::newRow("all members") << QByteArray(
+            R"({"latitude":37.6189722,"longitude":-122.3748889,"altitude":12.5,"relevantText":"Gate"})")
+                                 << QStringLiteral("37.6189722 -122.3748889 12.5|Gate");
     QTest::newRow("altitude missing") << QByteArray(R"({"latitude":48.1965,"longitude":16.33654})")
                                       << QStringLiteral("48.1965 16.33654 nan|");
     QTest::newRow("integer zero is zero, not missing")
@@ -99,20 +99,20 @@ void tst_Location::members_data()
             << QByteArray(R"({"latitude":123.5,"longitude":-400,"altitude":100000})")
             << QStringLiteral("123.5 -400 100000|");
     QTest::newRow("digits in strings are no numbers")
-            << QByteArray(R"({"latitude":"48.1965","longitude":"16","altitude":"0"})") << QStringLiteral("nan nan nan|");
+            << QByteArray(R"({"latitude":"48.1965","longitude":"16","altitude":"0"})")
+            << QStringLiteral("nan nan nan|");
     QTest::newRow("null") << QByteArray(R"({"latitude":null,"longitude":null,"altitude":null})")
                           << QStringLiteral("nan nan nan|");
     QTest::newRow("booleans") << QByteArray(R"({"latitude":true,"longitude":false,"altitude":true})")
                               << QStringLiteral("nan nan nan|");
-    QTest::newRow("array and object")
-            << QByteArray(R"({"latitude":[48.1],"longitude":{"value":16.3},"altitude":[]})")
-            << QStringLiteral("nan nan nan|");
+    QTest::newRow("array and object") << QByteArray(R"({"latitude":[48.1],"longitude":{"value":16.3},"altitude":[]})")
+                                      << QStringLiteral("nan nan nan|");
     QTest::newRow("empty object") << QByteArray("{}") << QStringLiteral("nan nan nan|");
-    QTest::newRow("text kept exactly")
-            << QByteArray(R"({"latitude":1,"longitude":2,"relevantText":"  Bienvenue\nLe rendez vous  "})")
-            << QStringLiteral("1 2 nan|  Bienvenue\nLe rendez vous  ");
-    QTest::newRow("text that is a number is empty") << QByteArray(R"({"relevantText":42})")
-                                                    << QStringLiteral("nan nan nan|");
+    QTest::newRow("text kept exactly") << QByteArray(
+            R"({"latitude":1,"longitude":2,"relevantText":"  Bienvenue\nLe rendez vous  "})")
+                                       << QStringLiteral("1 2 nan|  Bienvenue\nLe rendez vous  ");
+    QTest::newRow("text that is a number is empty")
+            << QByteArray(R"({"relevantText":42})") << QStringLiteral("nan nan nan|");
     QTest::newRow("member names are case-sensitive")
             << QByteArray(R"({"Latitude":1,"LONGITUDE":2,"Altitude":3,"relevanttext":"x"})")
             << QStringLiteral("nan nan nan|");
@@ -139,10 +139,11 @@ void tst_Location::fromPass_data()
     const QString empty = QStringLiteral("nan nan nan|");
     QTest::newRow("no locations") << QByteArray() << QStringList();
     QTest::newRow("empty list") << QByteArray(R"("locations":[])") << QStringList();
-    QTest::newRow("file order kept")
-            << QByteArray(R"("locations":[{"latitude":3,"longitude":1},{"latitude":1,"longitude":2},)"
-                          R"({"latitude":2,"longitude":3}])")
-            << QStringList { QStringLiteral("3 1 nan|"), QStringLiteral("1 2 nan|"), QStringLiteral("2 3 nan|") };
+    QTest::newRow("file order kept") << QByteArray(
+            R"("locations":[{"latitude":3,"longitude":1},{"latitude":1,"longitude":2},)"
+            R"({"latitude":2,"longitude":3}])")
+                                     << QStringList { QStringLiteral("3 1 nan|"), QStringLiteral("1 2 nan|"),
+                                                      QStringLiteral("2 3 nan|") };
     QTest::newRow("non-object elements keep their places")
             << QByteArray(R"("locations":[{"latitude":1},7,"x",null,{"latitude":2}])")
             << QStringList { QStringLiteral("1 nan nan|"), empty, empty, empty, QStringLiteral("2 nan nan|") };
@@ -151,8 +152,7 @@ void tst_Location::fromPass_data()
             << QStringList(QVector<QString>(12, empty).toList());
     QTest::newRow("a single object instead of a list gives none")
             << QByteArray(R"("locations":{"latitude":1,"longitude":2})") << QStringList();
-    QTest::newRow("a string instead of a list gives none") << QByteArray(R"("locations":"48.1,16.3")")
-                                                            << QStringList();
+    QTest::newRow("a string instead of a list gives none") << QByteArray(R"("locations":"48.1,16.3")") << QStringList();
     // eventTicket comes before generic among the type keys, so it is the pass's type object here.
     QTest::newRow("locations inside the type sub-object are not seen")
             << QByteArray(R"("eventTicket":{"locations":[{"latitude":1,"longitude":2}]})") << QStringList();
@@ -174,9 +174,9 @@ void tst_Location::fromPass()
 void tst_Location::relevantTextIsNotTranslated()
 {
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass =
-            load(R"("logoText":"Store nearby","locations":[{"latitude":1,"longitude":2,"relevantText":"Store nearby"}])",
-                 { { QStringLiteral("en.lproj/pass.strings"), R"("Store nearby" = "Laden in der Nähe";)" } });
+    std::unique_ptr<Pass> pass = load(
+            R"("logoText":"Store nearby","locations":[{"latitude":1,"longitude":2,"relevantText":"Store nearby"}])",
+            { { QStringLiteral("en.lproj/pass.strings"), R"("Store nearby" = "Laden in der Nähe";)" } });
     QVERIFY(pass);
     // The catalog is loaded and holds the text, as the translated logo text shows.
     QCOMPARE(pass->logoText(), QStringLiteral("Laden in der Nähe"));
@@ -199,8 +199,8 @@ void tst_Location::defaultConstructed()
 void tst_Location::outlivesItsPass()
 {
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass =
-            load(R"("locations":[{"latitude":48.5,"longitude":16.25,"altitude":3,"relevantText":"Platform 4"}])");
+    std::unique_ptr<Pass> pass
+            = load(R"("locations":[{"latitude":48.5,"longitude":16.25,"altitude":3,"relevantText":"Platform 4"}])");
     QVERIFY(pass);
     const QVector<Location> locations = pass->locations();
     const QVariantList variants = pass->property("locations").toList();
