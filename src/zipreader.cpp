@@ -136,7 +136,8 @@ ZipReader::~ZipReader()
 
 bool ZipReader::open()
 {
-    if (m_archive || !m_device || !m_device->isReadable() || m_device->isSequential())
+    // libzip takes an empty source for a new, empty archive; no bytes are no archive.
+    if (m_archive || !m_device || !m_device->isReadable() || m_device->isSequential() || m_device->size() <= 0)
         return false;
 
     auto *state = new DeviceSource { m_device, zip_uint64_t(std::max<qint64>(m_device->size(), 0)), 0, {} };

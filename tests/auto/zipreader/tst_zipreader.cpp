@@ -1,0 +1,525 @@
+#include "zipreader_p.h"
+
+#include "zipbuilder.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QPointer>
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
+using namespace Tolvane;
+
+namespace {
+
+constexpr qint64 Cap = ZipReader::MaxContentSize;
+constexpr qint64 MiB = 1024 * 1024;
+
+// What content() gives when the path names no file, so that "absent" and "empty" differ
+// in a failure message.
+const QByteArray NoFile = QByteArrayLiteral("<no such file>");
+
+/** A reader over an in-memory archive, opened as the loader opens it. */
+class Archive
+{
+public:
+    explicit Archive(const QByteArray &bytes) : reader(&device)
+    {
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        opened = reader.open();
+    }
+
+    // Walks a '/'-separated path with entry lookups, as the catalog code walks "de.lproj".
+    const ZipFile *file(const QString &path) const
+    {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        const ZipDirectory *dir = reader.rootDirectory();
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            const ZipEntry *entry = dir->entry(parts.at(i));
+            if (!entry || !entry->isDirectory())
+                return nullptr;
+            dir = static_cast<const ZipDirectory *>(entry);
+        }
+        return dir->file(parts.last());
+    }
+
+    QByteArray content(const QString &path) const
+    {
+        const ZipFile *f = file(path);
+        return f ? reader.createDevice(f)->readAll() : NoFile;
+    }
+
+    QBuffer device;
+    ZipReader reader;
+    bool opened = false;
+};
+
+QByteArray archiveOf(const QVector<QPair<QString, QByteArray>> &files)
+{
+    ZipBuilder zip;
+    for (const auto &file : files) {
+        if (file.first.endsWith(QLatin1Char('/')))
+            zip.addDirectory(file.first);
+        else
+            zip.addFile(file.first, file.second);
+    }
+    return zip.build();
+}
+
+QByteArray sampleArchive()
+{
+    return archiveOf({ { QStringLiteral("pass.json"), "{}" }, { QStringLiteral("icon.png"), "png" } });
+}
+
+#ifdef Q_OS_LINUX
+qint64 peakResidentKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+#endif
+
+/** A device that cannot seek, as a socket or a pipe would be. */
+class SequentialDevice : public QIODevice
+{
+public:
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+} // namespace
+
+class tst_ZipReader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // First, while the peak resident size of the process is still small.
+    void inflationBombStaysBounded();
+
+    void refusesNonArchives_data();
+    void refusesNonArchives();
+    void refusesTruncatedArchives_data();
+    void refusesTruncatedArchives();
+    void refusesUnusableDevices();
+    void leavesDeviceToCaller();
+
+    void lookups_data();
+    void lookups();
+    void directories_data();
+    void directories();
+    void directoryNamedLikeAFile();
+
+    void contentDevice_data();
+    void contentDevice();
+    void contentDevicesAreIndependent();
+    void damagedContent_data();
+    void damagedContent();
+    void contentCap_data();
+    void contentCap();
+};
+
+void tst_ZipReader::inflationBombStaysBounded()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the peak resident size is read with getrusage, which reports it only on Linux");
+#else
+    // 320 MiB of zeros that deflate to about a third of a MiB, under a declared size that
+    // lies, so that only counting while inflating can stop it.
+    ZipBuilder zip;
+    zip.addZeros(QStringLiteral("bomb"), 320 * MiB).uncompressedSize = 1000;
+    zip.addFile(QStringLiteral("after"), "still readable");
+    const QByteArray bytes = zip.build();
+    QVERIFY(bytes.size() < 4 * MiB);
+
+    const qint64 before = peakResidentKiB();
+    {
+        Archive archive(bytes);
+        QVERIFY(archive.opened);
+        QCOMPARE(archive.content(QStringLiteral("bomb")), QByteArray());
+        QCOMPARE(archive.content(QStringLiteral("after")), QByteArray("still readable"));
+    }
+    // The cap is 64 MiB; growing the buffer may briefly hold it one and a half times.
+    // Reading the bomb whole would add 320 MiB.
+    const qint64 grownMiB = (peakResidentKiB() - before) / 1024;
+    QVERIFY2(grownMiB < 192, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grownMiB)));
+#endif
+}
+
+void tst_ZipReader::refusesNonArchives_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("no bytes") << QByteArray();
+    QTest::newRow("a line of text") << QByteArray("fail\n");
+    QTest::newRow("a PNG image") << pngBytes(4, 4);
+    QTest::newRow("zeros") << QByteArray(4096, '\0');
+
+    // An end record alone is a valid empty archive; these ones point at nothing.
+    QByteArray endRecord = QByteArray::fromHex("504b0506" "0000" "0000" "0100" "0100" "2e000000" "00100000" "0000");
+    QTest::newRow("end record pointing past the data") << endRecord;
+    QTest::newRow("end record pointing at garbage") << QByteArray(4096, 'x') + endRecord;
+
+    // libzip takes method 99 for WinZip AES and refuses an archive whose entry lacks
+    // the AES header: the whole archive, not just that entry.
+    ZipBuilder aes;
+    aes.addFile(QStringLiteral("pass.json"), "{}");
+    aes.addFile(QStringLiteral("icon.png"), "png", ZipBuilder::Stored).method = 99;
+    QTest::newRow("method 99 without its encryption header") << aes.build();
+}
+
+void tst_ZipReader::refusesNonArchives()
+{
+    QFETCH(QByteArray, bytes);
+    Archive archive(bytes);
+    QVERIFY(!archive.opened);
+}
+
+void tst_ZipReader::refusesTruncatedArchives_data()
+{
+    QTest::addColumn<int>("length");
+
+    const QByteArray whole = sampleArchive();
+    QTest::newRow("signature only") << 4;
+    QTest::newRow("inside the first local header") << 20;
+    QTest::newRow("inside the first entry's data") << 40;
+    QTest::newRow("half") << whole.size() / 2;
+    QTest::newRow("inside the central directory") << whole.size() - 22 - 10;
+    QTest::newRow("without the end record") << whole.size() - 22;
+    QTest::newRow("inside the end record") << whole.size() - 10;
+    QTest::newRow("last byte missing") << whole.size() - 1;
+}
+
+void tst_ZipReader::refusesTruncatedArchives()
+{
+    QFETCH(int, length);
+    const QByteArray whole = sampleArchive();
+    QVERIFY(Archive(whole).opened);
+    Archive archive(whole.left(length));
+    QVERIFY(!archive.opened);
+}
+
+void tst_ZipReader::refusesUnusableDevices()
+{
+    const QByteArray bytes = sampleArchive();
+
+    QBuffer closed;
+    closed.setData(bytes);
+    QVERIFY(!ZipReader(&closed).open());
+
+    QByteArray target = bytes;
+    QBuffer writeOnly(&target);
+    writeOnly.open(QIODevice::WriteOnly);
+    QVERIFY(!ZipReader(&writeOnly).open());
+
+    SequentialDevice sequential;
+    sequential.open(QIODevice::ReadOnly);
+    QVERIFY(!ZipReader(&sequential).open());
+
+    QVERIFY(!ZipReader(nullptr).open());
+}
+
+void tst_ZipReader::leavesDeviceToCaller()
+{
+    for (const QByteArray &bytes : { sampleArchive(), QByteArray("not an archive") }) {
+        auto device = std::make_unique<QBuffer>();
+        QPointer<QBuffer> watch(device.get());
+        device->setData(bytes);
+        device->open(QIODevice::ReadOnly);
+        {
+            ZipReader reader(device.get());
+            reader.open();
+            if (const ZipFile *file = reader.rootDirectory()->file(QStringLiteral("pass.json")))
+                QCOMPARE(reader.createDevice(file)->readAll(), QByteArray("{}"));
+        }
+        QVERIFY(watch);
+        QVERIFY(device->isOpen());
+        QVERIFY(device->seek(0));
+        QCOMPARE(device->readAll(), bytes);
+    }
+}
+
+void tst_ZipReader::lookups_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isFile");
+    QTest::addColumn<bool>("isEntry");
+    QTest::addColumn<bool>("isDirectory");
+
+    QTest::newRow("file") << QStringLiteral("pass.json") << true << true << false;
+    QTest::newRow("file in other letter case") << QStringLiteral("Pass.json") << false << false << false;
+    QTest::newRow("file with a capital") << QStringLiteral("Logo.png") << true << true << false;
+    QTest::newRow("that file in lower case") << QStringLiteral("logo.png") << false << false << false;
+    QTest::newRow("implied directory") << QStringLiteral("de.lproj") << false << true << true;
+    QTest::newRow("implied directory in other case") << QStringLiteral("DE.lproj") << false << false << false;
+    QTest::newRow("explicit directory") << QStringLiteral("fr.lproj") << false << true << true;
+    QTest::newRow("directory with its slash") << QStringLiteral("de.lproj/") << false << false << false;
+    QTest::newRow("path instead of a plain name") << QStringLiteral("de.lproj/pass.strings") << false << false
+                                                  << false;
+    QTest::newRow("file that lies only in a directory") << QStringLiteral("pass.strings") << false << false
+                                                        << false;
+    QTest::newRow("directory below a directory") << QStringLiteral("deeper") << false << false << false;
+    QTest::newRow("outer of nested directories") << QStringLiteral("nested") << false << true << true;
+    QTest::newRow("name with a leading space") << QStringLiteral(" pass.json") << false << false << false;
+    QTest::newRow("empty name") << QString() << false << false << false;
+}
+
+void tst_ZipReader::lookups()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isFile);
+    QFETCH(bool, isEntry);
+    QFETCH(bool, isDirectory);
+
+    Archive archive(archiveOf({ { QStringLiteral("pass.json"), "{}" },
+                                { QStringLiteral("Logo.png"), "png" },
+                                { QStringLiteral("de.lproj/pass.strings"), "\"a\" = \"b\";" },
+                                { QStringLiteral("fr.lproj/"), {} },
+                                { QStringLiteral("nested/deeper/file.txt"), "deep" } }));
+    QVERIFY(archive.opened);
+    const ZipDirectory *root = archive.reader.rootDirectory();
+    QVERIFY(root);
+    QCOMPARE(root->file(name) != nullptr, isFile);
+    const ZipEntry *entry = root->entry(name);
+    QCOMPARE(entry != nullptr, isEntry);
+    if (entry) {
+        QCOMPARE(entry->isDirectory(), isDirectory);
+        QCOMPARE(entry->name(), name);
+    }
+    if (isFile)
+        QCOMPARE(static_cast<const ZipEntry *>(root->file(name)), entry);
+}
+
+void tst_ZipReader::directories_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rootNames");
+    QTest::addColumn<QStringList>("directoryNames");
+    QTest::addColumn<QByteArray>("catalog");
+
+    const QString strings = QStringLiteral("de.lproj/pass.strings");
+    const QString dir = QStringLiteral("de.lproj/");
+    const QByteArray text = "\"a\" = \"b\";";
+    const QStringList justDe { QStringLiteral("de.lproj") };
+    const QStringList justStrings { QStringLiteral("pass.strings") };
+
+    QTest::newRow("implied by a file's name") << archiveOf({ { strings, text } }) << justDe << justStrings << text;
+    QTest::newRow("explicit entry before the file")
+            << archiveOf({ { dir, {} }, { strings, text } }) << justDe << justStrings << text;
+    QTest::newRow("explicit entry after the file")
+            << archiveOf({ { strings, text }, { dir, {} } }) << justDe << justStrings << text;
+    QTest::newRow("explicit entry alone") << archiveOf({ { dir, {} } }) << justDe << QStringList() << NoFile;
+    QTest::newRow("three levels deep")
+            << archiveOf({ { QStringLiteral("a/b/de.lproj/pass.strings"), text } }) << QStringList { QStringLiteral("a") }
+            << QStringList() << NoFile;
+    QTest::newRow("root names in archive order, without paths")
+            << archiveOf({ { QStringLiteral("pass.json"), "{}" },
+                           { QStringLiteral("icon.png"), "png" },
+                           { strings, text },
+                           { QStringLiteral("de.lproj/logo.png"), "png" },
+                           { QStringLiteral("icon@2x.png"), "png" },
+                           { QStringLiteral("fr.lproj/"), {} } })
+            << QStringList { QStringLiteral("pass.json"), QStringLiteral("icon.png"), QStringLiteral("de.lproj"),
+                             QStringLiteral("icon@2x.png"), QStringLiteral("fr.lproj") }
+            << QStringList { QStringLiteral("pass.strings"), QStringLiteral("logo.png") } << text;
+}
+
+void tst_ZipReader::directories()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rootNames);
+    QFETCH(QStringList, directoryNames);
+    QFETCH(QByteArray, catalog);
+
+    Archive archive(bytes);
+    QVERIFY(archive.opened);
+    QCOMPARE(archive.reader.rootDirectory()->entryNames(), rootNames);
+    if (const ZipEntry *entry = archive.reader.rootDirectory()->entry(QStringLiteral("de.lproj"))) {
+        QVERIFY(entry->isDirectory());
+        QCOMPARE(static_cast<const ZipDirectory *>(entry)->entryNames(), directoryNames);
+    }
+    QCOMPARE(archive.content(QStringLiteral("de.lproj/pass.strings")), catalog);
+}
+
+void tst_ZipReader::directoryNamedLikeAFile()
+{
+    // The only "pass.json" of this archive is a directory: a file lookup must not find it.
+    Archive archive(archiveOf({ { QStringLiteral("pass.json/"), {} }, { QStringLiteral("pass.json/inner"), "{}" } }));
+    QVERIFY(archive.opened);
+    const ZipDirectory *root = archive.reader.rootDirectory();
+    QCOMPARE(root->file(QStringLiteral("pass.json")), nullptr);
+    QVERIFY(root->entry(QStringLiteral("pass.json")));
+    QVERIFY(root->entry(QStringLiteral("pass.json"))->isDirectory());
+    QCOMPARE(archive.content(QStringLiteral("pass.json/inner")), QByteArray("{}"));
+}
+
+void tst_ZipReader::contentDevice_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("method");
+
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte.append(char(i));
+    QByteArray large;
+    for (int i = 0; large.size() < 3 * MiB; ++i)
+        large.append(QByteArray::number(i * 7919 % 100003)).append(' ');
+
+    QTest::newRow("stored text") << QByteArray("{\"formatVersion\":1}") << int(ZipBuilder::Stored);
+    QTest::newRow("deflated text") << QByteArray("{\"formatVersion\":1}") << int(ZipBuilder::Deflated);
+    QTest::newRow("stored, empty") << QByteArray() << int(ZipBuilder::Stored);
+    QTest::newRow("deflated, empty") << QByteArray() << int(ZipBuilder::Deflated);
+    QTest::newRow("every byte value, stored") << everyByte << int(ZipBuilder::Stored);
+    QTest::newRow("every byte value, deflated") << everyByte << int(ZipBuilder::Deflated);
+    QTest::newRow("three MiB, deflated") << large << int(ZipBuilder::Deflated);
+}
+
+void tst_ZipReader::contentDevice()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, method);
+
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("before"), "x");
+    zip.addFile(QStringLiteral("entry"), data, ZipBuilder::Method(method));
+    zip.addFile(QStringLiteral("after"), "y");
+    Archive archive(zip.build());
+    QVERIFY(archive.opened);
+    const ZipFile *file = archive.reader.rootDirectory()->file(QStringLiteral("entry"));
+    QVERIFY(file);
+
+    // Someone else moving the input device (rawData() does) must not matter.
+    archive.device.seek(archive.device.size() / 2);
+    std::unique_ptr<QIODevice> device = archive.reader.createDevice(file);
+    QVERIFY(device);
+    QVERIFY(device->isOpen());
+    QVERIFY(device->isReadable());
+    QCOMPARE(device->pos(), qint64(0));
+    QCOMPARE(device->readAll(), data);
+    QCOMPARE(archive.content(QStringLiteral("after")), QByteArray("y"));
+}
+
+void tst_ZipReader::contentDevicesAreIndependent()
+{
+    Archive archive(archiveOf({ { QStringLiteral("pass.json"), "0123456789" } }));
+    const ZipFile *file = archive.reader.rootDirectory()->file(QStringLiteral("pass.json"));
+    QVERIFY(file);
+    std::unique_ptr<QIODevice> first = archive.reader.createDevice(file);
+    QCOMPARE(first->read(4), QByteArray("0123"));
+    std::unique_ptr<QIODevice> second = archive.reader.createDevice(file);
+    QCOMPARE(second->pos(), qint64(0));
+    QCOMPARE(second->readAll(), QByteArray("0123456789"));
+    QCOMPARE(first->readAll(), QByteArray("456789"));
+}
+
+void tst_ZipReader::damagedContent_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray text = "hello world, hello world, hello world";
+    const auto archive = [&](ZipBuilder::Method method, const std::function<void(ZipBuilder::Entry &)> &damage) {
+        ZipBuilder zip;
+        damage(zip.addFile(QStringLiteral("entry"), text, method));
+        zip.addFile(QStringLiteral("sibling"), "intact");
+        return zip.build();
+    };
+    const quint32 smaller = quint32(text.size() - 5);
+    const quint32 larger = quint32(text.size() + 100);
+
+    QTest::newRow("CRC mismatch, deflated")
+            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.crc = 0x12345678; }) << QByteArray();
+    QTest::newRow("CRC mismatch, stored")
+            << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.crc = 0x12345678; }) << QByteArray();
+    QTest::newRow("encrypted flag, deflated")
+            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.flags = 1; }) << QByteArray();
+    QTest::newRow("encrypted flag, stored")
+            << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.flags = 1; }) << QByteArray();
+    QTest::newRow("implode method, which libzip cannot read")
+            << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.method = 6; }) << QByteArray();
+    QTest::newRow("deflate stream of garbage")
+            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.payload = QByteArray("\xff\xfe garbage"); })
+            << QByteArray();
+    QTest::newRow("deflate stream cut short")
+            << archive(ZipBuilder::Deflated,
+                       [&](ZipBuilder::Entry &e) { e.payload = ZipBuilder::rawDeflate(text).left(10); })
+            << QByteArray();
+    // Deflate knows where its data ends, and the CRC vouches for it, whatever size the
+    // headers claim.
+    QTest::newRow("declared size too small, deflated")
+            << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = smaller; }) << text;
+    QTest::newRow("declared size too large, deflated")
+            << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = larger; }) << text;
+    QTest::newRow("declared size zero, deflated")
+            << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = 0; }) << text;
+    // A stored entry has only the declared size to go by, and then the CRC fails.
+    QTest::newRow("declared size too small, stored")
+            << archive(ZipBuilder::Stored, [&](ZipBuilder::Entry &e) { e.uncompressedSize = smaller; }) << QByteArray();
+    QTest::newRow("declared size too large, stored")
+            << archive(ZipBuilder::Stored, [&](ZipBuilder::Entry &e) { e.uncompressedSize = larger; }) << QByteArray();
+    QTest::newRow("declared size above the cap")
+            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.uncompressedSize = quint32(Cap + 1); })
+            << QByteArray();
+    QTest::newRow("declared size of 4 GiB")
+            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.uncompressedSize = 0xFFFFFFFE; })
+            << QByteArray();
+}
+
+void tst_ZipReader::damagedContent()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, expected);
+
+    Archive archive(bytes);
+    QVERIFY(archive.opened);
+    const ZipFile *file = archive.reader.rootDirectory()->file(QStringLiteral("entry"));
+    QVERIFY(file);
+    std::unique_ptr<QIODevice> device = archive.reader.createDevice(file);
+    QVERIFY(device);
+    QVERIFY(device->isOpen());
+    QCOMPARE(device->readAll(), expected);
+    QCOMPARE(archive.content(QStringLiteral("sibling")), QByteArray("intact"));
+}
+
+void tst_ZipReader::contentCap_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<bool>("declaredSizeLies");
+    QTest::addColumn<qint64>("expectedSize");
+
+    QTest::newRow("exactly the cap") << Cap << false << Cap;
+    QTest::newRow("exactly the cap, declared as tiny") << Cap << true << Cap;
+    QTest::newRow("one byte over the cap") << Cap + 1 << false << qint64(0);
+    QTest::newRow("one byte over the cap, declared as tiny") << Cap + 1 << true << qint64(0);
+}
+
+void tst_ZipReader::contentCap()
+{
+    QFETCH(qint64, count);
+    QFETCH(bool, declaredSizeLies);
+    QFETCH(qint64, expectedSize);
+
+    ZipBuilder zip;
+    ZipBuilder::Entry &entry = zip.addZeros(QStringLiteral("zeros"), count);
+    if (declaredSizeLies)
+        entry.uncompressedSize = 16;
+    zip.addFile(QStringLiteral("sibling"), "intact");
+    Archive archive(zip.build());
+    QVERIFY(archive.opened);
+    const QByteArray content = archive.content(QStringLiteral("zeros"));
+    QCOMPARE(qint64(content.size()), expectedSize);
+    QCOMPARE(qint64(content.count('\0')), expectedSize);
+    QCOMPARE(archive.content(QStringLiteral("sibling")), QByteArray("intact"));
+}
+
+QTEST_GUILESS_MAIN(tst_ZipReader)
+#include "tst_zipreader.moc"
