@@ -1,0 +1,753 @@
+#include <tolvane/barcode.h>
+#include <tolvane/field.h>
+#include <tolvane/location.h>
+#include <tolvane/pass.h>
+
+#include "warningcatcher.h"
+#include "zipbuilder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using Tolvane::Pass;
+
+namespace {
+
+const QString Program = QStringLiteral(TOLVANE_INSPECT);
+const QString SamplePass = QDir::cleanPath(QStringLiteral(TOLVANE_SAMPLE_PASS));
+const QString UsageHint = QStringLiteral("tolvane-inspect: run 'tolvane-inspect --help' for the options");
+
+// The sample's departure and travel date, as the pass gives them.
+const QDateTime Departure = QDateTime::fromString(QStringLiteral("2031-05-14T07:40:00+02:00"), Qt::ISODate);
+const QDateTime RelevantDate = QDateTime::fromString(QStringLiteral("2031-05-14T07:10:00+02:00"), Qt::ISODate);
+const QDate TravelDate(2031, 5, 14);
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QStringList err; // one entry per line
+    QStringList outLines() const { return QString::fromUtf8(out).split(QLatin1Char('\n')); }
+};
+
+// What the suites run with, whatever the developer's shell holds.
+QProcessEnvironment cleanEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "LANG", "LANGUAGE",
+                              "LC_MESSAGES", "LC_TIME" })
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    return env;
+}
+
+Run inspect(const QStringList &arguments, const QProcessEnvironment &env = cleanEnvironment(),
+            const QString &program = Program)
+{
+    QStringList command = QStringLiteral(TOLVANE_INSPECT_EMULATOR).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    command << program << arguments;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(command.takeFirst(), command);
+    Run run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err.append(QStringLiteral("did not finish: ") + process.errorString());
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    run.err = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+QJsonValue valueAt(QJsonValue value, const QString &path)
+{
+    for (const QString &step : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        bool isIndex = false;
+        const int index = step.toInt(&isIndex);
+        value = isIndex && value.isArray() ? value.toArray().at(index) : value.toObject().value(step);
+    }
+    return value;
+}
+
+// Compact JSON text of a value, so that expectations read as JSON and failures show it.
+QString jsonText(const QJsonValue &value)
+{
+    if (value.isUndefined())
+        return QStringLiteral("<missing>");
+    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString quoted(const QString &text)
+{
+    return jsonText(text);
+}
+
+QJsonObject parseObject(const Run &run)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        qWarning("not a JSON object: %s", qPrintable(error.errorString()));
+    return document.object();
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray minimalPass(const QByteArray &members = QByteArray())
+{
+    QByteArray json = R"({"formatVersion":1,"generic":{})";
+    if (!members.isEmpty())
+        json += ',' + members;
+    return passPackage(json + '}');
+}
+
+QStringList sortedKeys(const QJsonObject &object)
+{
+    QStringList keys = object.keys();
+    keys.sort();
+    return keys;
+}
+
+} // namespace
+
+class tst_Inspect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void sampleCard_data();
+    void sampleCard();
+    void sampleCardKeepsTheSecret();
+    void sampleJson_data();
+    void sampleJson();
+    void jsonKeysAreStable();
+
+    void language_data();
+    void language();
+    void languageInCard();
+
+    void extractImages_data();
+    void extractImages();
+    void extractImagesIntoAFile();
+
+    void refusals_data();
+    void refusals();
+    void badArguments_data();
+    void badArguments();
+    void helpAndVersion();
+
+    void noFileShowsTheSample();
+    void severalFiles();
+    void tokenIsMasked();
+    void controlCharactersDoNotReachTheTerminal();
+
+    void corpus_data();
+    void corpus();
+
+private:
+    QJsonObject m_sample;
+};
+
+void tst_Inspect::initTestCase()
+{
+    QVERIFY2(QFileInfo(SamplePass).isFile(), qPrintable(SamplePass));
+    const Run run = inspect({ QStringLiteral("--json"), SamplePass });
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    m_sample = parseObject(run);
+    QVERIFY(!m_sample.isEmpty());
+}
+
+void tst_Inspect::sampleCard_data()
+{
+    QTest::addColumn<QString>("line");
+    const QLocale c = QLocale::c();
+    QTest::newRow("file") << QStringLiteral("File            ") + SamplePass;
+    QTest::newRow("type and transit") << QStringLiteral("Type            boarding pass, transit type Air");
+    QTest::newRow("organisation") << QStringLiteral("Organisation    Tolvane Air");
+    QTest::newRow("serial") << QStringLiteral("Serial number   TLV-2031-0514-014A");
+    QTest::newRow("no grouping") << QStringLiteral("Grouping        (none)");
+    QTest::newRow("relevant date in the locale")
+            << QStringLiteral("Relevant date   ") + c.toString(RelevantDate, QLocale::LongFormat);
+    QTest::newRow("voided") << QStringLiteral("Voided          no");
+    QTest::newRow("colours")
+            << QStringLiteral("Colours         background #163c6e, foreground #ffffff, label #a0cdfa");
+    QTest::newRow("logo text") << QStringLiteral("Logo text       Tolvane Air");
+    QTest::newRow("header field") << QStringLiteral("  Gate            B12   [gate]");
+    QTest::newRow("change message") << QStringLiteral("                  on change: Gate changed to B12");
+    QTest::newRow("right-aligned field") << QStringLiteral("  Berlin          BER   [destination, right]");
+    QTest::newRow("date field, short format")
+            << QStringLiteral("  Departure       ") + c.toString(Departure, QLocale::ShortFormat)
+                    + QStringLiteral("   [departure]");
+    QTest::newRow("date-only field, long format")
+            << QStringLiteral("  Travel date     ") + c.toString(TravelDate, QLocale::LongFormat)
+                    + QStringLiteral("   [travel-date]");
+    QTest::newRow("multi-line value, first line") << QStringLiteral("  Baggage         1 cabin bag up to 8 kg");
+    QTest::newRow("multi-line value, second line")
+            << QStringLiteral("                  1 suitcase up to 23 kg   [baggage]");
+    QTest::newRow("barcode")
+            << QStringLiteral("  QR           M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100");
+    QTest::newRow("barcode details")
+            << QStringLiteral("               encoding iso-8859-1, alternative text TV 204 / 14A");
+    QTest::newRow("location") << QStringLiteral("  60.1939, 11.1004, altitude 208");
+    QTest::newRow("location text") << QStringLiteral("    Oslo Gardermoen: your gate opens at 06:40");
+    QTest::newRow("web service") << QStringLiteral("  Address      https://passes.tolvane.example/wallet");
+    QTest::newRow("update address")
+            << QStringLiteral("  Updates      https://passes.tolvane.example/wallet/v1/passes/"
+                              "pass.org.tolvane.sample/TLV-2031-0514-014A");
+    QTest::newRow("token masked") << QStringLiteral("  Token        ******** (present, not shown)");
+    QTest::newRow("image ratio") << QStringLiteral("Images at ratio 1");
+    QTest::newRow("icon") << QStringLiteral("  icon         29x29 px @1x   (package has @1x, @2x)");
+    QTest::newRow("logo") << QStringLiteral("  logo         160x50 px @1x   (package has @1x, @2x)");
+    QTest::newRow("no strip") << QStringLiteral("  strip        none");
+    QTest::newRow("no thumbnail") << QStringLiteral("  thumbnail    none");
+}
+
+void tst_Inspect::sampleCard()
+{
+    QFETCH(QString, line);
+    const Run run = inspect({ SamplePass });
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    QVERIFY2(lines.contains(line), run.out.constData());
+
+    // The sections appear in the order a pass shows them.
+    int previous = -1;
+    for (const char *heading : { "Header fields", "Primary fields", "Secondary fields", "Auxiliary fields",
+                                 "Back fields", "Barcodes", "Locations", "Web service" }) {
+        const int at = lines.indexOf(QString::fromLatin1(heading));
+        QVERIFY2(at > previous, heading);
+        previous = at;
+    }
+}
+
+void tst_Inspect::sampleCardKeepsTheSecret()
+{
+    for (const QStringList &arguments : { QStringList { SamplePass }, QStringList { QStringLiteral("--json"), SamplePass } }) {
+        const Run run = inspect(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains("********"));
+        QVERIFY2(!run.out.contains("sample-token"), run.out.constData());
+    }
+}
+
+void tst_Inspect::sampleJson_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    const QLocale c = QLocale::c();
+
+    QTest::newRow("file") << "file" << quoted(SamplePass);
+    QTest::newRow("locale") << "locale" << R"("en")";
+    QTest::newRow("type") << "type" << R"("BoardingPass")";
+    QTest::newRow("transit type") << "transitType" << R"("Air")";
+    QTest::newRow("organisation") << "organizationName" << R"("Tolvane Air")";
+    QTest::newRow("description")
+            << "description" << R"("Tolvane Air boarding pass, flight TV 204 from Oslo to Berlin")";
+    QTest::newRow("serial") << "serialNumber" << R"("TLV-2031-0514-014A")";
+    QTest::newRow("pass type") << "passTypeIdentifier" << R"("pass.org.tolvane.sample")";
+    QTest::newRow("grouping, empty") << "groupingIdentifier" << R"("")";
+    QTest::newRow("relevant date, ISO") << "relevantDate" << R"("2031-05-14T07:10:00+02:00")";
+    QTest::newRow("expiration date, ISO") << "expirationDate" << R"("2031-05-15T00:00:00+02:00")";
+    QTest::newRow("voided") << "voided" << "false";
+    QTest::newRow("maximum distance") << "maximumDistance" << "500";
+    QTest::newRow("background") << "backgroundColor" << R"("#163c6e")";
+    QTest::newRow("foreground") << "foregroundColor" << R"("#ffffff")";
+    QTest::newRow("label colour") << "labelColor" << R"("#a0cdfa")";
+    QTest::newRow("logo text") << "logoText" << R"("Tolvane Air")";
+
+    QTest::newRow("header fields")
+            << "headerFields"
+            << R"([{"alignment":"left","changeMessage":"Gate changed to B12","date":null,"key":"gate","label":"Gate","value":"B12"}])";
+    QTest::newRow("primary fields")
+            << "primaryFields"
+            << R"([{"alignment":"left","changeMessage":"","date":null,"key":"origin","label":"Oslo","value":"OSL"},)"
+               R"({"alignment":"right","changeMessage":"","date":null,"key":"destination","label":"Berlin","value":"BER"}])";
+    QTest::newRow("secondary fields")
+            << "secondaryFields"
+            << R"([{"alignment":"left","changeMessage":"","date":null,"key":"passenger","label":"Passenger","value":"Ada Sample"},)"
+               R"({"alignment":"right","changeMessage":"","date":null,"key":"flight","label":"Flight","value":"TV 204"}])";
+    QTest::newRow("date field, ISO") << "auxiliaryFields/0/date" << R"("2031-05-14T07:40:00+02:00")";
+    QTest::newRow("date field, display")
+            << "auxiliaryFields/0/value" << quoted(c.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("date field, label") << "auxiliaryFields/0/label" << R"("Departure")";
+    QTest::newRow("seat")
+            << "auxiliaryFields/1"
+            << R"({"alignment":"left","changeMessage":"","date":null,"key":"seat","label":"Seat","value":"14A"})";
+    QTest::newRow("translated value") << "auxiliaryFields/2/value" << R"("Economy")";
+    QTest::newRow("auxiliary count") << "auxiliaryFields/3" << "<missing>";
+    QTest::newRow("date-only field, ISO") << "backFields/0/date" << R"("2031-05-14T00:00:00")";
+    QTest::newRow("date-only field, display")
+            << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("multi-line value")
+            << "backFields/1/value" << R"("1 cabin bag up to 8 kg\n1 suitcase up to 23 kg")";
+    QTest::newRow("back field label") << "backFields/2/label" << R"("About this pass")";
+    QTest::newRow("back count") << "backFields/3" << "<missing>";
+
+    QTest::newRow("barcodes")
+            << "barcodes"
+            << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
+               R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100","messageEncoding":"iso-8859-1"}])";
+    QTest::newRow("locations")
+            << "locations"
+            << R"([{"altitude":208,"latitude":60.1939,"longitude":11.1004,"relevantText":"Oslo Gardermoen: your gate opens at 06:40"}])";
+    QTest::newRow("web service") << "webServiceURL" << R"("https://passes.tolvane.example/wallet")";
+    QTest::newRow("update address")
+            << "passUpdateURL"
+            << R"("https://passes.tolvane.example/wallet/v1/passes/pass.org.tolvane.sample/TLV-2031-0514-014A")";
+    QTest::newRow("token masked") << "authenticationToken" << R"("********")";
+    QTest::newRow("image ratio") << "imageRatio" << "1";
+    QTest::newRow("images")
+            << "images"
+            << R"({"background":null,"footer":null,)"
+               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"width":29},)"
+               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"width":160},)"
+               R"("strip":null,"thumbnail":null})";
+}
+
+void tst_Inspect::sampleJson()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(jsonText(valueAt(m_sample, path)), expected);
+}
+
+void tst_Inspect::jsonKeysAreStable()
+{
+    const QStringList expected = {
+        QStringLiteral("authenticationToken"), QStringLiteral("auxiliaryFields"),  QStringLiteral("backFields"),
+        QStringLiteral("backgroundColor"),     QStringLiteral("barcodes"),         QStringLiteral("description"),
+        QStringLiteral("expirationDate"),      QStringLiteral("file"),             QStringLiteral("foregroundColor"),
+        QStringLiteral("groupingIdentifier"),  QStringLiteral("headerFields"),     QStringLiteral("imageRatio"),
+        QStringLiteral("images"),              QStringLiteral("labelColor"),       QStringLiteral("locale"),
+        QStringLiteral("locations"),           QStringLiteral("logoText"),         QStringLiteral("maximumDistance"),
+        QStringLiteral("organizationName"),    QStringLiteral("passTypeIdentifier"), QStringLiteral("passUpdateURL"),
+        QStringLiteral("primaryFields"),       QStringLiteral("relevantDate"),     QStringLiteral("secondaryFields"),
+        QStringLiteral("serialNumber"),        QStringLiteral("transitType"),      QStringLiteral("type"),
+        QStringLiteral("voided"),              QStringLiteral("webServiceURL"),
+    };
+    QCOMPARE(sortedKeys(m_sample), expected);
+
+    // A pass that holds nothing has the same keys, with null where there is no value.
+    QTemporaryDir dir;
+    const QString bare = writeFile(dir, QStringLiteral("bare.pkpass"), minimalPass());
+    const Run run = inspect({ QStringLiteral("--json"), bare });
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject object = parseObject(run);
+    QCOMPARE(sortedKeys(object), expected);
+    QCOMPARE(jsonText(object.value(QStringLiteral("type"))), QStringLiteral(R"("Generic")"));
+    for (const char *key : { "transitType", "relevantDate", "expirationDate", "backgroundColor", "foregroundColor",
+                             "labelColor", "webServiceURL", "passUpdateURL", "authenticationToken" })
+        QVERIFY2(object.value(QLatin1String(key)).isNull(), key);
+    for (const char *key : { "headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields",
+                             "barcodes", "locations" })
+        QCOMPARE(jsonText(object.value(QLatin1String(key))), QStringLiteral("[]"));
+    QCOMPARE(jsonText(object.value(QStringLiteral("images"))),
+             QStringLiteral(R"({"background":null,"footer":null,"icon":null,"logo":null,"strip":null,"thumbnail":null})"));
+}
+
+void tst_Inspect::language_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    const QLocale de(QStringLiteral("de"));
+
+    QTest::newRow("German label") << "de" << "headerFields/0/label" << R"("Flugsteig")";
+    QTest::newRow("German change message") << "de" << "headerFields/0/changeMessage" << R"("Neuer Flugsteig: B12")";
+    QTest::newRow("German label with umlaut") << "de" << "backFields/1/label" << R"("Gepäck")";
+    QTest::newRow("German translated value")
+            << "de" << "backFields/1/value" << R"("1 Handgepäckstück bis 8 kg\n1 Koffer bis 23 kg")";
+    QTest::newRow("German long date") << "de" << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("German short date-time")
+            << "de" << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("ISO dates do not follow the language") << "de" << "auxiliaryFields/0/date" << R"("2031-05-14T07:40:00+02:00")";
+    QTest::newRow("untranslated text stays") << "de" << "primaryFields/1/label" << R"("Berlin")";
+    QTest::newRow("locale reported") << "de" << "locale" << R"("de")";
+    QTest::newRow("region tag uses the language catalog") << "de-AT" << "headerFields/0/label" << R"("Flugsteig")";
+    QTest::newRow("English") << "en" << "headerFields/0/label" << R"("Gate")";
+    QTest::newRow("language without catalog falls back to English") << "fr" << "backFields/1/label" << R"("Baggage")";
+    QTest::newRow("French dates without a French catalog")
+            << "fr" << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
+}
+
+void tst_Inspect::language()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    const Run run = inspect({ QStringLiteral("--json"), QStringLiteral("--lang"), lang, SamplePass });
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(jsonText(valueAt(parseObject(run), path)), expected);
+}
+
+void tst_Inspect::languageInCard()
+{
+    const Run run = inspect({ QStringLiteral("--lang"), QStringLiteral("de"), SamplePass });
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    const QLocale de(QStringLiteral("de"));
+    for (const QString &line : { QStringLiteral("Relevant date   ") + de.toString(RelevantDate, QLocale::LongFormat),
+                                 QStringLiteral("  Flugsteig        B12   [gate]"),
+                                 QStringLiteral("                   on change: Neuer Flugsteig: B12"),
+                                 QStringLiteral("  Über diesen Pass Ein Beispielpass, den das Tolvane-Projekt selbst "
+                                                "erstellt hat. Die Fluggesellschaft ist erfunden.   [about]") })
+        QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in\n") + QString::fromUtf8(run.out)));
+}
+
+void tst_Inspect::extractImages_data()
+{
+    QTest::addColumn<int>("ratio");
+    QTest::addColumn<QStringList>("files"); // name and pixel size of each written file
+
+    QTest::newRow("ratio 1 takes the plain files") << 1 << QStringList { "icon.png 29x29", "logo.png 160x50" };
+    QTest::newRow("ratio 2 takes the 2x files") << 2 << QStringList { "icon@2x.png 58x58", "logo@2x.png 320x100" };
+    QTest::newRow("ratio 3 falls back to the 2x files")
+            << 3 << QStringList { "icon@2x.png 58x58", "logo@2x.png 320x100" };
+}
+
+void tst_Inspect::extractImages()
+{
+    QFETCH(int, ratio);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    // A directory that does not exist yet is made.
+    const QString target = dir.filePath(QStringLiteral("out/images"));
+    const Run run = inspect({ QStringLiteral("--json"), QStringLiteral("--ratio"), QString::number(ratio),
+                              QStringLiteral("--extract-images"), target, SamplePass });
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+
+    QStringList written;
+    const QStringList names = QDir(target).entryList(QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QImage image(QDir(target).filePath(name), "PNG");
+        written.append(QStringLiteral("%1 %2x%3").arg(name).arg(image.width()).arg(image.height()));
+    }
+    QCOMPARE(written, files);
+
+    // The JSON tells where each image went and which density was chosen.
+    const QJsonObject object = parseObject(run);
+    const QString logoName = files.at(1).section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(valueAt(object, QStringLiteral("images/logo/file")).toString(), QDir(target).filePath(logoName));
+    QCOMPARE(valueAt(object, QStringLiteral("images/logo/ratio")).toInt(), std::min(ratio, 2));
+    QCOMPARE(valueAt(object, QStringLiteral("imageRatio")).toInt(), ratio);
+    QVERIFY(valueAt(object, QStringLiteral("images/strip")).isNull());
+}
+
+void tst_Inspect::extractImagesIntoAFile()
+{
+    QTemporaryDir dir;
+    const QString blocker = writeFile(dir, QStringLiteral("not-a-directory"), "x");
+    const Run run = inspect({ QStringLiteral("--extract-images"), blocker, SamplePass });
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringList { QStringLiteral("tolvane-inspect: cannot create the directory ") + blocker });
+}
+
+void tst_Inspect::refusals_data()
+{
+    QTest::addColumn<QByteArray>("bytes");     // the file's content; see below for the two special rows
+    QTest::addColumn<QStringList>("warnings"); // the library's own, in its category
+    QTest::addColumn<QString>("reason");
+
+    ZipBuilder noPassJson;
+    noPassJson.addFile(QStringLiteral("icon.png"), pngBytes(29, 29));
+    ZipBuilder nested;
+    nested.addFile(QStringLiteral("pass/pass.json"), R"({"formatVersion":1,"generic":{}})");
+
+    QTest::newRow("missing file")
+            << QByteArray("<missing>")
+            << QStringList { R"(tolvane: Failed to open "%1" : "No such file or directory")" }
+            << "no such file";
+    QTest::newRow("directory")
+            << QByteArray("<directory>")
+            << QStringList { R"(tolvane: Failed to open "%1" : "file to open is a directory")" }
+            << "is a directory, not a pass package";
+    QTest::newRow("empty file") << QByteArray() << QStringList() << "not a pass package: not a ZIP archive";
+    QTest::newRow("text file") << QByteArray("fail\n") << QStringList() << "not a pass package: not a ZIP archive";
+    QTest::newRow("ZIP without pass.json")
+            << noPassJson.build() << QStringList()
+            << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+    QTest::newRow("pass.json only in a folder")
+            << nested.build() << QStringList()
+            << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+    QTest::newRow("pass.json cut short")
+            << passPackage(R"({"formatVersion":1,)")
+            << QStringList { R"(tolvane: Error parsing pass.json: "unterminated object" 19)",
+                             R"(tolvane: JSON syntax workarounds didn't help either: "unterminated object" 19)" }
+            << "pass.json is unreadable: not valid JSON (unterminated object at offset 19)";
+    QTest::newRow("pass.json with a comma before a bracket")
+            << passPackage(R"({"formatVersion":1,"generic":{"backFields":[{},]}})")
+            << QStringList { R"(tolvane: Error parsing pass.json: "object is missing after a comma" 48)",
+                             R"(tolvane: JSON syntax workarounds didn't help either: "object is missing after a comma" 48)" }
+            << "pass.json is unreadable: not valid JSON (object is missing after a comma at offset 48)";
+    QTest::newRow("unsupported version")
+            << passPackage(R"({"formatVersion":2,"generic":{}})")
+            << QStringList { QStringLiteral("tolvane: pass.json has unsupported format version!") }
+            << "unsupported pass format version (only version 1 is known)";
+    QTest::newRow("no pass data")
+            << passPackage(R"({"formatVersion":1,"organizationName":"Tolvane Air"})")
+            << QStringList { QStringLiteral("tolvane: pkpass file has no pass data structure!") }
+            << "no pass data: pass.json has none of boardingPass, coupon, eventTicket, generic or storeCard";
+}
+
+void tst_Inspect::refusals()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("input.pkpass"));
+    if (bytes == "<directory>")
+        QVERIFY(QDir().mkpath(path));
+    else if (bytes != "<missing>")
+        writeFile(dir, QStringLiteral("input.pkpass"), bytes);
+    for (QString &warning : warnings)
+        warning.replace(QLatin1String("%1"), path);
+    const QString reasonLine = QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + reason;
+
+    for (const bool json : { false, true }) {
+        QStringList arguments = { path };
+        if (json)
+            arguments.prepend(QStringLiteral("--json"));
+        const Run run = inspect(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, warnings + QStringList { reasonLine });
+    }
+
+    // Silencing the library's warnings leaves the reason as it was.
+    QProcessEnvironment quiet = cleanEnvironment();
+    quiet.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tolvane=false"));
+    const Run run = inspect({ path }, quiet);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringList { reasonLine });
+}
+
+void tst_Inspect::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString ratioMessage = QStringLiteral(R"(tolvane-inspect: --ratio takes a whole number from 1 to 100, not "%1")");
+    QTest::newRow("unknown option") << QStringList { "--colour", SamplePass }
+                                    << "tolvane-inspect: Unknown option 'colour'.";
+    QTest::newRow("ratio without value") << QStringList { "--ratio" }
+                                         << "tolvane-inspect: Missing value after '--ratio'.";
+    QTest::newRow("ratio zero") << QStringList { "--ratio", "0", SamplePass } << ratioMessage.arg(0);
+    QTest::newRow("ratio negative") << QStringList { "--ratio", "-1", SamplePass } << ratioMessage.arg(-1);
+    QTest::newRow("ratio above the cap") << QStringList { "--ratio", "101", SamplePass } << ratioMessage.arg(101);
+    QTest::newRow("ratio fraction") << QStringList { "--ratio", "1.5", SamplePass } << ratioMessage.arg("1.5");
+    QTest::newRow("ratio word") << QStringList { "--ratio", "two", SamplePass } << ratioMessage.arg("two");
+    QTest::newRow("unknown language") << QStringList { "--lang", "zz", SamplePass }
+                                      << R"(tolvane-inspect: unknown language tag "zz")";
+    QTest::newRow("lang without value") << QStringList { SamplePass, "--lang" }
+                                        << "tolvane-inspect: Missing value after '--lang'.";
+    QTest::newRow("images of two files")
+            << QStringList { "--extract-images", "never-made", SamplePass, SamplePass }
+            << "tolvane-inspect: --extract-images takes a single FILE";
+}
+
+void tst_Inspect::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run run = inspect(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, (QStringList { message, UsageHint }));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("never-made")));
+}
+
+void tst_Inspect::helpAndVersion()
+{
+    const Run help = inspect({ QStringLiteral("--help") });
+    QCOMPARE(help.exitCode, 0);
+    QCOMPARE(help.err, QStringList());
+    for (const char *option : { "--json", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]" })
+        QVERIFY2(help.out.contains(option), option);
+
+    const Run version = inspect({ QStringLiteral("--version") });
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QByteArray("tolvane-inspect " TOLVANE_VERSION "\n"));
+}
+
+void tst_Inspect::noFileShowsTheSample()
+{
+    const Run run = inspect({});
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outLines().first(), QStringLiteral("File            ") + SamplePass);
+
+    // A copy of the program with no sample beside it says so.
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    const QString copy = dir.filePath(QStringLiteral("bin/tolvane-inspect"));
+    QVERIFY(QFile::copy(Program, copy));
+    const Run alone = inspect({}, cleanEnvironment(), copy);
+    QCOMPARE(alone.exitCode, 1);
+    QCOMPARE(alone.out, QByteArray());
+    QCOMPARE(alone.err, QStringList { QStringLiteral("tolvane-inspect: no FILE given, and the sample pass is not next to this program") });
+
+    // Laid out as installed, it finds the sample under share/.
+    const QString shared = dir.filePath(QStringLiteral("share/tolvane/sample.pkpass"));
+    QVERIFY(QDir().mkpath(QFileInfo(shared).path()));
+    QVERIFY(QFile::copy(SamplePass, shared));
+    const Run installed = inspect({}, cleanEnvironment(), copy);
+    QCOMPARE(installed.err, QStringList());
+    QCOMPARE(installed.exitCode, 0);
+    QCOMPARE(installed.outLines().first(), QStringLiteral("File            ") + shared);
+}
+
+void tst_Inspect::severalFiles()
+{
+    QTemporaryDir dir;
+    const QString bare = writeFile(dir, QStringLiteral("bare.pkpass"), minimalPass());
+    const QString missing = dir.filePath(QStringLiteral("missing.pkpass"));
+
+    const Run cards = inspect({ SamplePass, bare });
+    QCOMPARE(cards.err, QStringList());
+    QCOMPARE(cards.exitCode, 0);
+    const QStringList lines = cards.outLines();
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^File "))),
+             (QStringList { QStringLiteral("File            ") + SamplePass, QStringLiteral("File            ") + bare }));
+
+    // Several files give an array; a refused one is left out, reported, and sets the status.
+    const Run json = inspect({ QStringLiteral("--json"), bare, missing, SamplePass });
+    QCOMPARE(json.exitCode, 1);
+    QCOMPARE(json.err.last(), QStringLiteral("tolvane-inspect: ") + missing + QStringLiteral(": no such file"));
+    const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
+    QCOMPARE(documents.size(), 2);
+    QCOMPARE(documents.at(0).toObject().value(QStringLiteral("file")).toString(), bare);
+    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("file")).toString(), SamplePass);
+}
+
+void tst_Inspect::tokenIsMasked()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("token.pkpass"),
+                                   minimalPass(R"("authenticationToken":"s3cr3t-t0ken-value")"));
+    const Run card = inspect({ path });
+    QCOMPARE(card.exitCode, 0);
+    QVERIFY(card.outLines().contains(QStringLiteral("  Token        ******** (present, not shown)")));
+    QVERIFY(!card.out.contains("s3cr3t"));
+    const Run json = inspect({ QStringLiteral("--json"), path });
+    QCOMPARE(json.exitCode, 0);
+    QVERIFY(!json.out.contains("s3cr3t"));
+    QCOMPARE(parseObject(json).value(QStringLiteral("authenticationToken")).toString(), QStringLiteral("********"));
+
+    const QString none = writeFile(dir, QStringLiteral("none.pkpass"), minimalPass());
+    QVERIFY(inspect({ none }).outLines().contains(QStringLiteral("  Token        (none)")));
+}
+
+void tst_Inspect::controlCharactersDoNotReachTheTerminal()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("escape.pkpass"),
+                                   minimalPass(R"("organizationName":"Evil\u001b[2J\u0007 Air")"));
+    const Run card = inspect({ path });
+    QCOMPARE(card.exitCode, 0);
+    QVERIFY(!card.out.contains('\x1b'));
+    QVERIFY(!card.out.contains('\x07'));
+    QVERIFY(card.outLines().contains(QStringLiteral("Organisation    Evil\uFFFD[2J\uFFFD Air")));
+
+    // JSON escapes them, so a script gets the text exactly.
+    const Run json = inspect({ QStringLiteral("--json"), path });
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(parseObject(json).value(QStringLiteral("organizationName")).toString(),
+             QStringLiteral("Evil\x1b[2J\x07 Air"));
+}
+
+void tst_Inspect::corpus_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    const QStringList names = corpus.entryList({ QStringLiteral("*.pkpass") }, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        QSKIP("the corpus is not on this machine");
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+}
+
+void tst_Inspect::corpus()
+{
+    QFETCH(QString, path);
+
+    // Reasons for the packages that the library refuses, as the corpus notes describe them.
+    static const QHash<QString, QString> knownReasons = {
+        { QStringLiteral("passandroid-fail.pkpass"), QStringLiteral("not a pass package: not a ZIP archive") },
+        { QStringLiteral("catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass"), QStringLiteral("no pass data: ") },
+        { QStringLiteral("passjs-Generic.pkpass"),
+          QStringLiteral("not a pass package: no pass.json at the top level of the archive") },
+        { QStringLiteral("passjs-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON") },
+        { QStringLiteral("ueman-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON") },
+    };
+
+    // The library's verdict in this process is what the inspector must agree with.
+    WarningCatcher catcher;
+    const std::unique_ptr<Pass> pass(Pass::fromFile(path));
+    const QStringList libraryWarnings = catcher.messages();
+
+    const Run run = inspect({ QStringLiteral("--json"), path });
+    // Qt's image decoders may add their own notes on stderr; the library's lines must match.
+    QCOMPARE(run.err.filter(QRegularExpression(QStringLiteral("^tolvane: "))), libraryWarnings);
+
+    const QString name = QFileInfo(path).fileName();
+    if (!pass) {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!run.err.isEmpty());
+        const QString prefix = QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ");
+        QVERIFY2(run.err.last().startsWith(prefix + knownReasons.value(name)), qPrintable(run.err.last()));
+        return;
+    }
+    QVERIFY2(!knownReasons.contains(name), "the library loads a package that the corpus notes call broken");
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    QCOMPARE(error.errorString(), QJsonParseError().errorString());
+    const QJsonObject object = document.object();
+    QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
+    QCOMPARE(object.value(QStringLiteral("type")).toString(),
+             QString::fromLatin1(QMetaEnum::fromType<Pass::Type>().valueToKey(pass->type())));
+    QCOMPARE(object.value(QStringLiteral("organizationName")).toString(), pass->organizationName());
+    QCOMPARE(object.value(QStringLiteral("serialNumber")).toString(), pass->serialNumber());
+    QCOMPARE(object.value(QStringLiteral("barcodes")).toArray().size(), pass->barcodes().size());
+    QCOMPARE(object.value(QStringLiteral("locations")).toArray().size(), pass->locations().size());
+    QCOMPARE(object.value(QStringLiteral("backFields")).toArray().size(), pass->backFields().size());
+    QCOMPARE(valueAt(object, QStringLiteral("images/logo")).isNull(), !pass->hasLogo());
+    QCOMPARE(sortedKeys(object), sortedKeys(m_sample));
+}
+
+QTEST_GUILESS_MAIN(tst_Inspect)
+#include "tst_inspect.moc"
