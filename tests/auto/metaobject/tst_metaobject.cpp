@@ -96,11 +96,10 @@ QString describeGadget(const QMetaObject *metaObject, const void *gadget)
     QStringList parts;
     for (int i = metaObject->propertyOffset(); i < metaObject->propertyCount(); ++i) {
         const QMetaProperty property = metaObject->property(i);
-        parts << QString::fromLatin1(property.name()) + QLatin1Char('=')
-                        + describe(property.readOnGadget(gadget));
+        parts << QString::fromLatin1(property.name()) + QLatin1Char('=') + describe(property.readOnGadget(gadget));
     }
-    return QString::fromLatin1(metaObject->className()) + QLatin1Char('{')
-            + parts.join(QLatin1String(", ")) + QLatin1Char('}');
+    return QString::fromLatin1(metaObject->className()) + QLatin1Char('{') + parts.join(QLatin1String(", "))
+            + QLatin1Char('}');
 }
 
 /**
@@ -175,9 +174,9 @@ bool sameRepresentation(const T &a, const T &b)
 
 const QMetaObject *metaObjectFor(const QByteArray &className)
 {
-    const QMetaObject *const all[] = { &Pass::staticMetaObject, &BoardingPass::staticMetaObject,
-                                       &Field::staticMetaObject, &Barcode::staticMetaObject,
-                                       &Location::staticMetaObject };
+    const QMetaObject *const all[]
+            = { &Pass::staticMetaObject, &BoardingPass::staticMetaObject, &Field::staticMetaObject,
+                &Barcode::staticMetaObject, &Location::staticMetaObject };
     for (const QMetaObject *metaObject : all) {
         if (className == metaObject->className())
             return metaObject;
@@ -212,6 +211,8 @@ private Q_SLOTS:
     void reads();
     void writesAndResetsFail_data();
     void writesAndResetsFail();
+    void imagePropertiesFollowTheirImage_data();
+    void imagePropertiesFollowTheirImage();
     void enumerations_data();
     void enumerations();
     void metacast_data();
@@ -291,8 +292,8 @@ void tst_MetaObject::classes_data()
     QTest::addColumn<int>("ownEnumerations");
 
     // The offsets are what generic code relies on: type is property 1 of a pass, transitType 28.
-    QTest::newRow("pass") << &Pass::staticMetaObject << QByteArray("Tolvane::Pass")
-                          << &QObject::staticMetaObject << 1 << 27 << 1;
+    QTest::newRow("pass") << &Pass::staticMetaObject << QByteArray("Tolvane::Pass") << &QObject::staticMetaObject << 1
+                          << 27 << 1;
     QTest::newRow("boarding pass") << &BoardingPass::staticMetaObject << QByteArray("Tolvane::BoardingPass")
                                    << &Pass::staticMetaObject << 28 << 1 << 1;
     QTest::newRow("field") << &Field::staticMetaObject << QByteArray("Tolvane::Field")
@@ -347,7 +348,7 @@ void tst_MetaObject::properties_data()
     QTest::addColumn<int>("index"); // among the class's own properties
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("typeName");
-    QTest::addColumn<int>("typeId");           // unused for enumerations and flags
+    QTest::addColumn<int>("typeId"); // unused for enumerations and flags
     QTest::addColumn<QByteArray>("enumerator"); // "scope::name" of an enumeration or flag type
     QTest::addColumn<bool>("flagType");
     QTest::addColumn<QString>("expected"); // what the accessor gives, described
@@ -358,11 +359,10 @@ void tst_MetaObject::properties_data()
     QByteArray className;
     const auto row = [&](const char *name, const char *typeName, int typeId, const QVariant &expected) {
         QTest::addRow("%s %s", className.constData() + 9, name)
-                << className << index++ << QByteArray(name) << QByteArray(typeName) << typeId << QByteArray()
-                << false << describe(expected);
+                << className << index++ << QByteArray(name) << QByteArray(typeName) << typeId << QByteArray() << false
+                << describe(expected);
     };
-    const auto enumRow = [&](const char *name, const char *typeName, const char *enumerator, bool flag,
-                             int expected) {
+    const auto enumRow = [&](const char *name, const char *typeName, const char *enumerator, bool flag, int expected) {
         QTest::addRow("%s %s", className.constData() + 9, name)
                 << className << index++ << QByteArray(name) << QByteArray(typeName) << int(QMetaType::UnknownType)
                 << QByteArray(enumerator) << flag << describe(expected);
@@ -399,8 +399,10 @@ void tst_MetaObject::properties_data()
     {
         const char *name;
         QVector<Field> (Pass::*accessor)() const;
-    } sections[] = { { "auxiliaryFields", &Pass::auxiliaryFields }, { "backFields", &Pass::backFields },
-                     { "headerFields", &Pass::headerFields },       { "primaryFields", &Pass::primaryFields },
+    } sections[] = { { "auxiliaryFields", &Pass::auxiliaryFields },
+                     { "backFields", &Pass::backFields },
+                     { "headerFields", &Pass::headerFields },
+                     { "primaryFields", &Pass::primaryFields },
                      { "secondaryFields", &Pass::secondaryFields } };
     for (const auto &section : sections) {
         QTest::addRow("Pass %s", section.name)
@@ -533,15 +535,33 @@ void tst_MetaObject::writesAndResetsFail()
     int enumValue = 3; // a valid key of every enumeration here, and Qt::AlignJustify
     void *data = nullptr;
     switch (property.isEnumType() ? int(QMetaType::Int) : property.userType()) {
-    case QMetaType::QString: data = &text; break;
-    case QMetaType::QDateTime: data = &dateTime; break;
-    case QMetaType::Bool: data = &boolean; break;
-    case QMetaType::QColor: data = &color; break;
-    case QMetaType::QVariantList: data = &list; break;
-    case QMetaType::QVariantMap: data = &map; break;
-    case QMetaType::Double: data = &number; break;
-    case QMetaType::QVariant: data = &variant; break;
-    case QMetaType::Int: data = &enumValue; break;
+    case QMetaType::QString:
+        data = &text;
+        break;
+    case QMetaType::QDateTime:
+        data = &dateTime;
+        break;
+    case QMetaType::Bool:
+        data = &boolean;
+        break;
+    case QMetaType::QColor:
+        data = &color;
+        break;
+    case QMetaType::QVariantList:
+        data = &list;
+        break;
+    case QMetaType::QVariantMap:
+        data = &map;
+        break;
+    case QMetaType::Double:
+        data = &number;
+        break;
+    case QMetaType::QVariant:
+        data = &variant;
+        break;
+    case QMetaType::Int:
+        data = &enumValue;
+        break;
     }
     QVERIFY2(data, property.typeName());
     const QVariant other = property.userType() == QMetaType::QVariant
@@ -578,6 +598,37 @@ void tst_MetaObject::writesAndResetsFail()
     QCOMPARE(catcher.messages(), QStringList());
 }
 
+void tst_MetaObject::imagePropertiesFollowTheirImage_data()
+{
+    QTest::addColumn<QString>("image");
+
+    // The coupon's pattern of images cannot tell two present (or two absent) images
+    // apart; a package with one image alone can.
+    const char *const images[] = { "icon", "logo", "strip", "background", "footer", "thumbnail" };
+    for (const char *image : images)
+        QTest::newRow(image) << QString::fromLatin1(image);
+}
+
+void tst_MetaObject::imagePropertiesFollowTheirImage()
+{
+    QFETCH(QString, image);
+
+    WarningCatcher catcher;
+    const std::unique_ptr<Pass> pass(Pass::fromData(passPackage(
+            R"({"formatVersion": 1, "generic": {}})", { { image + QLatin1String(".png"), pngBytes(1, 1) } })));
+    QVERIFY(pass);
+    QStringList present;
+    const QMetaObject *metaObject = pass->metaObject();
+    for (int i = metaObject->propertyOffset(); i < metaObject->propertyCount(); ++i) {
+        const QMetaProperty property = metaObject->property(i);
+        const QString name = QString::fromLatin1(property.name());
+        if (name.startsWith(QLatin1String("has")) && property.read(pass.get()).toBool())
+            present << name;
+    }
+    QCOMPARE(present, QStringList { QLatin1String("has") + image.at(0).toUpper() + image.mid(1) });
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
 void tst_MetaObject::enumerations_data()
 {
     QTest::addColumn<const QMetaObject *>("metaObject");
@@ -585,7 +636,8 @@ void tst_MetaObject::enumerations_data()
     QTest::addColumn<QByteArray>("fromType"); // as QMetaEnum::fromType() names it
     QTest::addColumn<QStringList>("keys"); // their values are their positions
 
-    QTest::newRow("pass type") << &Pass::staticMetaObject << QByteArray("Type") << qualifiedName(QMetaEnum::fromType<Pass::Type>())
+    QTest::newRow("pass type") << &Pass::staticMetaObject << QByteArray("Type")
+                               << qualifiedName(QMetaEnum::fromType<Pass::Type>())
                                << QStringList { "BoardingPass", "Coupon", "EventTicket", "Generic", "StoreCard" };
     QTest::newRow("transit type") << &BoardingPass::staticMetaObject << QByteArray("TransitType")
                                   << qualifiedName(QMetaEnum::fromType<BoardingPass::TransitType>())
@@ -682,14 +734,14 @@ void tst_MetaObject::emptyListsAreValid_data()
                           "primaryFields": {"key": "k"}, "secondaryFields": null}})" },
         { "type member that is no object", R"({"formatVersion": 1, "generic": [1, 2]})" },
     };
-    const char *const lists[] = { "barcodes", "auxiliaryFields", "backFields", "headerFields",
+    const char *const lists[] = { "barcodes",      "auxiliaryFields", "backFields", "headerFields",
                                   "primaryFields", "secondaryFields", "locations" };
     for (const auto &pass : passes) {
         for (const char *list : lists)
-            QTest::addRow("%s, %s", pass.name, list) << QByteArray(pass.json) << QByteArray(list)
-                                                     << int(QMetaType::QVariantList);
-        QTest::addRow("%s, field", pass.name) << QByteArray(pass.json) << QByteArray("field")
-                                              << int(QMetaType::QVariantMap);
+            QTest::addRow("%s, %s", pass.name, list)
+                    << QByteArray(pass.json) << QByteArray(list) << int(QMetaType::QVariantList);
+        QTest::addRow("%s, field", pass.name)
+                << QByteArray(pass.json) << QByteArray("field") << int(QMetaType::QVariantMap);
     }
 }
 
@@ -782,19 +834,17 @@ void tst_MetaObject::fieldMapHoldsLaterDuplicate_data()
     QTest::addColumn<QString>("later");
     QTest::addColumn<QStringList>("keys");
 
-    QTest::newRow("same key in two sections")
-            << QByteArray(R"({"formatVersion": 1, "eventTicket": {
+    QTest::newRow("same key in two sections") << QByteArray(R"({"formatVersion": 1, "eventTicket": {
                    "secondaryFields": [{"key": "gate", "value": "from secondary"}],
                    "auxiliaryFields": [{"key": "gate", "value": "from auxiliary"},
                                        {"key": "row", "value": "12"}]}})")
-            << QStringLiteral("gate") << QStringLiteral("from auxiliary") << QStringLiteral("from secondary")
-            << QStringList { "gate", "row" };
-    QTest::newRow("same key twice in one section")
-            << QByteArray(R"({"formatVersion": 1, "eventTicket": {
+                                              << QStringLiteral("gate") << QStringLiteral("from auxiliary")
+                                              << QStringLiteral("from secondary") << QStringList { "gate", "row" };
+    QTest::newRow("same key twice in one section") << QByteArray(R"({"formatVersion": 1, "eventTicket": {
                    "primaryFields": [{"key": "seat", "value": "first"}, {"key": "row", "value": "12"},
                                      {"key": "seat", "value": "second"}]}})")
-            << QStringLiteral("seat") << QStringLiteral("first") << QStringLiteral("second")
-            << QStringList { "row", "seat" };
+                                                   << QStringLiteral("seat") << QStringLiteral("first")
+                                                   << QStringLiteral("second") << QStringList { "row", "seat" };
 }
 
 void tst_MetaObject::fieldMapHoldsLaterDuplicate()
