@@ -79,5 +79,7 @@ phase build
 
 export QEMU_LD_PREFIX=/
 cd "$build"
-ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
+status=0
+ctest --output-on-failure --no-tests=error --parallel "$(nproc)" || status=$?
 phase test
+exit $status
