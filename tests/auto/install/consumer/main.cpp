@@ -1,0 +1,17 @@
+#include <tolvane/field.h>
+#include <tolvane/pass.h>
+
+#include <QtCore/QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromFile(app.arguments().value(1)));
+    if (!pass)
+        return 1;
+    std::printf("%s: %d primary fields\n", qPrintable(pass->organizationName()), int(pass->primaryFields().size()));
+    return 0;
+}

@@ -1,0 +1,101 @@
+# Run by CTest with cmake -P; see CMakeLists.txt next to this file for the variables.
+cmake_minimum_required(VERSION 3.16)
+
+foreach(list PREFIX_PATH FIND_ROOT_PATH EMULATOR)
+    string(REPLACE "|" ";" ${list} "${${list}}")
+endforeach()
+
+if(CROSSCOMPILING AND NOT EMULATOR)
+    message("TOLVANE_TEST_SKIPPED: cross-built without an emulator, nothing built here can run")
+    return()
+endif()
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        string(REPLACE ";" " " command "${ARGN}")
+        message(FATAL_ERROR "failed (${status}): ${command}\n${out}\n${err}")
+    endif()
+    set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_file path)
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "not installed: ${path}")
+    endif()
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+set(config_args)
+if(CONFIG)
+    set(config_args --config ${CONFIG})
+endif()
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${config_args})
+
+# The layout a user relies on.
+set(libdir ${prefix}/${LIBDIR})
+foreach(file
+        ${libdir}/libTolvane.so.${VERSION} ${libdir}/libTolvane.so.${SOVERSION} ${libdir}/libTolvane.so
+        ${libdir}/cmake/Tolvane/TolvaneConfig.cmake ${libdir}/cmake/Tolvane/TolvaneConfigVersion.cmake
+        ${libdir}/cmake/Tolvane/TolvaneTargets.cmake ${libdir}/pkgconfig/tolvane.pc)
+    expect_file(${file})
+endforeach()
+foreach(header barcode boardingpass field location pass tolvane_export)
+    expect_file(${prefix}/${INCLUDEDIR}/tolvane/${header}.h)
+endforeach()
+file(GLOB_RECURSE private_headers ${prefix}/*_p.h)
+if(private_headers)
+    message(FATAL_ERROR "private headers installed: ${private_headers}")
+endif()
+if(READELF)
+    run(${READELF} -d ${libdir}/libTolvane.so.${VERSION})
+    if(NOT run_output MATCHES "Library soname: \\[libTolvane\\.so\\.${SOVERSION}\\]")
+        message(FATAL_ERROR "libTolvane.so.${VERSION} lacks the SONAME libTolvane.so.${SOVERSION}:\n${run_output}")
+    endif()
+endif()
+set(sample ${prefix}/${DATADIR}/tolvane/sample.pkpass)
+if(WITH_TOOLS)
+    expect_file(${sample})
+    expect_file(${prefix}/${BINDIR}/tolvane-inspect)
+endif()
+
+# The same small program, built once per way of finding the library.
+set(configure_args -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG})
+foreach(pair
+        "CMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "CMAKE_CXX_COMPILER=${CXX_COMPILER}"
+        "CMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}" "CMAKE_SYSROOT=${SYSROOT}")
+    if(NOT pair MATCHES "=$")
+        list(APPEND configure_args "-D${pair}")
+    endif()
+endforeach()
+string(REPLACE ";" "\\;" search_path "${prefix};${PREFIX_PATH}")
+list(APPEND configure_args "-DCMAKE_PREFIX_PATH=${search_path}")
+if(FIND_ROOT_PATH)
+    string(REPLACE ";" "\\;" root_path "${prefix};${FIND_ROOT_PATH}")
+    list(APPEND configure_args "-DCMAKE_FIND_ROOT_PATH=${root_path}")
+endif()
+
+foreach(mode package pkg-config)
+    set(build ${WORK_DIR}/${mode})
+    run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} ${configure_args}
+        -DTOLVANE_CONSUMER_MODE=${mode} -DTOLVANE_PKG_CONFIG_DIR=${libdir}/pkgconfig)
+    run(${CMAKE_COMMAND} --build ${build} ${config_args})
+    if(WITH_TOOLS)
+        file(GLOB_RECURSE program ${build}/tolvane_consumer ${build}/tolvane_consumer.exe)
+        run(${EMULATOR} ${program} ${sample})
+        if(NOT run_output STREQUAL "Tolvane Air: 2 primary fields\n")
+            message(FATAL_ERROR "the ${mode} consumer printed: ${run_output}")
+        endif()
+        message(STATUS "${mode} consumer: ${run_output}")
+    endif()
+endforeach()
+
+# The installed inspector finds its library and, given no file, the installed sample.
+if(WITH_TOOLS)
+    run(${EMULATOR} ${prefix}/${BINDIR}/tolvane-inspect)
+    string(REGEX MATCH "^[^\n]*" first_line "${run_output}")
+    if(NOT first_line STREQUAL "File            ${sample}")
+        message(FATAL_ERROR "the installed inspector showed:\n${run_output}")
+    endif()
+endif()
