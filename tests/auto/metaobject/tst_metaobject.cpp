@@ -532,7 +532,8 @@ void tst_MetaObject::writesAndResetsFail()
     QVariantMap map { { QStringLiteral("written"), 1 } };
     double number = 1234.5;
     QVariant variant = QStringLiteral("written");
-    int enumValue = 3; // a valid key of every enumeration here, and Qt::AlignJustify
+    // A valid key of every enumeration here (and Qt::AlignLeft or Qt::AlignRight), unlike the current one.
+    int enumValue = read(target, property).toInt() == 1 ? 2 : 1;
     void *data = nullptr;
     switch (property.isEnumType() ? int(QMetaType::Int) : property.userType()) {
     case QMetaType::QString:
