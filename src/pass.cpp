@@ -113,27 +113,33 @@ int nextQuote(const QString &text, int from)
 
 QString unescapeValue(QStringView raw)
 {
-    QString value;
-    value.reserve(raw.size());
+    // Unescaping never lengthens a value: write into one buffer of the raw length and
+    // cut it to size, rather than appending (and checking capacity) character by character.
+    QString value(int(raw.size()), Qt::Uninitialized);
+    QChar *out = value.data();
+    const QChar *in = raw.data();
     const int last = int(raw.size()) - 1;
     for (int i = 0; i <= last;) {
-        const QChar c = raw.at(i);
+        const QChar c = in[i];
         if (c == QLatin1Char('\\') && i < last) {
-            const QChar next = raw.at(i + 1);
+            const QChar next = in[i + 1];
             i += 2;
-            if (next == QLatin1Char('\\'))
-                value.append(QLatin1Char('\\'));
-            else if (next == QLatin1Char('n'))
-                value.append(QLatin1Char('\n'));
-            else if (next == QLatin1Char('r'))
-                value.append(QLatin1Char('\r'));
-            else
-                value.append(c).append(next);
+            if (next == QLatin1Char('\\')) {
+                *out++ = QLatin1Char('\\');
+            } else if (next == QLatin1Char('n')) {
+                *out++ = QLatin1Char('\n');
+            } else if (next == QLatin1Char('r')) {
+                *out++ = QLatin1Char('\r');
+            } else {
+                *out++ = c;
+                *out++ = next;
+            }
         } else {
-            value.append(c);
+            *out++ = c;
             ++i;
         }
     }
+    value.resize(int(out - value.constData()));
     return value;
 }
 
