@@ -160,6 +160,13 @@ bool ZipReader::open()
     m_archive = archive;
 
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    // Most entries of a pass lie in the root; libzip holds them all already, so this
+    // reserves no more than the archive really has.
+    if (count > 0 && count <= std::numeric_limits<int>::max()) {
+        m_root.m_entries.reserve(int(count));
+        m_root.m_names.reserve(int(count));
+        m_root.m_owned.reserve(std::size_t(count));
+    }
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName)
@@ -218,15 +225,18 @@ QByteArray ZipReader::readContent(std::uint64_t index) const
     bool ok = true;
     for (;;) {
         if (used == content.size()) {
-            if (used == qint64(cap)) {
-                // Full: the entry is fine only if nothing follows, and reading to the
-                // end is what makes libzip check the CRC.
-                char probe;
-                const zip_int64_t more = zip_fread(file, &probe, 1);
+            // Full. Most entries are exactly as long as they declare, so look one byte
+            // ahead before growing; reading to the end is also what makes libzip check
+            // the CRC. At the cap the entry is fine only if nothing follows.
+            char probe;
+            const zip_int64_t more = zip_fread(file, &probe, 1);
+            if (more <= 0 || used == qint64(cap)) {
                 ok = more == 0;
                 break;
             }
             content.resize(int(std::min<qint64>(used * 2, qint64(cap))));
+            content[int(used++)] = probe;
+            continue;
         }
         const zip_int64_t got = zip_fread(file, content.data() + used, zip_uint64_t(content.size() - used));
         if (got < 0) {
