@@ -1,0 +1,498 @@
+#include <tolvane/field.h>
+#include <tolvane/pass.h>
+
+#include "warningcatcher.h"
+#include "zipbuilder.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLocale>
+#include <QtTest/QtTest>
+
+#ifdef TOLVANE_HAVE_QT_PRIVATE
+#include <QtCore/private/qlocale_p.h>
+#endif
+
+#include <memory>
+
+using namespace Tolvane;
+
+using Files = QVector<QPair<QString, QByteArray>>;
+
+namespace {
+
+#ifdef TOLVANE_HAVE_QT_PRIVATE
+// Stands in for the platform's locale while it lives, answering only the question of the
+// interface languages; Qt fills in the rest from its fallback locale.
+class FakeSystemLocale : public QSystemLocale
+{
+public:
+    explicit FakeSystemLocale(const QStringList &languages) : m_languages(languages) { }
+
+    QVariant query(QueryType type, QVariant in) const override
+    {
+        if (type == UILanguages)
+            return m_languages;
+        return QSystemLocale::query(type, in);
+    }
+
+private:
+    QStringList m_languages;
+};
+#endif
+
+/**
+ * Makes the default locale's uiLanguages() start with the given tags while it lives.
+ * Qt extends such a list with likely forms ("fr-FR" adds "fr" and "fr-Latn-FR"), which
+ * all lead to the same directory.
+ */
+class UiLanguages
+{
+public:
+    explicit UiLanguages(const QStringList &languages) : m_previous(QLocale())
+    {
+#ifdef TOLVANE_HAVE_QT_PRIVATE
+        m_system = std::make_unique<FakeSystemLocale>(languages);
+        QLocale::setDefault(QLocale::system());
+        m_ok = languages.isEmpty() || QLocale().uiLanguages().value(0) == languages.first();
+#else
+        // No language, or a single known one, is what a plain default locale can give.
+        if (languages.isEmpty()) {
+            QLocale::setDefault(QLocale::c());
+            m_ok = true;
+        } else if (languages.size() == 1 && QLocale(languages.first()).language() != QLocale::C) {
+            QLocale::setDefault(QLocale(languages.first()));
+            m_ok = true;
+        }
+#endif
+    }
+
+    ~UiLanguages()
+    {
+        QLocale::setDefault(m_previous);
+#ifdef TOLVANE_HAVE_QT_PRIVATE
+        m_system.reset();
+#endif
+    }
+
+    bool isSet() const { return m_ok; }
+
+private:
+    QLocale m_previous;
+#ifdef TOLVANE_HAVE_QT_PRIVATE
+    std::unique_ptr<FakeSystemLocale> m_system;
+#endif
+    bool m_ok = false;
+};
+
+#define SET_UI_LANGUAGES(languages)                                                                 \
+    UiLanguages uiLanguages(languages);                                                           \
+    if (!uiLanguages.isSet())                                                                      \
+        QSKIP("this list of interface languages needs Qt's private headers (qtbase5-private-dev)");
+
+/** What a loaded pass shows of the catalog: its logo text and its header field labels. */
+struct Shown
+{
+    bool loaded = false;
+    QString logoText;
+    QStringList labels;
+};
+
+// A generic pass whose logo text is the first key and whose header fields are labelled
+// with all the keys, in a package that also holds the given files.
+Shown show(const QStringList &keys, const Files &files)
+{
+    QJsonArray fields;
+    for (int i = 0; i < keys.size(); ++i)
+        fields.append(QJsonObject { { QStringLiteral("key"), QStringLiteral("f%1").arg(i) },
+                                    { QStringLiteral("label"), keys.at(i) } });
+    const QJsonObject root { { QStringLiteral("formatVersion"), 1 },
+                             { QStringLiteral("logoText"), keys.value(0) },
+                             { QStringLiteral("generic"), QJsonObject { { QStringLiteral("headerFields"), fields } } } };
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(QJsonDocument(root).toJson(QJsonDocument::Compact), files)));
+    Shown shown;
+    if (!pass)
+        return shown;
+    shown.loaded = true;
+    shown.logoText = pass->logoText();
+    const QVector<Field> header = pass->headerFields();
+    for (const Field &field : header)
+        shown.labels.append(field.label());
+    return shown;
+}
+
+QByteArray utf16(const QString &text, QSysInfo::Endian order)
+{
+    QByteArray bytes;
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xff);
+        if (order == QSysInfo::BigEndian)
+            bytes.append(high).append(low);
+        else
+            bytes.append(low).append(high);
+    }
+    return bytes;
+}
+
+QByteArray utf8(const char *text)
+{
+    return QByteArray(text);
+}
+
+} // namespace
+
+class tst_Catalog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void languageChoice_data();
+    void languageChoice();
+    void encoding_data();
+    void encoding();
+    void tokenizer_data();
+    void tokenizer();
+    void workedExample_data();
+    void workedExample();
+    void corpusCatalogs_data();
+    void corpusCatalogs();
+};
+
+void tst_Catalog::initTestCase()
+{
+    // Every catalog below lies in de.lproj, unless a test sets other languages.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(QLocale().uiLanguages().value(0), QStringLiteral("de"));
+}
+
+void tst_Catalog::cleanupTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void tst_Catalog::languageChoice_data()
+{
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("expected"); // of "greeting" and "farewell"
+
+    const QString strings = QStringLiteral("/pass.strings");
+    const auto catalog = [&](const char *language, const char *text) {
+        return qMakePair(QLatin1String(language) + QLatin1String(".lproj") + strings, QByteArray(text));
+    };
+    const auto de = catalog("de", "\"greeting\" = \"Hallo\";\n");
+    const auto fr = catalog("fr", "\"greeting\" = \"Bonjour\";\n\"farewell\" = \"Au revoir\";\n");
+    const auto en = catalog("en", "\"greeting\" = \"Hello\";\n\"farewell\" = \"Goodbye\";\n");
+    const QStringList french { QStringLiteral("Bonjour"), QStringLiteral("Au revoir") };
+    const QStringList english { QStringLiteral("Hello"), QStringLiteral("Goodbye") };
+    const QStringList untranslated { QStringLiteral("greeting"), QStringLiteral("farewell") };
+    const auto tags = [](const char *list) { return QString::fromLatin1(list).split(QLatin1Char(','), Qt::SkipEmptyParts); };
+
+    QTest::newRow("de-CH, fr-FR, en-US: French") << tags("de-CH,fr-FR,en-US") << Files { fr, en } << french;
+    QTest::newRow("pt-BR: English as the fallback") << tags("pt-BR") << Files { fr, en } << english;
+    QTest::newRow("no language of its own: English") << QStringList() << Files { fr, en } << english;
+    QTest::newRow("pt-BR.lproj is never read") << tags("pt-BR")
+                                               << Files { catalog("pt-BR", "\"greeting\" = \"Olá\";"), en } << english;
+    QTest::newRow("pt-BR.lproj alone leaves the texts untranslated")
+            << tags("pt-BR") << Files { catalog("pt-BR", "\"greeting\" = \"Olá\";") } << untranslated;
+    QTest::newRow("pt-BR reads pt.lproj") << tags("pt-BR") << Files { catalog("pt", "\"greeting\" = \"Olá\";"), en }
+                                          << QStringList { QStringLiteral("Olá"), QStringLiteral("farewell") };
+    QTest::newRow("zh-Hans-CN reads zh.lproj")
+            << tags("zh-Hans-CN") << Files { catalog("zh", "\"greeting\" = \"你好\";"), en }
+            << QStringList { QStringLiteral("你好"), QStringLiteral("farewell") };
+    QTest::newRow("a tag without a dash is used whole") << tags("de") << Files { de, fr, en }
+                                                        << QStringList { QStringLiteral("Hallo"), QStringLiteral("farewell") };
+    QTest::newRow("a tag beginning with a dash is used whole")
+            << tags("-x") << Files { catalog("-x", "\"greeting\" = \"dash\";"), catalog("", "\"greeting\" = \"cut\";"), en }
+            << QStringList { QStringLiteral("dash"), QStringLiteral("farewell") };
+    // One file only: what German lacks stays untranslated, with no French or English behind it.
+    QTest::newRow("the first catalog with an entry wins, alone")
+            << tags("de-DE,fr-FR") << Files { en, fr, de } << QStringList { QStringLiteral("Hallo"), QStringLiteral("farewell") };
+    QTest::newRow("English listed first wins") << tags("en-GB,fr-FR") << Files { fr, en } << english;
+    QTest::newRow("de-CH, de without de.lproj: English") << tags("de-CH,de") << Files { fr, en } << english;
+
+    // A directory that yields nothing does not end the search.
+    QTest::newRow("catalog of comments only") << tags("de-DE,fr-FR")
+                                              << Files { catalog("de", "/* greeting = Hallo */\n"), fr, en } << french;
+    QTest::newRow("empty catalog") << tags("de-DE,fr-FR") << Files { catalog("de", ""), fr, en } << french;
+    QTest::newRow("catalog of three bytes") << tags("de-DE,fr-FR") << Files { catalog("de", "\"a\""), fr, en } << french;
+    QTest::newRow("catalog beginning with an empty key")
+            << tags("de-DE,fr-FR") << Files { catalog("de", "\"\" = \"x\";\n\"greeting\" = \"Hallo\";"), fr, en } << french;
+    QTest::newRow("de.lproj is a file")
+            << tags("de-DE,fr-FR") << Files { { QStringLiteral("de.lproj"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+    QTest::newRow("de.lproj without pass.strings")
+            << tags("de-DE,fr-FR")
+            << Files { { QStringLiteral("de.lproj/Localizable.strings"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+    QTest::newRow("catalog file name in other letter case")
+            << tags("de-DE,fr-FR")
+            << Files { { QStringLiteral("de.lproj/Pass.strings"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+    QTest::newRow("directory name in other letter case")
+            << tags("de-DE,fr-FR")
+            << Files { { QStringLiteral("DE.lproj/pass.strings"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+    QTest::newRow("language directory below another directory")
+            << tags("de-DE,fr-FR")
+            << Files { { QStringLiteral("Generic/de.lproj/pass.strings"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+    QTest::newRow("nothing usable, English empty: untranslated")
+            << tags("en-GB,de-DE") << Files { catalog("en", "/* to do */\n"), fr } << untranslated;
+}
+
+void tst_Catalog::languageChoice()
+{
+    QFETCH(QStringList, languages);
+    QFETCH(Files, files);
+    QFETCH(QStringList, expected);
+
+    SET_UI_LANGUAGES(languages);
+    WarningCatcher catcher;
+    const Shown shown = show({ QStringLiteral("greeting"), QStringLiteral("farewell") }, files);
+    QVERIFY(shown.loaded);
+    QCOMPARE(shown.labels, expected);
+    QCOMPARE(shown.logoText, expected.first());
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Catalog::encoding_data()
+{
+    QTest::addColumn<QByteArray>("catalog");
+    QTest::addColumn<QStringList>("expected"); // of "Gate" and "Exit"
+
+    const QString text = QStringLiteral("\"Gate\" = \"Flugsteig ✈🛫\";\n\"Exit\" = \"Ausgang für Gäste\";\n");
+    const QByteArray firstOnly = "\"Gate\" = \"Flugsteig ✈🛫\";\n";
+    const QByteArray secondOnly = "\"Exit\" = \"Ausgang für Gäste\";\n";
+    const QStringList translated { QStringLiteral("Flugsteig ✈🛫"), QStringLiteral("Ausgang für Gäste") };
+    const QStringList untranslated { QStringLiteral("Gate"), QStringLiteral("Exit") };
+    const QStringList gateOnly { QStringLiteral("Flugsteig ✈🛫"), QStringLiteral("Exit") };
+    const QByteArray utf8Mark = "\xEF\xBB\xBF";
+    const QByteArray beMark = "\xFE\xFF";
+    const QByteArray leMark = "\xFF\xFE";
+    const QByteArray nul(1, '\0');
+
+    QTest::newRow("UTF-8 beginning with a quote") << text.toUtf8() << translated;
+    QTest::newRow("UTF-8 beginning with a comment") << "/* Labels */\n" + text.toUtf8() << translated;
+    QTest::newRow("UTF-8 with CRLF line ends") << QString(text).replace(QLatin1String("\n"), QLatin1String("\r\n")).toUtf8()
+                                               << translated;
+    // The punctuation ranges end to end: each of these first bytes selects UTF-8...
+    for (const char first : { '!', '/', ':', '@', '[', '`', '{', '~' })
+        QTest::addRow("UTF-8 beginning with %c", first) << QByteArray(1, first) + '\n' + text.toUtf8() << translated;
+    // ...and each of these, just outside them or no ASCII at all, selects UTF-16BE, under
+    // which UTF-8 text holds no quote.
+    for (const uchar first : { 0x09, 0x0a, 0x20, 0x30, 0x39, 0x41, 0x5a, 0x61, 0x7a, 0x7f, 0x80, 0xc3, 0xff })
+        QTest::addRow("UTF-8 beginning with byte 0x%02x", first)
+                << QByteArray(1, char(first)) + '\n' + text.toUtf8() << untranslated;
+    QTest::newRow("UTF-8, a NUL ends the text") << firstOnly + nul + secondOnly << gateOnly;
+
+    // The mend: a byte-order mark names its encoding.
+    QTest::newRow("UTF-8 with a byte-order mark") << utf8Mark + text.toUtf8() << translated;
+    QTest::newRow("UTF-8 with a byte-order mark, a NUL ends the text") << utf8Mark + firstOnly + nul + secondOnly
+                                                                       << gateOnly;
+    QTest::newRow("UTF-16BE with a byte-order mark") << beMark + utf16(text, QSysInfo::BigEndian) << translated;
+    QTest::newRow("UTF-16BE with a byte-order mark and an odd last byte")
+            << beMark + utf16(text, QSysInfo::BigEndian) + 'x' << translated;
+    QTest::newRow("UTF-16BE without a byte-order mark") << utf16(text, QSysInfo::BigEndian) << translated;
+    QTest::newRow("UTF-16LE with a byte-order mark") << leMark + utf16(text, QSysInfo::LittleEndian) << translated;
+    QTest::newRow("UTF-16LE with a byte-order mark and an odd last byte")
+            << leMark + utf16(text, QSysInfo::LittleEndian) + 'x' << translated;
+    QTest::newRow("UTF-16LE with a byte-order mark and a comment")
+            << leMark + utf16(QStringLiteral("/* Übersetzung */\r\n") + text, QSysInfo::LittleEndian) << translated;
+
+    // Without a mark, little-endian text begins with punctuation, reads as UTF-8 and ends
+    // at the NUL after it.
+    QTest::newRow("UTF-16LE without a byte-order mark") << utf16(text, QSysInfo::LittleEndian) << untranslated;
+    QTest::newRow("UTF-16LE without a byte-order mark, beginning with a comment")
+            << utf16(QStringLiteral("/* x */\n") + text, QSysInfo::LittleEndian) << untranslated;
+    QTest::newRow("UTF-16BE behind a little-endian mark") << leMark + utf16(text, QSysInfo::BigEndian) << untranslated;
+    QTest::newRow("UTF-16LE behind a big-endian mark") << beMark + utf16(text, QSysInfo::LittleEndian)
+                                                      << untranslated;
+}
+
+void tst_Catalog::encoding()
+{
+    QFETCH(QByteArray, catalog);
+    QFETCH(QStringList, expected);
+
+    WarningCatcher catcher;
+    const Shown shown = show({ QStringLiteral("Gate"), QStringLiteral("Exit") },
+                             { { QStringLiteral("de.lproj/pass.strings"), catalog } });
+    QVERIFY(shown.loaded);
+    QCOMPARE(shown.labels, expected);
+    QCOMPARE(shown.logoText, expected.first());
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Catalog::tokenizer_data()
+{
+    QTest::addColumn<QByteArray>("catalog"); // UTF-8
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto list = [](std::initializer_list<const char *> texts) {
+        QStringList strings;
+        for (const char *t : texts)
+            strings.append(QString::fromUtf8(t));
+        return strings;
+    };
+
+    QTest::newRow("no space around the equals sign") << utf8(R"("a"="1";"b"="2";)") << list({ "a", "b" })
+                                                     << list({ "1", "2" });
+    QTest::newRow("any text without quotes between entries")
+            << utf8("\"a\" : \"1\" ;;\n garbage\t\"b\"  ==  \"2\" trailing") << list({ "a", "b" }) << list({ "1", "2" });
+    QTest::newRow("line breaks inside the quotes") << utf8("\"two\nlines\" = \"one\r\ntwo\";") << list({ "two\nlines" })
+                                                   << list({ "one\r\ntwo" });
+    QTest::newRow("keys keep their spaces") << utf8("\" a \" = \"spaced\";") << list({ " a ", "a" })
+                                            << list({ "spaced", "a" });
+    QTest::newRow("last definition wins") << utf8(R"("a" = "1"; "a" = "2";)") << list({ "a" }) << list({ "2" });
+    QTest::newRow("keys are case-sensitive") << utf8(R"("Gate" = "Flugsteig";)") << list({ "gate", "GATE", "Gate" })
+                                             << list({ "gate", "GATE", "Flugsteig" });
+
+    // Unescaping: three pairs are translated, every other backslash stays.
+    QTest::newRow("backslash pairs in a value")
+            << utf8(R"("a" = "1\\2\n3\r4";)") << list({ "a" }) << list({ "1\\2\n3\r4" });
+    QTest::newRow("other escapes stay in a value")
+            << utf8(R"("a" = "\t \' \U00E9 \" \x \\\\";)") << list({ "a" }) << list({ R"(\t \' \U00E9 \" \x \\)" });
+    QTest::newRow("a value is not trimmed") << utf8("\"a\" = \"  1  \";") << list({ "a" }) << list({ "  1  " });
+    QTest::newRow("empty value") << utf8(R"("a" = ""; "b" = "2";)") << list({ "a", "b" }) << list({ "", "2" });
+
+    // Keys are stored exactly as written, backslashes included.
+    QTest::newRow("escaped quote in a key") << utf8(R"("say \"hi\"" = "1";)") << list({ R"(say \"hi\")", "say \"hi\"" })
+                                            << list({ "1", "say \"hi\"" });
+    QTest::newRow("escape in a key is not translated") << utf8(R"("a\nb" = "1";)") << list({ "a\\nb", "a\nb" })
+                                                       << list({ "1", "a\nb" });
+    QTest::newRow("escaped backslash before a key's closing quote")
+            << utf8(R"("a\\" = "1";)") << list({ "a\\\\", "a\\" }) << list({ "1", "a\\" });
+    QTest::newRow("escaped quote in a value") << utf8(R"("a" = "x\"y"; "b" = "2";)") << list({ "a", "b" })
+                                              << list({ "x\\\"y", "2" });
+
+    // Where the reading stops.
+    QTest::newRow("an empty key ends the file")
+            << utf8(R"("a" = "1"; "" = "2"; "b" = "3";)") << list({ "a", "b", "" }) << list({ "1", "b", "" });
+    QTest::newRow("the file ends inside a value") << utf8(R"("a" = "1"; "b" = "2)") << list({ "a", "b" })
+                                                  << list({ "1", "b" });
+    QTest::newRow("the file ends after a key") << utf8(R"("a" = "1"; "b")") << list({ "a", "b" }) << list({ "1", "b" });
+    QTest::newRow("the file ends inside a key") << utf8(R"("a" = "1"; "b)") << list({ "a", "b" }) << list({ "1", "b" });
+    QTest::newRow("the file ends with an escaped quote") << utf8(R"("a" = "1"; "b" = "2\")") << list({ "a", "b" })
+                                                         << list({ "1", "b" });
+
+    // Quirks of the quote search.
+    QTest::newRow("a quote in a comment shifts the pairing")
+            << utf8(R"(/* "x" */ "a" = "1"; "b" = "2";)") << list({ "x", "1", "a", "b" })
+            << list({ "a", "b", "a", "b" });
+    QTest::newRow("value quote right after the key's closing quote")
+            << utf8(R"("k""v" = "w";)") << list({ "k", "v" }) << list({ " = ", "v" });
+    QTest::newRow("the character after a key's closing quote is not examined")
+            << utf8(R"("a"\"1";"b"="2";)") << list({ "a", "b" }) << list({ "1", "2" });
+    QTest::newRow("a backslash hides the character after it")
+            << utf8(R"(\"a" = "1"; "b" = "2";)") << list({ "a", " = ", "b" }) << list({ "a", "; ", "b" });
+}
+
+void tst_Catalog::tokenizer()
+{
+    QFETCH(QByteArray, catalog);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, expected);
+
+    WarningCatcher catcher;
+    const Shown shown = show(keys, { { QStringLiteral("de.lproj/pass.strings"), catalog } });
+    QVERIFY(shown.loaded);
+    QCOMPARE(shown.labels, expected);
+    QCOMPARE(shown.logoText, expected.first());
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Catalog::workedExample_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a later line replaces Gate") << QStringLiteral("Gate") << QStringLiteral("Ausgang");
+    QTest::newRow("Seat without spaces") << QStringLiteral("Seat") << QStringLiteral("Sitz");
+    QTest::newRow("Note with a line feed") << QStringLiteral("Note") << QStringLiteral("Zeile 1\nZeile 2");
+    QTest::newRow("Path with one backslash") << QStringLiteral("Path") << QStringLiteral("C:\\Temp");
+    QTest::newRow("Quote keeps both backslashes") << QStringLiteral("Quote") << QStringLiteral("Sag \\\"Hallo\\\"");
+    QTest::newRow("Late, after the empty key, is never read") << QStringLiteral("Late") << QStringLiteral("Late");
+    QTest::newRow("Boarding is not in the file") << QStringLiteral("Boarding") << QStringLiteral("Boarding");
+    QTest::newRow("the empty text") << QString() << QString();
+}
+
+void tst_Catalog::workedExample()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    const QByteArray catalog = "/* Labels */\n"
+                               "\"Gate\" = \"Flugsteig\";\n"
+                               "\"Seat\"=\"Sitz\";\n"
+                               "\"Note\" = \"Zeile 1\\nZeile 2\";\n"
+                               "\"Path\" = \"C:\\\\Temp\";\n"
+                               "\"Quote\" = \"Sag \\\"Hallo\\\"\";\n"
+                               "\"Gate\" = \"Ausgang\";\n"
+                               "\"\" = \"leer\";\n"
+                               "\"Late\" = \"Spät\";\n";
+    // English stands behind German, so a German catalog that counted as unusable would
+    // show up as English translations.
+    const QByteArray english = "\"Gate\" = \"Exit\";\n\"Late\" = \"Late (en)\";\n\"Boarding\" = \"Boarding (en)\";\n";
+
+    WarningCatcher catcher;
+    const Shown shown = show({ key }, { { QStringLiteral("de.lproj/pass.strings"), catalog },
+                                        { QStringLiteral("en.lproj/pass.strings"), english } });
+    QVERIFY(shown.loaded);
+    QCOMPARE(shown.labels, QStringList { expected });
+    QCOMPARE(shown.logoText, expected);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Catalog::corpusCatalogs_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("logoText");
+    QTest::addColumn<QStringList>("headerLabels");
+
+    // UTF-8 catalogs in de, en and fr; the logo text translates to an empty string.
+    const QString multilang = QStringLiteral("pd95-example-pass-multilang.pkpass");
+    QTest::newRow("multilang in German") << multilang << QStringLiteral("de-DE") << QString()
+                                         << QStringList { QStringLiteral("Stufe") };
+    QTest::newRow("multilang in French") << multilang << QStringLiteral("fr-CA") << QString()
+                                         << QStringList { QStringLiteral("Niveau") };
+    QTest::newRow("multilang in Japanese, so English") << multilang << QStringLiteral("ja-JP") << QString()
+                                                       << QStringList { QStringLiteral("Tier") };
+    // UTF-8 catalogs with CRLF line ends, the English one with comments.
+    const QString eurowings = QStringLiteral("catima-Eurowings.pkpass");
+    QTest::newRow("Eurowings in German") << eurowings << QStringLiteral("de-AT") << QString()
+                                         << QStringList { QStringLiteral("Gate"), QStringLiteral("Sitz") };
+    QTest::newRow("Eurowings in English") << eurowings << QStringLiteral("en-US") << QString()
+                                          << QStringList { QStringLiteral("Gate"), QStringLiteral("Seat") };
+    QTest::newRow("Eurowings in Italian, so English") << eurowings << QStringLiteral("it-IT") << QString()
+                                                      << QStringList { QStringLiteral("Gate"), QStringLiteral("Seat") };
+}
+
+void tst_Catalog::corpusCatalogs()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, language);
+    QFETCH(QString, logoText);
+    QFETCH(QStringList, headerLabels);
+
+    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    if (!corpus.exists())
+        QSKIP("the third-party corpus is not beside this checkout");
+    SET_UI_LANGUAGES(QStringList { language });
+
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    QVERIFY(pass);
+    QCOMPARE(pass->logoText(), logoText);
+    QStringList labels;
+    const QVector<Field> header = pass->headerFields();
+    for (const Field &field : header)
+        labels.append(field.label());
+    QCOMPARE(labels, headerLabels);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_Catalog)
+#include "tst_catalog.moc"
