@@ -12,12 +12,17 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>
-#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Tolvane::Pass;
 
@@ -52,25 +57,54 @@ QProcessEnvironment cleanEnvironment()
     return env;
 }
 
+// QProcess starts children in a way that qemu-user does not emulate (they report a crash
+// at once), and a cross-built suite runs under it; plain fork and exec work everywhere
+// the suite runs. Output goes to files, so that neither stream can fill up and block.
 Run inspect(const QStringList &arguments, const QProcessEnvironment &env = cleanEnvironment(),
             const QString &program = Program)
 {
     QStringList command = QStringLiteral(TOLVANE_INSPECT_EMULATOR).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     command << program << arguments;
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(command.takeFirst(), command);
+
     Run run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err.append(QStringLiteral("did not finish: ") + process.errorString());
+    QTemporaryDir dir;
+    const QByteArray outPath = QFile::encodeName(dir.filePath(QStringLiteral("out")));
+    const QByteArray errPath = QFile::encodeName(dir.filePath(QStringLiteral("err")));
+    std::vector<QByteArray> storage;
+    for (const QString &word : command)
+        storage.push_back(QFile::encodeName(word));
+    const size_t argumentCount = storage.size();
+    for (const QString &entry : env.toStringList())
+        storage.push_back(entry.toLocal8Bit());
+    std::vector<char *> argv;
+    std::vector<char *> envp;
+    for (size_t i = 0; i < storage.size(); ++i)
+        (i < argumentCount ? argv : envp).push_back(storage[i].data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        run.err.append(QStringLiteral("could not run ") + command.join(QLatin1Char(' ')));
         return run;
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    run.err = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    QFile out(QFile::decodeName(outPath));
+    QFile err(QFile::decodeName(errPath));
+    if (out.open(QIODevice::ReadOnly))
+        run.out = out.readAll();
+    if (err.open(QIODevice::ReadOnly))
+        run.err = QString::fromUtf8(err.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return run;
 }
 
@@ -89,7 +123,9 @@ QString jsonText(const QJsonValue &value)
 {
     if (value.isUndefined())
         return QStringLiteral("<missing>");
-    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    QJsonArray wrapper;
+    wrapper.append(value);
+    const QByteArray array = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
