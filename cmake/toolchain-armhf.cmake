@@ -19,10 +19,12 @@ set(CMAKE_CXX_COMPILER ${TOLVANE_TARGET_TRIPLET}-g++)
 # in the host's multiarch directory.
 set(CMAKE_LIBRARY_ARCHITECTURE ${TOLVANE_TARGET_TRIPLET})
 
-# pkg-config must answer for the target's .pc files only; the host's libzip.pc would
-# otherwise hand out x86-64 libraries.
-set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${TOLVANE_TARGET_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
-unset(ENV{PKG_CONFIG_PATH})
+# pkg-config's default search must cover the target's .pc files instead of the host's,
+# whose libzip.pc would hand out x86-64 libraries. PKG_CONFIG_PATH stays the caller's,
+# like CMAKE_PREFIX_PATH, and so does a PKG_CONFIG_LIBDIR set on purpose.
+if(NOT DEFINED ENV{PKG_CONFIG_LIBDIR})
+    set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${TOLVANE_TARGET_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+endif()
 
 # Qt's CMake packages name their tools (moc, rcc) by path under /usr/lib/qt5/bin, where
 # qtbase5-dev-tools installs the host's builds; those generate code for any target.
