@@ -81,13 +81,12 @@ QString openFailure(const QString &fileName)
 // first parse is the one that describes the file as it is.
 QString parseFailure(const QStringList &warnings)
 {
-    static const QRegularExpression firstError(
-            QStringLiteral("^Error parsing pass\\.json: \"(.*)\" (\\d+)$"));
+    static const QRegularExpression firstError(QStringLiteral("^Error parsing pass\\.json: \"(.*)\" (\\d+)$"));
     for (const QString &warning : warnings) {
         const QRegularExpressionMatch match = firstError.match(warning);
         if (match.hasMatch())
             return QStringLiteral("pass.json is unreadable: not valid JSON (%1 at offset %2)")
-                    .arg(match.captured(1), match.captured(2));
+                .arg(match.captured(1), match.captured(2));
     }
     return QStringLiteral("pass.json is unreadable: not valid JSON");
 }

@@ -47,7 +47,7 @@ int usageError(const QString &text)
 QString findSamplePass()
 {
     const QDir here(QCoreApplication::applicationDirPath());
-    for (const char *relative : { TOLVANE_SAMPLE_INSTALLED, TOLVANE_SAMPLE_BUILT }) {
+    for (const char *relative : {TOLVANE_SAMPLE_INSTALLED, TOLVANE_SAMPLE_BUILT}) {
         const QString path = QDir::cleanPath(here.filePath(QString::fromUtf8(relative)));
         if (QFileInfo(path).isFile())
             return path;
@@ -74,31 +74,30 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-            QStringLiteral("Shows everything the Tolvane library reads from wallet pass packages (.pkpass).\n"
-                           "Without FILE it shows the sample boarding pass that comes with Tolvane.\n"
-                           "Exit status: 0 when every file loaded, 1 when a file was refused or an\n"
-                           "image could not be written, 2 for bad arguments."));
+        QStringLiteral("Shows everything the Tolvane library reads from wallet pass packages (.pkpass).\n"
+                       "Without FILE it shows the sample boarding pass that comes with Tolvane.\n"
+                       "Exit status: 0 when every file loaded, 1 when a file was refused or an\n"
+                       "image could not be written, 2 for bad arguments."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption jsonOption(
-            QStringLiteral("json"),
-            QStringLiteral("Print JSON instead of a card: one object per file (an array for several "
-                           "files), fixed keys, dates in ISO 8601."));
+        QStringLiteral("json"),
+        QStringLiteral("Print JSON instead of a card: one object per file (an array for several "
+                       "files), fixed keys, dates in ISO 8601."));
     const QCommandLineOption langOption(
-            QStringLiteral("lang"),
-            QStringLiteral("Take TAG (such as de or en-GB) as the user-interface language: it picks "
-                           "the pass's translations and formats dates."),
-            QStringLiteral("TAG"));
+        QStringLiteral("lang"),
+        QStringLiteral("Take TAG (such as de or en-GB) as the user-interface language: it picks "
+                       "the pass's translations and formats dates."),
+        QStringLiteral("TAG"));
     const QCommandLineOption ratioOption(
-            QStringLiteral("ratio"),
-            QStringLiteral("Choose images for device pixel ratio N, 1 to %1.").arg(MaxRatio),
-            QStringLiteral("N"), QStringLiteral("1"));
+        QStringLiteral("ratio"), QStringLiteral("Choose images for device pixel ratio N, 1 to %1.").arg(MaxRatio),
+        QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption extractOption(
-            QStringLiteral("extract-images"),
-            QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
-                           "(logo.png, logo@2x.png). Takes a single FILE."),
-            QStringLiteral("DIR"));
-    parser.addOptions({ jsonOption, langOption, ratioOption, extractOption });
+        QStringLiteral("extract-images"),
+        QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
+                       "(logo.png, logo@2x.png). Takes a single FILE."),
+        QStringLiteral("DIR"));
+    parser.addOptions({jsonOption, langOption, ratioOption, extractOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages to inspect; the sample pass when none is given."),
                                  QStringLiteral("[FILE...]"));
@@ -110,9 +109,10 @@ int main(int argc, char **argv)
         return 0;
     }
     if (parser.isSet(versionOption)) {
-        writeTo(stdout, (QCoreApplication::applicationName() + QLatin1Char(' ')
-                         + QCoreApplication::applicationVersion() + QLatin1Char('\n'))
-                                .toUtf8());
+        writeTo(stdout,
+                (QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                 + QLatin1Char('\n'))
+                    .toUtf8());
         return 0;
     }
 
@@ -120,9 +120,8 @@ int main(int argc, char **argv)
     const QString ratioText = parser.value(ratioOption);
     const unsigned ratio = ratioText.toUInt(&ratioOk);
     if (!ratioOk || ratio < 1 || ratio > MaxRatio)
-        return usageError(QStringLiteral("--ratio takes a whole number from 1 to %1, not \"%2\"")
-                                  .arg(MaxRatio)
-                                  .arg(ratioText));
+        return usageError(
+            QStringLiteral("--ratio takes a whole number from 1 to %1, not \"%2\"").arg(MaxRatio).arg(ratioText));
 
     if (parser.isSet(langOption)) {
         const QString tag = parser.value(langOption);

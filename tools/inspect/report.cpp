@@ -31,26 +31,25 @@ const QLatin1String TokenMask("********");
 
 // Ratios a package commonly ships; with the requested one they show which densities
 // the package offers, through the public image lookup alone.
-const int ProbedRatios[] = { 1, 2, 3, 4 };
+const int ProbedRatios[] = {1, 2, 3, 4};
 
 struct Section
 {
-    QLatin1String key;   // as in pass.json and the library's properties
+    QLatin1String key; // as in pass.json and the library's properties
     QLatin1String title; // for the card
     QVector<Field> (Pass::*fields)() const;
 };
 
 // In the order a pass shows them, front to back.
 const Section sections[] = {
-    { QLatin1String("headerFields"), QLatin1String("Header fields"), &Pass::headerFields },
-    { QLatin1String("primaryFields"), QLatin1String("Primary fields"), &Pass::primaryFields },
-    { QLatin1String("secondaryFields"), QLatin1String("Secondary fields"), &Pass::secondaryFields },
-    { QLatin1String("auxiliaryFields"), QLatin1String("Auxiliary fields"), &Pass::auxiliaryFields },
-    { QLatin1String("backFields"), QLatin1String("Back fields"), &Pass::backFields },
+    {QLatin1String("headerFields"), QLatin1String("Header fields"), &Pass::headerFields},
+    {QLatin1String("primaryFields"), QLatin1String("Primary fields"), &Pass::primaryFields},
+    {QLatin1String("secondaryFields"), QLatin1String("Secondary fields"), &Pass::secondaryFields},
+    {QLatin1String("auxiliaryFields"), QLatin1String("Auxiliary fields"), &Pass::auxiliaryFields},
+    {QLatin1String("backFields"), QLatin1String("Back fields"), &Pass::backFields},
 };
 
-template<typename Enum>
-QString enumKey(Enum value)
+template<typename Enum> QString enumKey(Enum value)
 {
     return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
 }
@@ -128,9 +127,9 @@ QJsonObject fieldObject(const Field &field)
     object.insert(QStringLiteral("key"), field.key());
     object.insert(QStringLiteral("label"), field.label());
     object.insert(QStringLiteral("value"), field.valueDisplayString());
-    object.insert(QStringLiteral("date"), value.userType() == QMetaType::QDateTime
-                          ? isoDate(value.toDateTime())
-                          : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("date"),
+                  value.userType() == QMetaType::QDateTime ? isoDate(value.toDateTime())
+                                                           : QJsonValue(QJsonValue::Null));
     object.insert(QStringLiteral("changeMessage"), field.changeMessage());
     object.insert(QStringLiteral("alignment"), alignmentName(field.textAlignment()));
     return object;
@@ -162,9 +161,7 @@ QJsonValue imageValue(const ImageReport &image, const QString &extractedTo)
         return QJsonValue::Null;
     QJsonObject object;
     const bool readable = !image.chosen.isNull();
-    const auto orNull = [readable](int value) {
-        return readable ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
-    };
+    const auto orNull = [readable](int value) { return readable ? QJsonValue(value) : QJsonValue(QJsonValue::Null); };
     object.insert(QStringLiteral("width"), orNull(image.chosen.width()));
     object.insert(QStringLiteral("height"), orNull(image.chosen.height()));
     object.insert(QStringLiteral("ratio"), orNull(qRound(image.chosen.devicePixelRatio())));
@@ -266,11 +263,9 @@ QString densityList(const QVector<int> &densities)
 
 QString typeText(const Pass &pass)
 {
-    static const char *const names[] = { "boarding pass", "coupon", "event ticket", "generic pass",
-                                         "store card" };
+    static const char *const names[] = {"boarding pass", "coupon", "event ticket", "generic pass", "store card"};
     const int type = int(pass.type());
-    QString text = type >= 0 && type < int(std::size(names)) ? QString::fromLatin1(names[type])
-                                                              : enumKey(pass.type());
+    QString text = type >= 0 && type < int(std::size(names)) ? QString::fromLatin1(names[type]) : enumKey(pass.type());
     if (const auto *boarding = qobject_cast<const BoardingPass *>(&pass))
         text += QStringLiteral(", transit type ") + enumKey(boarding->transitType());
     return text;
@@ -280,9 +275,9 @@ QString typeText(const Pass &pass)
 
 const QStringList &imageKinds()
 {
-    static const QStringList kinds = { QStringLiteral("icon"),  QStringLiteral("logo"),
-                                       QStringLiteral("strip"), QStringLiteral("background"),
-                                       QStringLiteral("footer"), QStringLiteral("thumbnail") };
+    static const QStringList kinds
+        = {QStringLiteral("icon"),       QStringLiteral("logo"),   QStringLiteral("strip"),
+           QStringLiteral("background"), QStringLiteral("footer"), QStringLiteral("thumbnail")};
     return kinds;
 }
 
@@ -312,8 +307,7 @@ QMap<QString, QString> extractImages(const Pass &pass, int ratio, const QString 
     return written;
 }
 
-QJsonObject describe(const Pass &pass, const QString &fileName, int ratio,
-                     const QMap<QString, QString> &extracted)
+QJsonObject describe(const Pass &pass, const QString &fileName, int ratio, const QMap<QString, QString> &extracted)
 {
     QJsonObject root;
     root.insert(QStringLiteral("file"), fileName);
@@ -355,9 +349,8 @@ QJsonObject describe(const Pass &pass, const QString &fileName, int ratio,
 
     root.insert(QStringLiteral("webServiceURL"), urlValue(pass.webServiceUrl()));
     root.insert(QStringLiteral("passUpdateURL"), urlValue(pass.passUpdateUrl()));
-    root.insert(QStringLiteral("authenticationToken"), pass.authenticationToken().isEmpty()
-                        ? QJsonValue(QJsonValue::Null)
-                        : QJsonValue(TokenMask));
+    root.insert(QStringLiteral("authenticationToken"),
+                pass.authenticationToken().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(TokenMask));
 
     root.insert(QStringLiteral("imageRatio"), ratio);
     QJsonObject images;
@@ -384,7 +377,7 @@ QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QS
     const auto color = [](const QColor &c) { return c.isValid() ? colorName(c) : QStringLiteral("(none)"); };
     top.row(QStringLiteral("Colours"),
             QStringLiteral("background %1, foreground %2, label %3")
-                    .arg(color(pass.backgroundColor()), color(pass.foregroundColor()), color(pass.labelColor())));
+                .arg(color(pass.backgroundColor()), color(pass.foregroundColor()), color(pass.labelColor())));
     top.row(QStringLiteral("Logo text"), orNone(pass.logoText()));
     QString text = top.text();
 
@@ -398,12 +391,13 @@ QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QS
         const QVector<Field> list = (pass.*section.fields)();
         fields.heading(section.title + (list.isEmpty() ? QStringLiteral(": none") : QString()));
         for (const Field &field : list) {
-            QStringList notes = { field.key() };
+            QStringList notes = {field.key()};
             const QString alignment = alignmentName(field.textAlignment());
             if (alignment != QLatin1String("left"))
                 notes.append(alignment);
-            fields.row(field.label(), field.valueDisplayString() + QStringLiteral("   [")
-                               + notes.join(QLatin1String(", ")) + QLatin1Char(']'),
+            fields.row(field.label(),
+                       field.valueDisplayString() + QStringLiteral("   [") + notes.join(QLatin1String(", "))
+                           + QLatin1Char(']'),
                        2);
             if (!field.changeMessage().isEmpty())
                 fields.row(QString(), QStringLiteral("on change: ") + field.changeMessage(), 2);
@@ -418,15 +412,14 @@ QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QS
         rest.row(enumKey(barcode.format()), barcode.message(), 2);
         rest.row(QString(),
                  QStringLiteral("encoding %1, alternative text %2")
-                         .arg(orNone(barcode.messageEncoding()), orNone(barcode.alternativeText())),
+                     .arg(orNone(barcode.messageEncoding()), orNone(barcode.alternativeText())),
                  2);
     }
     const QVector<Location> locations = pass.locations();
     rest.heading(locations.isEmpty() ? QStringLiteral("Locations: none") : QStringLiteral("Locations"));
     for (const Location &location : locations) {
-        const auto coordinate = [](double value) {
-            return std::isfinite(value) ? QString::number(value, 'g', 10) : QStringLiteral("?");
-        };
+        const auto coordinate
+            = [](double value) { return std::isfinite(value) ? QString::number(value, 'g', 10) : QStringLiteral("?"); };
         QString where = coordinate(location.latitude()) + QStringLiteral(", ") + coordinate(location.longitude());
         if (std::isfinite(location.altitude()))
             where += QStringLiteral(", altitude ") + coordinate(location.altitude());
@@ -435,15 +428,13 @@ QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QS
             rest.line(QStringLiteral("  ") + location.relevantText());
     }
     rest.heading(QStringLiteral("Web service"));
-    rest.row(QStringLiteral("Address"), pass.webServiceUrl().isEmpty() ? QStringLiteral("(none)")
-                                                                       : pass.webServiceUrl().toString(),
-             2);
-    rest.row(QStringLiteral("Updates"), pass.passUpdateUrl().isEmpty() ? QStringLiteral("(none)")
-                                                                       : pass.passUpdateUrl().toString(),
-             2);
-    rest.row(QStringLiteral("Token"), pass.authenticationToken().isEmpty()
-                     ? QStringLiteral("(none)")
-                     : TokenMask + QStringLiteral(" (present, not shown)"),
+    rest.row(QStringLiteral("Address"),
+             pass.webServiceUrl().isEmpty() ? QStringLiteral("(none)") : pass.webServiceUrl().toString(), 2);
+    rest.row(QStringLiteral("Updates"),
+             pass.passUpdateUrl().isEmpty() ? QStringLiteral("(none)") : pass.passUpdateUrl().toString(), 2);
+    rest.row(QStringLiteral("Token"),
+             pass.authenticationToken().isEmpty() ? QStringLiteral("(none)")
+                                                  : TokenMask + QStringLiteral(" (present, not shown)"),
              2);
     rest.heading(QStringLiteral("Images at ratio %1").arg(ratio));
     for (const QString &kind : imageKinds()) {
@@ -455,10 +446,10 @@ QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QS
             line = QStringLiteral("present, but no file that this reader takes decodes");
         } else {
             line = QStringLiteral("%1x%2 px @%3x   (package has %4)")
-                           .arg(image.chosen.width())
-                           .arg(image.chosen.height())
-                           .arg(qRound(image.chosen.devicePixelRatio()))
-                           .arg(densityList(image.densities));
+                       .arg(image.chosen.width())
+                       .arg(image.chosen.height())
+                       .arg(qRound(image.chosen.devicePixelRatio()))
+                       .arg(densityList(image.densities));
             if (extracted.contains(kind))
                 line += QStringLiteral(", written to ") + extracted.value(kind);
         }

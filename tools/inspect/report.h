@@ -20,16 +20,14 @@ QString imageFileName(const QString &kind, int ratio);
  * Writes each image the pass has, as chosen for ratio, into dir as PNG. Returns the
  * written paths by kind; on failure returns what was written so far and sets error.
  */
-QMap<QString, QString> extractImages(const Tolvane::Pass &pass, int ratio, const QString &dir,
-                                     QString *error);
+QMap<QString, QString> extractImages(const Tolvane::Pass &pass, int ratio, const QString &dir, QString *error);
 
 /** Everything the library reads, as one object with fixed keys; dates in ISO 8601. */
 QJsonObject describe(const Tolvane::Pass &pass, const QString &fileName, int ratio,
                      const QMap<QString, QString> &extracted);
 
 /** The same content as a card for people, dates in the default locale. */
-QString card(const Tolvane::Pass &pass, const QString &fileName, int ratio,
-             const QMap<QString, QString> &extracted);
+QString card(const Tolvane::Pass &pass, const QString &fileName, int ratio, const QMap<QString, QString> &extracted);
 
 } // namespace Inspect
 

@@ -73,10 +73,9 @@ QImage logo(int scale)
     p.setPen(Qt::NoPen);
     p.setBrush(Light);
     // Three speed lines of falling length stand in for a wordmark.
-    const qreal lengths[] = { 100, 80, 60 };
+    const qreal lengths[] = {100, 80, 60};
     for (int i = 0; i < 3; ++i)
-        p.drawRoundedRect(QRectF(56 * unit, (12 + 11 * i) * unit, lengths[i] * unit, 5 * unit),
-                          2.5 * unit, 2.5 * unit);
+        p.drawRoundedRect(QRectF(56 * unit, (12 + 11 * i) * unit, lengths[i] * unit, 5 * unit), 2.5 * unit, 2.5 * unit);
     return image;
 }
 
@@ -93,14 +92,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    const struct {
+    const struct
+    {
         const char *name;
         QImage image;
     } files[] = {
-        { "icon.png", icon(1) },
-        { "icon@2x.png", icon(2) },
-        { "logo.png", logo(1) },
-        { "logo@2x.png", logo(2) },
+        {"icon.png", icon(1)},
+        {"icon@2x.png", icon(2)},
+        {"logo.png", logo(1)},
+        {"logo@2x.png", logo(2)},
     };
     for (const auto &file : files) {
         const QString path = dir.filePath(QLatin1String(file.name));

@@ -49,8 +49,8 @@ struct Run
 QProcessEnvironment cleanEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "LANG", "LANGUAGE",
-                              "LC_MESSAGES", "LC_TIME" })
+    for (const char *name :
+         {"QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "LANG", "LANGUAGE", "LC_MESSAGES", "LC_TIME"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
@@ -212,7 +212,7 @@ private:
 void tst_Inspect::initTestCase()
 {
     QVERIFY2(QFileInfo(SamplePass).isFile(), qPrintable(SamplePass));
-    const Run run = inspect({ QStringLiteral("--json"), SamplePass });
+    const Run run = inspect({QStringLiteral("--json"), SamplePass});
     QCOMPARE(run.err, QStringList());
     QCOMPARE(run.exitCode, 0);
     m_sample = parseObject(run);
@@ -229,33 +229,29 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("serial") << QStringLiteral("Serial number   TLV-2031-0514-014A");
     QTest::newRow("no grouping") << QStringLiteral("Grouping        (none)");
     QTest::newRow("relevant date in the locale")
-            << QStringLiteral("Relevant date   ") + c.toString(RelevantDate, QLocale::LongFormat);
+        << QStringLiteral("Relevant date   ") + c.toString(RelevantDate, QLocale::LongFormat);
     QTest::newRow("voided") << QStringLiteral("Voided          no");
-    QTest::newRow("colours")
-            << QStringLiteral("Colours         background #163c6e, foreground #ffffff, label #a0cdfa");
+    QTest::newRow("colours") << QStringLiteral("Colours         background #163c6e, foreground #ffffff, label #a0cdfa");
     QTest::newRow("logo text") << QStringLiteral("Logo text       Tolvane Air");
     QTest::newRow("header field") << QStringLiteral("  Gate            B12   [gate]");
     QTest::newRow("change message") << QStringLiteral("                  on change: Gate changed to B12");
     QTest::newRow("right-aligned field") << QStringLiteral("  Berlin          BER   [destination, right]");
-    QTest::newRow("date field, short format")
-            << QStringLiteral("  Departure       ") + c.toString(Departure, QLocale::ShortFormat)
-                    + QStringLiteral("   [departure]");
-    QTest::newRow("date-only field, long format")
-            << QStringLiteral("  Travel date     ") + c.toString(TravelDate, QLocale::LongFormat)
-                    + QStringLiteral("   [travel-date]");
+    QTest::newRow("date field, short format") << QStringLiteral("  Departure       ")
+            + c.toString(Departure, QLocale::ShortFormat) + QStringLiteral("   [departure]");
+    QTest::newRow("date-only field, long format") << QStringLiteral("  Travel date     ")
+            + c.toString(TravelDate, QLocale::LongFormat) + QStringLiteral("   [travel-date]");
     QTest::newRow("multi-line value, first line") << QStringLiteral("  Baggage         1 cabin bag up to 8 kg");
     QTest::newRow("multi-line value, second line")
-            << QStringLiteral("                  1 suitcase up to 23 kg   [baggage]");
-    QTest::newRow("barcode")
-            << QStringLiteral("  QR           M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100");
-    QTest::newRow("barcode details")
-            << QStringLiteral("               encoding iso-8859-1, alternative text TV 204 / 14A");
+        << QStringLiteral("                  1 suitcase up to 23 kg   [baggage]");
+    QTest::newRow("barcode") << QStringLiteral(
+        "  QR           M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100");
+    QTest::newRow("barcode details") << QStringLiteral(
+        "               encoding iso-8859-1, alternative text TV 204 / 14A");
     QTest::newRow("location") << QStringLiteral("  60.1939, 11.1004, altitude 208");
     QTest::newRow("location text") << QStringLiteral("    Oslo Gardermoen: your gate opens at 06:40");
     QTest::newRow("web service") << QStringLiteral("  Address      https://passes.tolvane.example/wallet");
-    QTest::newRow("update address")
-            << QStringLiteral("  Updates      https://passes.tolvane.example/wallet/v1/passes/"
-                              "pass.org.tolvane.sample/TLV-2031-0514-014A");
+    QTest::newRow("update address") << QStringLiteral("  Updates      https://passes.tolvane.example/wallet/v1/passes/"
+                                                      "pass.org.tolvane.sample/TLV-2031-0514-014A");
     QTest::newRow("token masked") << QStringLiteral("  Token        ******** (present, not shown)");
     QTest::newRow("image ratio") << QStringLiteral("Images at ratio 1");
     QTest::newRow("icon") << QStringLiteral("  icon         29x29 px @1x   (package has @1x, @2x)");
@@ -267,7 +263,7 @@ void tst_Inspect::sampleCard_data()
 void tst_Inspect::sampleCard()
 {
     QFETCH(QString, line);
-    const Run run = inspect({ SamplePass });
+    const Run run = inspect({SamplePass});
     QCOMPARE(run.err, QStringList());
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.outLines();
@@ -275,8 +271,8 @@ void tst_Inspect::sampleCard()
 
     // The sections appear in the order a pass shows them.
     int previous = -1;
-    for (const char *heading : { "Header fields", "Primary fields", "Secondary fields", "Auxiliary fields",
-                                 "Back fields", "Barcodes", "Locations", "Web service" }) {
+    for (const char *heading : {"Header fields", "Primary fields", "Secondary fields", "Auxiliary fields",
+                                "Back fields", "Barcodes", "Locations", "Web service"}) {
         const int at = lines.indexOf(QString::fromLatin1(heading));
         QVERIFY2(at > previous, heading);
         previous = at;
@@ -285,7 +281,7 @@ void tst_Inspect::sampleCard()
 
 void tst_Inspect::sampleCardKeepsTheSecret()
 {
-    for (const QStringList &arguments : { QStringList { SamplePass }, QStringList { QStringLiteral("--json"), SamplePass } }) {
+    for (const QStringList &arguments : {QStringList{SamplePass}, QStringList{QStringLiteral("--json"), SamplePass}}) {
         const Run run = inspect(arguments);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("********"));
@@ -300,71 +296,95 @@ void tst_Inspect::sampleJson_data()
     const QLocale c = QLocale::c();
 
     QTest::newRow("file") << "file" << quoted(SamplePass);
-    QTest::newRow("locale") << "locale" << R"("en")";
-    QTest::newRow("type") << "type" << R"("BoardingPass")";
-    QTest::newRow("transit type") << "transitType" << R"("Air")";
-    QTest::newRow("organisation") << "organizationName" << R"("Tolvane Air")";
-    QTest::newRow("description")
-            << "description" << R"("Tolvane Air boarding pass, flight TV 204 from Oslo to Berlin")";
-    QTest::newRow("serial") << "serialNumber" << R"("TLV-2031-0514-014A")";
-    QTest::newRow("pass type") << "passTypeIdentifier" << R"("pass.org.tolvane.sample")";
-    QTest::newRow("grouping, empty") << "groupingIdentifier" << R"("")";
-    QTest::newRow("relevant date, ISO") << "relevantDate" << R"("2031-05-14T07:10:00+02:00")";
-    QTest::newRow("expiration date, ISO") << "expirationDate" << R"("2031-05-15T00:00:00+02:00")";
-    QTest::newRow("voided") << "voided" << "false";
-    QTest::newRow("maximum distance") << "maximumDistance" << "500";
-    QTest::newRow("background") << "backgroundColor" << R"("#163c6e")";
-    QTest::newRow("foreground") << "foregroundColor" << R"("#ffffff")";
-    QTest::newRow("label colour") << "labelColor" << R"("#a0cdfa")";
-    QTest::newRow("logo text") << "logoText" << R"("Tolvane Air")";
+    QTest::newRow("locale") << "locale"
+                            << R"("en")";
+    QTest::newRow("type") << "type"
+                          << R"("BoardingPass")";
+    QTest::newRow("transit type") << "transitType"
+                                  << R"("Air")";
+    QTest::newRow("organisation") << "organizationName"
+                                  << R"("Tolvane Air")";
+    QTest::newRow("description") << "description"
+                                 << R"("Tolvane Air boarding pass, flight TV 204 from Oslo to Berlin")";
+    QTest::newRow("serial") << "serialNumber"
+                            << R"("TLV-2031-0514-014A")";
+    QTest::newRow("pass type") << "passTypeIdentifier"
+                               << R"("pass.org.tolvane.sample")";
+    QTest::newRow("grouping, empty") << "groupingIdentifier"
+                                     << R"("")";
+    QTest::newRow("relevant date, ISO") << "relevantDate"
+                                        << R"("2031-05-14T07:10:00+02:00")";
+    QTest::newRow("expiration date, ISO") << "expirationDate"
+                                          << R"("2031-05-15T00:00:00+02:00")";
+    QTest::newRow("voided") << "voided"
+                            << "false";
+    QTest::newRow("maximum distance") << "maximumDistance"
+                                      << "500";
+    QTest::newRow("background") << "backgroundColor"
+                                << R"("#163c6e")";
+    QTest::newRow("foreground") << "foregroundColor"
+                                << R"("#ffffff")";
+    QTest::newRow("label colour") << "labelColor"
+                                  << R"("#a0cdfa")";
+    QTest::newRow("logo text") << "logoText"
+                               << R"("Tolvane Air")";
 
     QTest::newRow("header fields")
-            << "headerFields"
-            << R"([{"alignment":"left","changeMessage":"Gate changed to B12","date":null,"key":"gate","label":"Gate","value":"B12"}])";
+        << "headerFields"
+        << R"([{"alignment":"left","changeMessage":"Gate changed to B12","date":null,"key":"gate","label":"Gate","value":"B12"}])";
     QTest::newRow("primary fields")
-            << "primaryFields"
-            << R"([{"alignment":"left","changeMessage":"","date":null,"key":"origin","label":"Oslo","value":"OSL"},)"
-               R"({"alignment":"right","changeMessage":"","date":null,"key":"destination","label":"Berlin","value":"BER"}])";
+        << "primaryFields"
+        << R"([{"alignment":"left","changeMessage":"","date":null,"key":"origin","label":"Oslo","value":"OSL"},)"
+           R"({"alignment":"right","changeMessage":"","date":null,"key":"destination","label":"Berlin","value":"BER"}])";
     QTest::newRow("secondary fields")
-            << "secondaryFields"
-            << R"([{"alignment":"left","changeMessage":"","date":null,"key":"passenger","label":"Passenger","value":"Ada Sample"},)"
-               R"({"alignment":"right","changeMessage":"","date":null,"key":"flight","label":"Flight","value":"TV 204"}])";
-    QTest::newRow("date field, ISO") << "auxiliaryFields/0/date" << R"("2031-05-14T07:40:00+02:00")";
-    QTest::newRow("date field, display")
-            << "auxiliaryFields/0/value" << quoted(c.toString(Departure, QLocale::ShortFormat));
-    QTest::newRow("date field, label") << "auxiliaryFields/0/label" << R"("Departure")";
+        << "secondaryFields"
+        << R"([{"alignment":"left","changeMessage":"","date":null,"key":"passenger","label":"Passenger","value":"Ada Sample"},)"
+           R"({"alignment":"right","changeMessage":"","date":null,"key":"flight","label":"Flight","value":"TV 204"}])";
+    QTest::newRow("date field, ISO") << "auxiliaryFields/0/date"
+                                     << R"("2031-05-14T07:40:00+02:00")";
+    QTest::newRow("date field, display") << "auxiliaryFields/0/value"
+                                         << quoted(c.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("date field, label") << "auxiliaryFields/0/label"
+                                       << R"("Departure")";
     QTest::newRow("seat")
-            << "auxiliaryFields/1"
-            << R"({"alignment":"left","changeMessage":"","date":null,"key":"seat","label":"Seat","value":"14A"})";
-    QTest::newRow("translated value") << "auxiliaryFields/2/value" << R"("Economy")";
-    QTest::newRow("auxiliary count") << "auxiliaryFields/3" << "<missing>";
-    QTest::newRow("date-only field, ISO") << "backFields/0/date" << R"("2031-05-14T00:00:00")";
+        << "auxiliaryFields/1"
+        << R"({"alignment":"left","changeMessage":"","date":null,"key":"seat","label":"Seat","value":"14A"})";
+    QTest::newRow("translated value") << "auxiliaryFields/2/value"
+                                      << R"("Economy")";
+    QTest::newRow("auxiliary count") << "auxiliaryFields/3"
+                                     << "<missing>";
+    QTest::newRow("date-only field, ISO") << "backFields/0/date"
+                                          << R"("2031-05-14T00:00:00")";
     QTest::newRow("date-only field, display")
-            << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
-    QTest::newRow("multi-line value")
-            << "backFields/1/value" << R"("1 cabin bag up to 8 kg\n1 suitcase up to 23 kg")";
-    QTest::newRow("back field label") << "backFields/2/label" << R"("About this pass")";
-    QTest::newRow("back count") << "backFields/3" << "<missing>";
+        << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("multi-line value") << "backFields/1/value"
+                                      << R"("1 cabin bag up to 8 kg\n1 suitcase up to 23 kg")";
+    QTest::newRow("back field label") << "backFields/2/label"
+                                      << R"("About this pass")";
+    QTest::newRow("back count") << "backFields/3"
+                                << "<missing>";
 
     QTest::newRow("barcodes")
-            << "barcodes"
-            << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
-               R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100","messageEncoding":"iso-8859-1"}])";
+        << "barcodes"
+        << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
+           R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100","messageEncoding":"iso-8859-1"}])";
     QTest::newRow("locations")
-            << "locations"
-            << R"([{"altitude":208,"latitude":60.1939,"longitude":11.1004,"relevantText":"Oslo Gardermoen: your gate opens at 06:40"}])";
-    QTest::newRow("web service") << "webServiceURL" << R"("https://passes.tolvane.example/wallet")";
+        << "locations"
+        << R"([{"altitude":208,"latitude":60.1939,"longitude":11.1004,"relevantText":"Oslo Gardermoen: your gate opens at 06:40"}])";
+    QTest::newRow("web service") << "webServiceURL"
+                                 << R"("https://passes.tolvane.example/wallet")";
     QTest::newRow("update address")
-            << "passUpdateURL"
-            << R"("https://passes.tolvane.example/wallet/v1/passes/pass.org.tolvane.sample/TLV-2031-0514-014A")";
-    QTest::newRow("token masked") << "authenticationToken" << R"("********")";
-    QTest::newRow("image ratio") << "imageRatio" << "1";
-    QTest::newRow("images")
-            << "images"
-            << R"({"background":null,"footer":null,)"
-               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"width":29},)"
-               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"width":160},)"
-               R"("strip":null,"thumbnail":null})";
+        << "passUpdateURL"
+        << R"("https://passes.tolvane.example/wallet/v1/passes/pass.org.tolvane.sample/TLV-2031-0514-014A")";
+    QTest::newRow("token masked") << "authenticationToken"
+                                  << R"("********")";
+    QTest::newRow("image ratio") << "imageRatio"
+                                 << "1";
+    QTest::newRow("images") << "images"
+                            << R"({"background":null,"footer":null,)"
+                               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"width":29},)"
+                               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"width":160},)"
+                               R"("strip":null,"thumbnail":null})";
 }
 
 void tst_Inspect::sampleJson()
@@ -377,36 +397,56 @@ void tst_Inspect::sampleJson()
 void tst_Inspect::jsonKeysAreStable()
 {
     const QStringList expected = {
-        QStringLiteral("authenticationToken"), QStringLiteral("auxiliaryFields"),  QStringLiteral("backFields"),
-        QStringLiteral("backgroundColor"),     QStringLiteral("barcodes"),         QStringLiteral("description"),
-        QStringLiteral("expirationDate"),      QStringLiteral("file"),             QStringLiteral("foregroundColor"),
-        QStringLiteral("groupingIdentifier"),  QStringLiteral("headerFields"),     QStringLiteral("imageRatio"),
-        QStringLiteral("images"),              QStringLiteral("labelColor"),       QStringLiteral("locale"),
-        QStringLiteral("locations"),           QStringLiteral("logoText"),         QStringLiteral("maximumDistance"),
-        QStringLiteral("organizationName"),    QStringLiteral("passTypeIdentifier"), QStringLiteral("passUpdateURL"),
-        QStringLiteral("primaryFields"),       QStringLiteral("relevantDate"),     QStringLiteral("secondaryFields"),
-        QStringLiteral("serialNumber"),        QStringLiteral("transitType"),      QStringLiteral("type"),
-        QStringLiteral("voided"),              QStringLiteral("webServiceURL"),
+        QStringLiteral("authenticationToken"),
+        QStringLiteral("auxiliaryFields"),
+        QStringLiteral("backFields"),
+        QStringLiteral("backgroundColor"),
+        QStringLiteral("barcodes"),
+        QStringLiteral("description"),
+        QStringLiteral("expirationDate"),
+        QStringLiteral("file"),
+        QStringLiteral("foregroundColor"),
+        QStringLiteral("groupingIdentifier"),
+        QStringLiteral("headerFields"),
+        QStringLiteral("imageRatio"),
+        QStringLiteral("images"),
+        QStringLiteral("labelColor"),
+        QStringLiteral("locale"),
+        QStringLiteral("locations"),
+        QStringLiteral("logoText"),
+        QStringLiteral("maximumDistance"),
+        QStringLiteral("organizationName"),
+        QStringLiteral("passTypeIdentifier"),
+        QStringLiteral("passUpdateURL"),
+        QStringLiteral("primaryFields"),
+        QStringLiteral("relevantDate"),
+        QStringLiteral("secondaryFields"),
+        QStringLiteral("serialNumber"),
+        QStringLiteral("transitType"),
+        QStringLiteral("type"),
+        QStringLiteral("voided"),
+        QStringLiteral("webServiceURL"),
     };
     QCOMPARE(sortedKeys(m_sample), expected);
 
     // A pass that holds nothing has the same keys, with null where there is no value.
     QTemporaryDir dir;
     const QString bare = writeFile(dir, QStringLiteral("bare.pkpass"), minimalPass());
-    const Run run = inspect({ QStringLiteral("--json"), bare });
+    const Run run = inspect({QStringLiteral("--json"), bare});
     QCOMPARE(run.err, QStringList());
     QCOMPARE(run.exitCode, 0);
     const QJsonObject object = parseObject(run);
     QCOMPARE(sortedKeys(object), expected);
     QCOMPARE(jsonText(object.value(QStringLiteral("type"))), QStringLiteral(R"("Generic")"));
-    for (const char *key : { "transitType", "relevantDate", "expirationDate", "backgroundColor", "foregroundColor",
-                             "labelColor", "webServiceURL", "passUpdateURL", "authenticationToken" })
+    for (const char *key : {"transitType", "relevantDate", "expirationDate", "backgroundColor", "foregroundColor",
+                            "labelColor", "webServiceURL", "passUpdateURL", "authenticationToken"})
         QVERIFY2(object.value(QLatin1String(key)).isNull(), key);
-    for (const char *key : { "headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields",
-                             "barcodes", "locations" })
+    for (const char *key :
+         {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields", "barcodes", "locations"})
         QCOMPARE(jsonText(object.value(QLatin1String(key))), QStringLiteral("[]"));
-    QCOMPARE(jsonText(object.value(QStringLiteral("images"))),
-             QStringLiteral(R"({"background":null,"footer":null,"icon":null,"logo":null,"strip":null,"thumbnail":null})"));
+    QCOMPARE(
+        jsonText(object.value(QStringLiteral("images"))),
+        QStringLiteral(R"({"background":null,"footer":null,"icon":null,"logo":null,"strip":null,"thumbnail":null})"));
 }
 
 void tst_Inspect::language_data()
@@ -416,22 +456,44 @@ void tst_Inspect::language_data()
     QTest::addColumn<QString>("expected");
     const QLocale de(QStringLiteral("de"));
 
-    QTest::newRow("German label") << "de" << "headerFields/0/label" << R"("Flugsteig")";
-    QTest::newRow("German change message") << "de" << "headerFields/0/changeMessage" << R"("Neuer Flugsteig: B12")";
-    QTest::newRow("German label with umlaut") << "de" << "backFields/1/label" << R"("Gepäck")";
-    QTest::newRow("German translated value")
-            << "de" << "backFields/1/value" << R"("1 Handgepäckstück bis 8 kg\n1 Koffer bis 23 kg")";
-    QTest::newRow("German long date") << "de" << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("German label") << "de"
+                                  << "headerFields/0/label"
+                                  << R"("Flugsteig")";
+    QTest::newRow("German change message") << "de"
+                                           << "headerFields/0/changeMessage"
+                                           << R"("Neuer Flugsteig: B12")";
+    QTest::newRow("German label with umlaut") << "de"
+                                              << "backFields/1/label"
+                                              << R"("Gepäck")";
+    QTest::newRow("German translated value") << "de"
+                                             << "backFields/1/value"
+                                             << R"("1 Handgepäckstück bis 8 kg\n1 Koffer bis 23 kg")";
+    QTest::newRow("German long date") << "de"
+                                      << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
     QTest::newRow("German short date-time")
-            << "de" << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
-    QTest::newRow("ISO dates do not follow the language") << "de" << "auxiliaryFields/0/date" << R"("2031-05-14T07:40:00+02:00")";
-    QTest::newRow("untranslated text stays") << "de" << "primaryFields/1/label" << R"("Berlin")";
-    QTest::newRow("locale reported") << "de" << "locale" << R"("de")";
-    QTest::newRow("region tag uses the language catalog") << "de-AT" << "headerFields/0/label" << R"("Flugsteig")";
-    QTest::newRow("English") << "en" << "headerFields/0/label" << R"("Gate")";
-    QTest::newRow("language without catalog falls back to English") << "fr" << "backFields/1/label" << R"("Baggage")";
+        << "de"
+        << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("ISO dates do not follow the language") << "de"
+                                                          << "auxiliaryFields/0/date"
+                                                          << R"("2031-05-14T07:40:00+02:00")";
+    QTest::newRow("untranslated text stays") << "de"
+                                             << "primaryFields/1/label"
+                                             << R"("Berlin")";
+    QTest::newRow("locale reported") << "de"
+                                     << "locale"
+                                     << R"("de")";
+    QTest::newRow("region tag uses the language catalog") << "de-AT"
+                                                          << "headerFields/0/label"
+                                                          << R"("Flugsteig")";
+    QTest::newRow("English") << "en"
+                             << "headerFields/0/label"
+                             << R"("Gate")";
+    QTest::newRow("language without catalog falls back to English") << "fr"
+                                                                    << "backFields/1/label"
+                                                                    << R"("Baggage")";
     QTest::newRow("French dates without a French catalog")
-            << "fr" << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
+        << "fr"
+        << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
 }
 
 void tst_Inspect::language()
@@ -439,7 +501,7 @@ void tst_Inspect::language()
     QFETCH(QString, lang);
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    const Run run = inspect({ QStringLiteral("--json"), QStringLiteral("--lang"), lang, SamplePass });
+    const Run run = inspect({QStringLiteral("--json"), QStringLiteral("--lang"), lang, SamplePass});
     QCOMPARE(run.err, QStringList());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(jsonText(valueAt(parseObject(run), path)), expected);
@@ -447,16 +509,16 @@ void tst_Inspect::language()
 
 void tst_Inspect::languageInCard()
 {
-    const Run run = inspect({ QStringLiteral("--lang"), QStringLiteral("de"), SamplePass });
+    const Run run = inspect({QStringLiteral("--lang"), QStringLiteral("de"), SamplePass});
     QCOMPARE(run.err, QStringList());
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.outLines();
     const QLocale de(QStringLiteral("de"));
-    for (const QString &line : { QStringLiteral("Relevant date   ") + de.toString(RelevantDate, QLocale::LongFormat),
-                                 QStringLiteral("  Flugsteig        B12   [gate]"),
-                                 QStringLiteral("                   on change: Neuer Flugsteig: B12"),
-                                 QStringLiteral("  Über diesen Pass Ein Beispielpass, den das Tolvane-Projekt selbst "
-                                                "erstellt hat. Die Fluggesellschaft ist erfunden.   [about]") })
+    for (const QString &line : {QStringLiteral("Relevant date   ") + de.toString(RelevantDate, QLocale::LongFormat),
+                                QStringLiteral("  Flugsteig        B12   [gate]"),
+                                QStringLiteral("                   on change: Neuer Flugsteig: B12"),
+                                QStringLiteral("  Über diesen Pass Ein Beispielpass, den das Tolvane-Projekt selbst "
+                                               "erstellt hat. Die Fluggesellschaft ist erfunden.   [about]")})
         QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in\n") + QString::fromUtf8(run.out)));
 }
 
@@ -465,10 +527,9 @@ void tst_Inspect::extractImages_data()
     QTest::addColumn<int>("ratio");
     QTest::addColumn<QStringList>("files"); // name and pixel size of each written file
 
-    QTest::newRow("ratio 1 takes the plain files") << 1 << QStringList { "icon.png 29x29", "logo.png 160x50" };
-    QTest::newRow("ratio 2 takes the 2x files") << 2 << QStringList { "icon@2x.png 58x58", "logo@2x.png 320x100" };
-    QTest::newRow("ratio 3 falls back to the 2x files")
-            << 3 << QStringList { "icon@2x.png 58x58", "logo@2x.png 320x100" };
+    QTest::newRow("ratio 1 takes the plain files") << 1 << QStringList{"icon.png 29x29", "logo.png 160x50"};
+    QTest::newRow("ratio 2 takes the 2x files") << 2 << QStringList{"icon@2x.png 58x58", "logo@2x.png 320x100"};
+    QTest::newRow("ratio 3 falls back to the 2x files") << 3 << QStringList{"icon@2x.png 58x58", "logo@2x.png 320x100"};
 }
 
 void tst_Inspect::extractImages()
@@ -478,8 +539,8 @@ void tst_Inspect::extractImages()
     QTemporaryDir dir;
     // A directory that does not exist yet is made.
     const QString target = dir.filePath(QStringLiteral("out/images"));
-    const Run run = inspect({ QStringLiteral("--json"), QStringLiteral("--ratio"), QString::number(ratio),
-                              QStringLiteral("--extract-images"), target, SamplePass });
+    const Run run = inspect({QStringLiteral("--json"), QStringLiteral("--ratio"), QString::number(ratio),
+                             QStringLiteral("--extract-images"), target, SamplePass});
     QCOMPARE(run.err, QStringList());
     QCOMPARE(run.exitCode, 0);
 
@@ -504,14 +565,14 @@ void tst_Inspect::extractImagesIntoAFile()
 {
     QTemporaryDir dir;
     const QString blocker = writeFile(dir, QStringLiteral("not-a-directory"), "x");
-    const Run run = inspect({ QStringLiteral("--extract-images"), blocker, SamplePass });
+    const Run run = inspect({QStringLiteral("--extract-images"), blocker, SamplePass});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringList { QStringLiteral("tolvane-inspect: cannot create the directory ") + blocker });
+    QCOMPARE(run.err, QStringList{QStringLiteral("tolvane-inspect: cannot create the directory ") + blocker});
 }
 
 void tst_Inspect::refusals_data()
 {
-    QTest::addColumn<QByteArray>("bytes");     // the file's content; see below for the two special rows
+    QTest::addColumn<QByteArray>("bytes"); // the file's content; see below for the two special rows
     QTest::addColumn<QStringList>("warnings"); // the library's own, in its category
     QTest::addColumn<QString>("reason");
 
@@ -520,40 +581,38 @@ void tst_Inspect::refusals_data()
     ZipBuilder nested;
     nested.addFile(QStringLiteral("pass/pass.json"), R"({"formatVersion":1,"generic":{}})");
 
-    QTest::newRow("missing file")
-            << QByteArray("<missing>")
-            << QStringList { R"(tolvane: Failed to open "%1" : "No such file or directory")" }
-            << "no such file";
-    QTest::newRow("directory")
-            << QByteArray("<directory>")
-            << QStringList { R"(tolvane: Failed to open "%1" : "file to open is a directory")" }
-            << "is a directory, not a pass package";
+    QTest::newRow("missing file") << QByteArray("<missing>")
+                                  << QStringList{R"(tolvane: Failed to open "%1" : "No such file or directory")"}
+                                  << "no such file";
+    QTest::newRow("directory") << QByteArray("<directory>")
+                               << QStringList{R"(tolvane: Failed to open "%1" : "file to open is a directory")"}
+                               << "is a directory, not a pass package";
     QTest::newRow("empty file") << QByteArray() << QStringList() << "not a pass package: not a ZIP archive";
     QTest::newRow("text file") << QByteArray("fail\n") << QStringList() << "not a pass package: not a ZIP archive";
     QTest::newRow("ZIP without pass.json")
-            << noPassJson.build() << QStringList()
-            << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+        << noPassJson.build() << QStringList()
+        << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
     QTest::newRow("pass.json only in a folder")
-            << nested.build() << QStringList()
-            << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+        << nested.build() << QStringList()
+        << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
     QTest::newRow("pass.json cut short")
-            << passPackage(R"({"formatVersion":1,)")
-            << QStringList { R"(tolvane: Error parsing pass.json: "unterminated object" 19)",
-                             R"(tolvane: JSON syntax workarounds didn't help either: "unterminated object" 19)" }
-            << "pass.json is unreadable: not valid JSON (unterminated object at offset 19)";
+        << passPackage(R"({"formatVersion":1,)")
+        << QStringList{R"(tolvane: Error parsing pass.json: "unterminated object" 19)",
+                       R"(tolvane: JSON syntax workarounds didn't help either: "unterminated object" 19)"}
+        << "pass.json is unreadable: not valid JSON (unterminated object at offset 19)";
     QTest::newRow("pass.json with a comma before a bracket")
-            << passPackage(R"({"formatVersion":1,"generic":{"backFields":[{},]}})")
-            << QStringList { R"(tolvane: Error parsing pass.json: "object is missing after a comma" 48)",
-                             R"(tolvane: JSON syntax workarounds didn't help either: "object is missing after a comma" 48)" }
-            << "pass.json is unreadable: not valid JSON (object is missing after a comma at offset 48)";
-    QTest::newRow("unsupported version")
-            << passPackage(R"({"formatVersion":2,"generic":{}})")
-            << QStringList { QStringLiteral("tolvane: pass.json has unsupported format version!") }
-            << "unsupported pass format version (only version 1 is known)";
+        << passPackage(R"({"formatVersion":1,"generic":{"backFields":[{},]}})")
+        << QStringList{R"(tolvane: Error parsing pass.json: "object is missing after a comma" 48)",
+                       R"(tolvane: JSON syntax workarounds didn't help either: "object is missing after a comma" 48)"}
+        << "pass.json is unreadable: not valid JSON (object is missing after a comma at offset 48)";
+    QTest::newRow("unsupported version") << passPackage(R"({"formatVersion":2,"generic":{}})")
+                                         << QStringList{QStringLiteral(
+                                                "tolvane: pass.json has unsupported format version!")}
+                                         << "unsupported pass format version (only version 1 is known)";
     QTest::newRow("no pass data")
-            << passPackage(R"({"formatVersion":1,"organizationName":"Tolvane Air"})")
-            << QStringList { QStringLiteral("tolvane: pkpass file has no pass data structure!") }
-            << "no pass data: pass.json has none of boardingPass, coupon, eventTicket, generic or storeCard";
+        << passPackage(R"({"formatVersion":1,"organizationName":"Tolvane Air"})")
+        << QStringList{QStringLiteral("tolvane: pkpass file has no pass data structure!")}
+        << "no pass data: pass.json has none of boardingPass, coupon, eventTicket, generic or storeCard";
 }
 
 void tst_Inspect::refusals()
@@ -572,22 +631,22 @@ void tst_Inspect::refusals()
         warning.replace(QLatin1String("%1"), path);
     const QString reasonLine = QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + reason;
 
-    for (const bool json : { false, true }) {
-        QStringList arguments = { path };
+    for (const bool json : {false, true}) {
+        QStringList arguments = {path};
         if (json)
             arguments.prepend(QStringLiteral("--json"));
         const Run run = inspect(arguments);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QByteArray());
-        QCOMPARE(run.err, warnings + QStringList { reasonLine });
+        QCOMPARE(run.err, warnings + QStringList{reasonLine});
     }
 
     // Silencing the library's warnings leaves the reason as it was.
     QProcessEnvironment quiet = cleanEnvironment();
     quiet.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tolvane=false"));
-    const Run run = inspect({ path }, quiet);
+    const Run run = inspect({path}, quiet);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringList { reasonLine });
+    QCOMPARE(run.err, QStringList{reasonLine});
 }
 
 void tst_Inspect::badArguments_data()
@@ -595,23 +654,22 @@ void tst_Inspect::badArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    const QString ratioMessage = QStringLiteral(R"(tolvane-inspect: --ratio takes a whole number from 1 to 100, not "%1")");
-    QTest::newRow("unknown option") << QStringList { "--colour", SamplePass }
+    const QString ratioMessage
+        = QStringLiteral(R"(tolvane-inspect: --ratio takes a whole number from 1 to 100, not "%1")");
+    QTest::newRow("unknown option") << QStringList{"--colour", SamplePass}
                                     << "tolvane-inspect: Unknown option 'colour'.";
-    QTest::newRow("ratio without value") << QStringList { "--ratio" }
-                                         << "tolvane-inspect: Missing value after '--ratio'.";
-    QTest::newRow("ratio zero") << QStringList { "--ratio", "0", SamplePass } << ratioMessage.arg(0);
-    QTest::newRow("ratio negative") << QStringList { "--ratio", "-1", SamplePass } << ratioMessage.arg(-1);
-    QTest::newRow("ratio above the cap") << QStringList { "--ratio", "101", SamplePass } << ratioMessage.arg(101);
-    QTest::newRow("ratio fraction") << QStringList { "--ratio", "1.5", SamplePass } << ratioMessage.arg("1.5");
-    QTest::newRow("ratio word") << QStringList { "--ratio", "two", SamplePass } << ratioMessage.arg("two");
-    QTest::newRow("unknown language") << QStringList { "--lang", "zz", SamplePass }
+    QTest::newRow("ratio without value") << QStringList{"--ratio"} << "tolvane-inspect: Missing value after '--ratio'.";
+    QTest::newRow("ratio zero") << QStringList{"--ratio", "0", SamplePass} << ratioMessage.arg(0);
+    QTest::newRow("ratio negative") << QStringList{"--ratio", "-1", SamplePass} << ratioMessage.arg(-1);
+    QTest::newRow("ratio above the cap") << QStringList{"--ratio", "101", SamplePass} << ratioMessage.arg(101);
+    QTest::newRow("ratio fraction") << QStringList{"--ratio", "1.5", SamplePass} << ratioMessage.arg("1.5");
+    QTest::newRow("ratio word") << QStringList{"--ratio", "two", SamplePass} << ratioMessage.arg("two");
+    QTest::newRow("unknown language") << QStringList{"--lang", "zz", SamplePass}
                                       << R"(tolvane-inspect: unknown language tag "zz")";
-    QTest::newRow("lang without value") << QStringList { SamplePass, "--lang" }
+    QTest::newRow("lang without value") << QStringList{SamplePass, "--lang"}
                                         << "tolvane-inspect: Missing value after '--lang'.";
-    QTest::newRow("images of two files")
-            << QStringList { "--extract-images", "never-made", SamplePass, SamplePass }
-            << "tolvane-inspect: --extract-images takes a single FILE";
+    QTest::newRow("images of two files") << QStringList{"--extract-images", "never-made", SamplePass, SamplePass}
+                                         << "tolvane-inspect: --extract-images takes a single FILE";
 }
 
 void tst_Inspect::badArguments()
@@ -621,19 +679,19 @@ void tst_Inspect::badArguments()
     const Run run = inspect(arguments);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, (QStringList { message, UsageHint }));
+    QCOMPARE(run.err, (QStringList{message, UsageHint}));
     QVERIFY(!QFileInfo::exists(QStringLiteral("never-made")));
 }
 
 void tst_Inspect::helpAndVersion()
 {
-    const Run help = inspect({ QStringLiteral("--help") });
+    const Run help = inspect({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
     QCOMPARE(help.err, QStringList());
-    for (const char *option : { "--json", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]" })
+    for (const char *option : {"--json", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]"})
         QVERIFY2(help.out.contains(option), option);
 
-    const Run version = inspect({ QStringLiteral("--version") });
+    const Run version = inspect({QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, QByteArray("tolvane-inspect " TOLVANE_VERSION "\n"));
 }
@@ -653,7 +711,9 @@ void tst_Inspect::noFileShowsTheSample()
     const Run alone = inspect({}, cleanEnvironment(), copy);
     QCOMPARE(alone.exitCode, 1);
     QCOMPARE(alone.out, QByteArray());
-    QCOMPARE(alone.err, QStringList { QStringLiteral("tolvane-inspect: no FILE given, and the sample pass is not next to this program") });
+    QCOMPARE(
+        alone.err,
+        QStringList{QStringLiteral("tolvane-inspect: no FILE given, and the sample pass is not next to this program")});
 
     // Laid out as installed, it finds the sample under share/.
     const QString shared = dir.filePath(QStringLiteral("share/tolvane/sample.pkpass"));
@@ -671,15 +731,15 @@ void tst_Inspect::severalFiles()
     const QString bare = writeFile(dir, QStringLiteral("bare.pkpass"), minimalPass());
     const QString missing = dir.filePath(QStringLiteral("missing.pkpass"));
 
-    const Run cards = inspect({ SamplePass, bare });
+    const Run cards = inspect({SamplePass, bare});
     QCOMPARE(cards.err, QStringList());
     QCOMPARE(cards.exitCode, 0);
     const QStringList lines = cards.outLines();
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^File "))),
-             (QStringList { QStringLiteral("File            ") + SamplePass, QStringLiteral("File            ") + bare }));
+             (QStringList{QStringLiteral("File            ") + SamplePass, QStringLiteral("File            ") + bare}));
 
     // Several files give an array; a refused one is left out, reported, and sets the status.
-    const Run json = inspect({ QStringLiteral("--json"), bare, missing, SamplePass });
+    const Run json = inspect({QStringLiteral("--json"), bare, missing, SamplePass});
     QCOMPARE(json.exitCode, 1);
     QCOMPARE(json.err.last(), QStringLiteral("tolvane-inspect: ") + missing + QStringLiteral(": no such file"));
     const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
@@ -691,19 +751,19 @@ void tst_Inspect::severalFiles()
 void tst_Inspect::tokenIsMasked()
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("token.pkpass"),
-                                   minimalPass(R"("authenticationToken":"s3cr3t-t0ken-value")"));
-    const Run card = inspect({ path });
+    const QString path
+        = writeFile(dir, QStringLiteral("token.pkpass"), minimalPass(R"("authenticationToken":"s3cr3t-t0ken-value")"));
+    const Run card = inspect({path});
     QCOMPARE(card.exitCode, 0);
     QVERIFY(card.outLines().contains(QStringLiteral("  Token        ******** (present, not shown)")));
     QVERIFY(!card.out.contains("s3cr3t"));
-    const Run json = inspect({ QStringLiteral("--json"), path });
+    const Run json = inspect({QStringLiteral("--json"), path});
     QCOMPARE(json.exitCode, 0);
     QVERIFY(!json.out.contains("s3cr3t"));
     QCOMPARE(parseObject(json).value(QStringLiteral("authenticationToken")).toString(), QStringLiteral("********"));
 
     const QString none = writeFile(dir, QStringLiteral("none.pkpass"), minimalPass());
-    QVERIFY(inspect({ none }).outLines().contains(QStringLiteral("  Token        (none)")));
+    QVERIFY(inspect({none}).outLines().contains(QStringLiteral("  Token        (none)")));
 }
 
 void tst_Inspect::controlCharactersDoNotReachTheTerminal()
@@ -711,14 +771,14 @@ void tst_Inspect::controlCharactersDoNotReachTheTerminal()
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("escape.pkpass"),
                                    minimalPass(R"("organizationName":"Evil\u001b[2J\u0007 Air")"));
-    const Run card = inspect({ path });
+    const Run card = inspect({path});
     QCOMPARE(card.exitCode, 0);
     QVERIFY(!card.out.contains('\x1b'));
     QVERIFY(!card.out.contains('\x07'));
     QVERIFY(card.outLines().contains(QStringLiteral("Organisation    Evil\uFFFD[2J\uFFFD Air")));
 
     // JSON escapes them, so a script gets the text exactly.
-    const Run json = inspect({ QStringLiteral("--json"), path });
+    const Run json = inspect({QStringLiteral("--json"), path});
     QCOMPARE(json.exitCode, 0);
     QCOMPARE(parseObject(json).value(QStringLiteral("organizationName")).toString(),
              QStringLiteral("Evil\x1b[2J\x07 Air"));
@@ -728,7 +788,7 @@ void tst_Inspect::corpus_data()
 {
     QTest::addColumn<QString>("path");
     const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    const QStringList names = corpus.entryList({ QStringLiteral("*.pkpass") }, QDir::Files, QDir::Name);
+    const QStringList names = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
     if (names.isEmpty())
         QSKIP("the corpus is not on this machine");
     for (const QString &name : names)
@@ -741,12 +801,12 @@ void tst_Inspect::corpus()
 
     // Reasons for the packages that the library refuses, as the corpus notes describe them.
     static const QHash<QString, QString> knownReasons = {
-        { QStringLiteral("passandroid-fail.pkpass"), QStringLiteral("not a pass package: not a ZIP archive") },
-        { QStringLiteral("catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass"), QStringLiteral("no pass data: ") },
-        { QStringLiteral("passjs-Generic.pkpass"),
-          QStringLiteral("not a pass package: no pass.json at the top level of the archive") },
-        { QStringLiteral("passjs-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON") },
-        { QStringLiteral("ueman-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON") },
+        {QStringLiteral("passandroid-fail.pkpass"), QStringLiteral("not a pass package: not a ZIP archive")},
+        {QStringLiteral("catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass"), QStringLiteral("no pass data: ")},
+        {QStringLiteral("passjs-Generic.pkpass"),
+         QStringLiteral("not a pass package: no pass.json at the top level of the archive")},
+        {QStringLiteral("passjs-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON")},
+        {QStringLiteral("ueman-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON")},
     };
 
     // The library's verdict in this process is what the inspector must agree with.
@@ -754,7 +814,7 @@ void tst_Inspect::corpus()
     const std::unique_ptr<Pass> pass(Pass::fromFile(path));
     const QStringList libraryWarnings = catcher.messages();
 
-    const Run run = inspect({ QStringLiteral("--json"), path });
+    const Run run = inspect({QStringLiteral("--json"), path});
     // Qt's image decoders may add their own notes on stderr; the library's lines must match.
     QCOMPARE(run.err.filter(QRegularExpression(QStringLiteral("^tolvane: "))), libraryWarnings);
 
