@@ -16,7 +16,7 @@ constexpr double LoadTarget = 1.10;
 constexpr double PaintTarget = 1.35;
 
 // Corpus packages each get a short run; the aggregate over all of them gets a full one.
-constexpr double PerPackageMinTime = 0.05;
+constexpr double PerPackageMinTime = 0.1;
 
 void loadLibrary(const QByteArray &bytes)
 {

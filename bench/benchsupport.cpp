@@ -178,8 +178,11 @@ qint64 readGadget(const QVariant &gadget)
 struct Median
 {
     std::vector<double> samples;
+    double reportedMedian = 0;
     double value() const
     {
+        if (samples.empty())
+            return reportedMedian;
         std::vector<double> sorted = samples;
         std::sort(sorted.begin(), sorted.end());
         const size_t n = sorted.size();
@@ -236,10 +239,15 @@ public:
 
     void ReportRuns(const std::vector<Run> &reports) override
     {
+        // Every repetition when they are reported, else the median that stands for them.
         for (const Run &run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.str()].samples.push_back(run.GetAdjustedCPUTime()
-                                                              * nanoseconds(run.time_unit));
+            if (run.error_occurred)
+                continue;
+            const double ns = run.GetAdjustedCPUTime() * nanoseconds(run.time_unit);
+            if (run.run_type == Run::RT_Iteration)
+                m_times[run.run_name.function_name].samples.push_back(ns);
+            else if (run.aggregate_name == "median")
+                m_times[run.run_name.function_name].reportedMedian = ns;
         }
         ConsoleReporter::ReportRuns(reports);
     }
