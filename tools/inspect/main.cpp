@@ -104,7 +104,7 @@ int main(int argc, char **argv)
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         writeTo(stdout, parser.helpText().toUtf8());
         return 0;
     }

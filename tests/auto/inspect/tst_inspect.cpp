@@ -685,11 +685,14 @@ void tst_Inspect::badArguments()
 
 void tst_Inspect::helpAndVersion()
 {
-    const Run help = inspect({QStringLiteral("--help")});
-    QCOMPARE(help.exitCode, 0);
-    QCOMPARE(help.err, QStringList());
-    for (const char *option : {"--json", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]"})
-        QVERIFY2(help.out.contains(option), option);
+    for (const QString &argument : {QStringLiteral("--help"), QStringLiteral("--help-all")}) {
+        const Run help = inspect({argument});
+        QCOMPARE(help.exitCode, 0);
+        QCOMPARE(help.err, QStringList());
+        QVERIFY(help.out.startsWith("Usage: "));
+        for (const char *option : {"--json", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]"})
+            QVERIFY2(help.out.contains(option), option);
+    }
 
     const Run version = inspect({QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
