@@ -56,7 +56,7 @@ void registerPackage(const Package &package, double minTime)
                                                   for (auto _ : state)
                                                       loadAndPaint(bytes, false);
                                               });
-    for (auto *b : { floor, load, paint }) {
+    for (auto *b : {floor, load, paint}) {
         b->Unit(benchmark::kMicrosecond);
         if (minTime > 0)
             b->MinTime(minTime);
@@ -66,17 +66,17 @@ void registerPackage(const Package &package, double minTime)
 void registerAll()
 {
     const Package sample = samplePackage();
-    const QStringList images = imageEntries(sample.bytes, { QStringLiteral("logo"), QStringLiteral("icon") });
+    const QStringList images = imageEntries(sample.bytes, {QStringLiteral("logo"), QStringLiteral("icon")});
 
     addHeading(QStringLiteral("Load and first paint of the %1 pass (%2 bytes, %3 fields)")
-                       .arg(sample.name)
-                       .arg(sample.bytes.size())
-                       .arg(sample.fieldCount));
+                   .arg(sample.name)
+                   .arg(sample.bytes.size())
+                   .arg(sample.fieldCount));
     registerPackage(sample, 0);
-    addRatio(QStringLiteral("load / load floor"), { benchName("load/library", sample.name) },
-             { benchName("load/floor", sample.name) }, LoadTarget);
-    addRatio(QStringLiteral("load + first paint / load floor"), { benchName("load+paint/library", sample.name) },
-             { benchName("load/floor", sample.name) }, PaintTarget);
+    addRatio(QStringLiteral("load / load floor"), {benchName("load/library", sample.name)},
+             {benchName("load/floor", sample.name)}, LoadTarget);
+    addRatio(QStringLiteral("load + first paint / load floor"), {benchName("load+paint/library", sample.name)},
+             {benchName("load/floor", sample.name)}, PaintTarget);
     addPerUnit(QStringLiteral("first paint"), benchName("load+paint/library", sample.name),
                benchName("load/library", sample.name), 1, QStringLiteral("pass"));
     addPerUnit(QStringLiteral("first paint"), benchName("load+paint/library", sample.name),
@@ -89,15 +89,16 @@ void registerAll()
                                      for (auto _ : state)
                                          benchmark::DoNotOptimize(loadFloor(bytes, images));
                                  })
-            ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(qPrintable(benchName("load+paint+images/library", sample.name)),
                                  [bytes](benchmark::State &state) {
                                      for (auto _ : state)
                                          loadAndPaint(bytes, true);
                                  })
-            ->Unit(benchmark::kMicrosecond);
-    addRatio(QStringLiteral("load + first paint + %1 / floor with the same images").arg(images.join(QStringLiteral(", "))),
-             { benchName("load+paint+images/library", sample.name) }, { benchName("load+images/floor", sample.name) });
+        ->Unit(benchmark::kMicrosecond);
+    addRatio(
+        QStringLiteral("load + first paint + %1 / floor with the same images").arg(images.join(QStringLiteral(", "))),
+        {benchName("load+paint+images/library", sample.name)}, {benchName("load+images/floor", sample.name)});
 
     const QVector<Package> corpus = corpusPackages();
     if (corpus.isEmpty()) {
@@ -116,36 +117,30 @@ void registerAll()
         }
     }
     addHeading(QStringLiteral("Corpus, all %1 packages loaded without repair, one after the other (%2 fields)")
-                       .arg(strict.size())
-                       .arg(strictFields));
-    benchmark::RegisterBenchmark("load/floor/corpus",
-                                 [strict](benchmark::State &state) {
-                                     for (auto _ : state) {
-                                         for (const QByteArray &bytes : strict)
-                                             benchmark::DoNotOptimize(loadFloor(bytes));
-                                     }
-                                 })
-            ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("load/library/corpus",
-                                 [strict](benchmark::State &state) {
-                                     for (auto _ : state) {
-                                         for (const QByteArray &bytes : strict)
-                                             loadLibrary(bytes);
-                                     }
-                                 })
-            ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("load+paint/library/corpus",
-                                 [strict](benchmark::State &state) {
-                                     for (auto _ : state) {
-                                         for (const QByteArray &bytes : strict)
-                                             loadAndPaint(bytes, false);
-                                     }
-                                 })
-            ->Unit(benchmark::kMicrosecond);
-    addRatio(QStringLiteral("load / load floor"), { QStringLiteral("load/library/corpus") },
-             { QStringLiteral("load/floor/corpus") }, LoadTarget);
-    addRatio(QStringLiteral("load + first paint / load floor"), { QStringLiteral("load+paint/library/corpus") },
-             { QStringLiteral("load/floor/corpus") }, PaintTarget);
+                   .arg(strict.size())
+                   .arg(strictFields));
+    benchmark::RegisterBenchmark("load/floor/corpus", [strict](benchmark::State &state) {
+        for (auto _ : state) {
+            for (const QByteArray &bytes : strict)
+                benchmark::DoNotOptimize(loadFloor(bytes));
+        }
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("load/library/corpus", [strict](benchmark::State &state) {
+        for (auto _ : state) {
+            for (const QByteArray &bytes : strict)
+                loadLibrary(bytes);
+        }
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("load+paint/library/corpus", [strict](benchmark::State &state) {
+        for (auto _ : state) {
+            for (const QByteArray &bytes : strict)
+                loadAndPaint(bytes, false);
+        }
+    })->Unit(benchmark::kMicrosecond);
+    addRatio(QStringLiteral("load / load floor"), {QStringLiteral("load/library/corpus")},
+             {QStringLiteral("load/floor/corpus")}, LoadTarget);
+    addRatio(QStringLiteral("load + first paint / load floor"), {QStringLiteral("load+paint/library/corpus")},
+             {QStringLiteral("load/floor/corpus")}, PaintTarget);
     addPerUnit(QStringLiteral("first paint"), QStringLiteral("load+paint/library/corpus"),
                QStringLiteral("load/library/corpus"), strictFields, QStringLiteral("field"));
 
@@ -153,10 +148,10 @@ void registerAll()
     for (const Package &package : corpus) {
         registerPackage(package, PerPackageMinTime);
         const QString tag = package.needsRepair ? QStringLiteral(" [repaired: parses twice, warns]") : QString();
-        addRatio(package.name + QStringLiteral(" load") + tag, { benchName("load/library", package.name) },
-                 { benchName("load/floor", package.name) });
-        addRatio(package.name + QStringLiteral(" load + paint") + tag,
-                 { benchName("load+paint/library", package.name) }, { benchName("load/floor", package.name) });
+        addRatio(package.name + QStringLiteral(" load") + tag, {benchName("load/library", package.name)},
+                 {benchName("load/floor", package.name)});
+        addRatio(package.name + QStringLiteral(" load + paint") + tag, {benchName("load+paint/library", package.name)},
+                 {benchName("load/floor", package.name)});
     }
 }
 

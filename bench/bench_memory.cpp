@@ -40,8 +40,7 @@ struct Heap
 };
 
 // Heap while f runs (peak over the start) and what it leaves behind.
-template<typename F>
-Heap measure(F f)
+template<typename F> Heap measure(F f)
 {
     const qint64 before = CountingAllocator::currentBytes();
     const qint64 allocationsBefore = CountingAllocator::allocations();
@@ -86,23 +85,25 @@ void registerAll()
 
     addHeading(QStringLiteral("Heap, counted by a replaced malloc (usable bytes of every block)"));
     addNote(QStringLiteral("fromData of a %1 package: peak growth %2, retained %3, %4 allocations: %5")
-                    .arg(kib(large.size()), kib(largeLoad.peakGrowth), kib(largeLoad.retained))
-                    .arg(largeLoad.allocations)
-                    .arg(largeLoad.peakGrowth < large.size() / 10 ? QStringLiteral("the bytes are shared, not copied")
-                                                                  : QStringLiteral("COPIED")));
+                .arg(kib(large.size()), kib(largeLoad.peakGrowth), kib(largeLoad.retained))
+                .arg(largeLoad.allocations)
+                .arg(largeLoad.peakGrowth < large.size() / 10 ? QStringLiteral("the bytes are shared, not copied")
+                                                              : QStringLiteral("COPIED")));
     addNote(QStringLiteral("rawData() of that pass, which reads the device whole by design: peak growth %1")
-                    .arg(kib(largeRaw.peakGrowth)));
-    addNote(QStringLiteral("%1 pass (%2 bytes): loading peaks at %3 over the start, a loaded pass holds %4 (%5 allocations)")
-                    .arg(sample.name)
-                    .arg(sample.bytes.size())
-                    .arg(kib(sampleLoad.peakGrowth), kib(sampleLoad.retained))
-                    .arg(sampleLoad.allocations));
+                .arg(kib(largeRaw.peakGrowth)));
+    addNote(QStringLiteral(
+                "%1 pass (%2 bytes): loading peaks at %3 over the start, a loaded pass holds %4 (%5 allocations)")
+                .arg(sample.name)
+                .arg(sample.bytes.size())
+                .arg(kib(sampleLoad.peakGrowth), kib(sampleLoad.retained))
+                .arg(sampleLoad.allocations));
     addNote(QStringLiteral("the load floor of it (libzip and Qt alone): peak growth %1, %2 allocations")
-                    .arg(kib(sampleFloor.peakGrowth))
-                    .arg(sampleFloor.allocations));
-    addNote(QStringLiteral("first paint of it (after a first one registered the value types): peak growth %1, retained %2, %3 allocations")
-                    .arg(kib(samplePaint.peakGrowth), kib(samplePaint.retained))
-                    .arg(samplePaint.allocations));
+                .arg(kib(sampleFloor.peakGrowth))
+                .arg(sampleFloor.allocations));
+    addNote(QStringLiteral("first paint of it (after a first one registered the value types): peak growth %1, retained "
+                           "%2, %3 allocations")
+                .arg(kib(samplePaint.peakGrowth), kib(samplePaint.retained))
+                .arg(samplePaint.allocations));
 
     benchmark::RegisterBenchmark("memory/fromData/20MiB package", [large](benchmark::State &state) {
         Heap heap;

@@ -45,8 +45,8 @@ QByteArray catalogPackage(const QByteArray &catalog, const QString &language)
     return zip.build();
 }
 
-const char *const SectionNames[] = { "auxiliaryFields", "backFields", "headerFields", "primaryFields",
-                                     "secondaryFields" };
+const char *const SectionNames[]
+    = {"auxiliaryFields", "backFields", "headerFields", "primaryFields", "secondaryFields"};
 
 // count fields dealt round the five sections; the key of the last field in section
 // order (the worst case of field(key)) goes to *lastKey.
@@ -58,7 +58,7 @@ QByteArray fieldsPassJson(int count, QString *lastKey)
         if (!section.isEmpty())
             section += ',';
         section += "{\"key\":\"k" + QByteArray::number(i) + "\",\"label\":\"Label " + QByteArray::number(i)
-                + "\",\"value\":\"Value " + QByteArray::number(i) + "\"}";
+            + "\",\"value\":\"Value " + QByteArray::number(i) + "\"}";
     }
     // The last section that holds a field is secondaryFields once there are five.
     const int last = count >= 5 ? (count - 5) / 5 * 5 + 4 : count - 1;
@@ -119,43 +119,40 @@ QString sizeName(int bytes)
 void registerCatalogs()
 {
     addHeading(QStringLiteral("Catalog parsing: (load with the catalog chosen - load with it unchosen) per byte"));
-    const int sizes[] = { 10 << 10, 100 << 10, 1 << 20, 10 << 20 };
+    const int sizes[] = {10 << 10, 100 << 10, 1 << 20, 10 << 20};
     for (int size : sizes) {
         const QByteArray catalog = catalogText(size);
         const QByteArray chosen = catalogPackage(catalog, QStringLiteral("de"));
         const QByteArray unchosen = catalogPackage(catalog, QStringLiteral("xx"));
         const QString name = sizeName(size);
-        for (const auto &variant : { qMakePair(QStringLiteral("catalog/library/"), chosen),
-                                     qMakePair(QStringLiteral("catalog/unchosen/"), unchosen) }) {
+        for (const auto &variant : {qMakePair(QStringLiteral("catalog/library/"), chosen),
+                                    qMakePair(QStringLiteral("catalog/unchosen/"), unchosen)}) {
             const QByteArray bytes = variant.second;
-            benchmark::RegisterBenchmark(qPrintable(variant.first + name),
-                                         [bytes](benchmark::State &state) {
-                                             for (auto _ : state) {
-                                                 std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(bytes));
-                                                 benchmark::DoNotOptimize(pass.get());
-                                             }
-                                         })
-                    ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(qPrintable(variant.first + name), [bytes](benchmark::State &state) {
+                for (auto _ : state) {
+                    std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(bytes));
+                    benchmark::DoNotOptimize(pass.get());
+                }
+            })->Unit(benchmark::kMicrosecond);
         }
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("catalog/floor-inflate/") + name),
                                      [chosen](benchmark::State &state) {
                                          for (auto _ : state)
                                              benchmark::DoNotOptimize(
-                                                     inflateFloor(chosen, "de.lproj/pass.strings").size());
+                                                 inflateFloor(chosen, "de.lproj/pass.strings").size());
                                      })
-                ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond);
         addPerUnit(QStringLiteral("%1 library").arg(name), QStringLiteral("catalog/library/") + name,
                    QStringLiteral("catalog/unchosen/") + name, catalog.size(), QStringLiteral("byte"));
         addPerUnit(QStringLiteral("%1 floor (libzip open + inflate only)").arg(name),
-                   QStringLiteral("catalog/floor-inflate/") + name, QString(), catalog.size(),
-                   QStringLiteral("byte"));
+                   QStringLiteral("catalog/floor-inflate/") + name, QString(), catalog.size(), QStringLiteral("byte"));
     }
 }
 
 void registerFields()
 {
     addHeading(QStringLiteral("Fields: time per field"));
-    for (int count : { 10, 100, 1000 }) {
+    for (int count : {10, 100, 1000}) {
         QString lastKey;
         const QByteArray package = passPackage(fieldsPassJson(count, &lastKey));
         std::shared_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(package));
@@ -170,14 +167,13 @@ void registerFields()
                                          for (auto _ : state)
                                              benchmark::DoNotOptimize(pass->field(lastKey).key().size());
                                      });
-        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("fields/fieldsVariantMap()/") + n),
-                                     [pass](benchmark::State &state) {
-                                         const QMetaProperty map = pass->metaObject()->property(
-                                                 pass->metaObject()->indexOfProperty("field"));
-                                         for (auto _ : state)
-                                             benchmark::DoNotOptimize(map.read(pass.get()).toMap().size());
-                                     });
-        for (const char *what : { "fields()", "field(last key)", "fieldsVariantMap()" })
+        benchmark::RegisterBenchmark(
+            qPrintable(QStringLiteral("fields/fieldsVariantMap()/") + n), [pass](benchmark::State &state) {
+                const QMetaProperty map = pass->metaObject()->property(pass->metaObject()->indexOfProperty("field"));
+                for (auto _ : state)
+                    benchmark::DoNotOptimize(map.read(pass.get()).toMap().size());
+            });
+        for (const char *what : {"fields()", "field(last key)", "fieldsVariantMap()"})
             addPerUnit(QStringLiteral("%1 at %2 fields").arg(QLatin1String(what), n),
                        QStringLiteral("fields/%1/%2").arg(QLatin1String(what), n), QString(), count,
                        QStringLiteral("field"));
@@ -187,11 +183,11 @@ void registerFields()
 void registerEntries()
 {
     addHeading(QStringLiteral("Archive entries: opening per entry, hasImage per entry, image constant"));
-    for (int entries : { 10, 1000, 50000 }) {
+    for (int entries : {10, 1000, 50000}) {
         const QByteArray package = entriesPackage(entries);
         std::shared_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(package));
         const QString n = QString::number(entries);
-        for (const char *tz : { "unset", "UTC" }) {
+        for (const char *tz : {"unset", "UTC"}) {
             const char *value = qstrcmp(tz, "UTC") == 0 ? "UTC" : nullptr;
             const QString suffix = n + QStringLiteral("/TZ:") + QLatin1String(tz);
             benchmark::RegisterBenchmark(qPrintable(QStringLiteral("entries/open library/") + suffix),
@@ -202,21 +198,21 @@ void registerEntries()
                                                  benchmark::DoNotOptimize(p.get());
                                              }
                                          })
-                    ->Unit(benchmark::kMicrosecond);
+                ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(qPrintable(QStringLiteral("entries/open floor/") + suffix),
                                          [package, value](benchmark::State &state) {
                                              const TimeZone zone(value);
                                              for (auto _ : state)
                                                  benchmark::DoNotOptimize(inflateFloor(package, "pass.json").size());
                                          })
-                    ->Unit(benchmark::kMicrosecond);
+                ->Unit(benchmark::kMicrosecond);
             addPerUnit(QStringLiteral("open library, %1 entries, TZ %2").arg(n, QLatin1String(tz)),
                        QStringLiteral("entries/open library/") + suffix, QString(), entries, QStringLiteral("entry"));
             addPerUnit(QStringLiteral("open floor (libzip alone), %1 entries, TZ %2").arg(n, QLatin1String(tz)),
                        QStringLiteral("entries/open floor/") + suffix, QString(), entries, QStringLiteral("entry"));
             addRatio(QStringLiteral("open library / open floor, %1 entries, TZ %2").arg(n, QLatin1String(tz)),
-                     { QStringLiteral("entries/open library/") + suffix },
-                     { QStringLiteral("entries/open floor/") + suffix });
+                     {QStringLiteral("entries/open library/") + suffix},
+                     {QStringLiteral("entries/open floor/") + suffix});
         }
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("entries/hasImage(absent)/") + n),
                                      [pass](benchmark::State &state) {
@@ -228,14 +224,14 @@ void registerEntries()
                                          for (auto _ : state)
                                              benchmark::DoNotOptimize(pass->logo(2).width());
                                      })
-                ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond);
         addPerUnit(QStringLiteral("hasImage of an absent image, %1 entries").arg(n),
                    QStringLiteral("entries/hasImage(absent)/") + n, QString(), entries, QStringLiteral("entry"));
         addPerUnit(QStringLiteral("image(logo, 2), %1 entries").arg(n), QStringLiteral("entries/image(logo, 2)/") + n,
                    QString(), 1, QStringLiteral("call"));
     }
-    addRatio(QStringLiteral("image(logo, 2) at 50000 entries / at 10"), { QStringLiteral("entries/image(logo, 2)/50000") },
-             { QStringLiteral("entries/image(logo, 2)/10") });
+    addRatio(QStringLiteral("image(logo, 2) at 50000 entries / at 10"),
+             {QStringLiteral("entries/image(logo, 2)/50000")}, {QStringLiteral("entries/image(logo, 2)/10")});
 }
 
 void registerAll()

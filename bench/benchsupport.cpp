@@ -290,21 +290,21 @@ private:
             if (!sum(line.numerator, &numerator) || !sum(line.denominator, &denominator) || denominator <= 0)
                 return std::string();
             text = QStringLiteral("  %1: %2 / %3 = %4x")
-                           .arg(line.label, formatTime(numerator), formatTime(denominator),
-                                QString::number(numerator / denominator, 'f', 3));
+                       .arg(line.label, formatTime(numerator), formatTime(denominator),
+                            QString::number(numerator / denominator, 'f', 3));
             if (line.target > 0)
                 text += QStringLiteral("  (target %1x: %2)")
-                                .arg(QString::number(line.target, 'f', 2),
-                                     numerator / denominator <= line.target ? QStringLiteral("met")
-                                                                            : QStringLiteral("MISSED"));
+                            .arg(QString::number(line.target, 'f', 2),
+                                 numerator / denominator <= line.target ? QStringLiteral("met")
+                                                                        : QStringLiteral("MISSED"));
             break;
         case SummaryLine::PerUnit:
             if (!sum(line.numerator, &numerator) || !sum(line.denominator, &denominator))
                 return std::string();
-            text = QStringLiteral("  %1: %2 per %3").arg(line.label,
-                                                        QString::number((numerator - denominator) / line.units, 'g', 4)
-                                                                + QStringLiteral(" ns"),
-                                                        line.unitName);
+            text = QStringLiteral("  %1: %2 per %3")
+                       .arg(line.label,
+                            QString::number((numerator - denominator) / line.units, 'g', 4) + QStringLiteral(" ns"),
+                            line.unitName);
             break;
         }
         return text.toStdString() + '\n';
@@ -333,7 +333,8 @@ QByteArray builtSamplePackage()
     zip.addFile(QStringLiteral("icon@2x.png"), pngBytes(58, 58));
     zip.addFile(QStringLiteral("logo.png"), pngBytes(160, 50));
     zip.addFile(QStringLiteral("logo@2x.png"), pngBytes(320, 100));
-    zip.addFile(QStringLiteral("manifest.json"), QByteArray(R"({"pass.json":"0000000000000000000000000000000000000000"})"));
+    zip.addFile(QStringLiteral("manifest.json"),
+                QByteArray(R"({"pass.json":"0000000000000000000000000000000000000000"})"));
     return zip.build();
 }
 
@@ -374,7 +375,7 @@ QVector<Package> corpusPackages()
 {
     QVector<Package> packages;
     const QDir dir(corpusDirectory());
-    const QStringList names = dir.entryList({ QStringLiteral("*.pkpass") }, QDir::Files, QDir::Name);
+    const QStringList names = dir.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         Package package;
         package.name = QFileInfo(name).completeBaseName();
@@ -431,7 +432,7 @@ QStringList imageEntries(const QByteArray &package, const QStringList &baseNames
     if (!archive)
         return entries;
     for (const QString &base : baseNames) {
-        for (const QString &name : { base + QStringLiteral("@2x.png"), base + QStringLiteral(".png") }) {
+        for (const QString &name : {base + QStringLiteral("@2x.png"), base + QStringLiteral(".png")}) {
             if (zip_name_locate(archive, name.toUtf8().constData(), 0) >= 0) {
                 entries.append(name);
                 break;
@@ -483,14 +484,14 @@ qint64 paintImages(const Tolvane::Pass &pass)
 
 void addRatio(const QString &label, const QStringList &numerator, const QStringList &denominator, double target)
 {
-    SummaryLine line { SummaryLine::Ratio, label, numerator, denominator };
+    SummaryLine line{SummaryLine::Ratio, label, numerator, denominator};
     line.target = target;
     summaryLines().push_back(line);
 }
 
 void addPerUnit(const QString &label, const QString &name, const QString &minus, double units, const QString &unitName)
 {
-    SummaryLine line { SummaryLine::PerUnit, label, { name }, minus.isEmpty() ? QStringList() : QStringList { minus } };
+    SummaryLine line{SummaryLine::PerUnit, label, {name}, minus.isEmpty() ? QStringList() : QStringList{minus}};
     line.units = units;
     line.unitName = unitName;
     summaryLines().push_back(line);
@@ -498,12 +499,12 @@ void addPerUnit(const QString &label, const QString &name, const QString &minus,
 
 void addHeading(const QString &text)
 {
-    summaryLines().push_back(SummaryLine { SummaryLine::Heading, text, {}, {} });
+    summaryLines().push_back(SummaryLine{SummaryLine::Heading, text, {}, {}});
 }
 
 void addNote(const QString &text)
 {
-    summaryLines().push_back(SummaryLine { SummaryLine::Note, text, {}, {} });
+    summaryLines().push_back(SummaryLine{SummaryLine::Note, text, {}, {}});
 }
 
 int run(int argc, char **argv, const std::function<void()> &registerBenchmarks)
@@ -517,9 +518,9 @@ int run(int argc, char **argv, const std::function<void()> &registerBenchmarks)
 
     const QByteArray tz = qgetenv("TZ");
     addNote(QStringLiteral("TZ is %1; default locale %2")
-                    .arg(qEnvironmentVariableIsSet("TZ") ? QStringLiteral("\"%1\"").arg(QString::fromLocal8Bit(tz))
-                                                         : QStringLiteral("unset"),
-                         QLocale().name()));
+                .arg(qEnvironmentVariableIsSet("TZ") ? QStringLiteral("\"%1\"").arg(QString::fromLocal8Bit(tz))
+                                                     : QStringLiteral("unset"),
+                     QLocale().name()));
     registerBenchmarks();
 
     SummaryReporter reporter;

@@ -59,11 +59,9 @@ qint64 firstPaint(const Tolvane::Pass &pass);
 qint64 paintImages(const Tolvane::Pass &pass);
 
 /** Lines printed after the run, from the median CPU time of each benchmark's repetitions. */
-void addRatio(const QString &label, const QStringList &numerator, const QStringList &denominator,
-              double target = 0);
+void addRatio(const QString &label, const QStringList &numerator, const QStringList &denominator, double target = 0);
 /** (time of name - time of minus) / units, in nanoseconds per unitName. */
-void addPerUnit(const QString &label, const QString &name, const QString &minus, double units,
-                const QString &unitName);
+void addPerUnit(const QString &label, const QString &name, const QString &minus, double units, const QString &unitName);
 void addHeading(const QString &text);
 void addNote(const QString &text);
 

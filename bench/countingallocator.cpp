@@ -20,9 +20,9 @@ void __libc_free(void *pointer);
 
 namespace {
 
-std::atomic<std::int64_t> current { 0 };
-std::atomic<std::int64_t> peak { 0 };
-std::atomic<std::int64_t> count { 0 };
+std::atomic<std::int64_t> current{0};
+std::atomic<std::int64_t> peak{0};
+std::atomic<std::int64_t> count{0};
 
 void *counted(void *pointer)
 {
@@ -31,7 +31,8 @@ void *counted(void *pointer)
         const std::int64_t now = current.fetch_add(size) + size;
         count.fetch_add(1, std::memory_order_relaxed);
         std::int64_t seen = peak.load(std::memory_order_relaxed);
-        while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) { }
+        while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+        }
     }
     return pointer;
 }
