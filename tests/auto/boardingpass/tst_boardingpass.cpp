@@ -46,10 +46,17 @@ void tst_BoardingPass::transitType_data()
     QTest::newRow("bus") << withTransitType("\"PKTransitTypeBus\"") << BoardingPass::Bus;
     QTest::newRow("train") << withTransitType("\"PKTransitTypeTrain\"") << BoardingPass::Train;
     QTest::newRow("the generic name") << withTransitType("\"PKTransitTypeGeneric\"") << BoardingPass::Generic;
-    QTest::newRow("lower case") << withTransitType("\"pktransittypeair\"") << BoardingPass::Generic;
-    QTest::newRow("upper case") << withTransitType("\"PKTRANSITTYPETRAIN\"") << BoardingPass::Generic;
-    QTest::newRow("leading space") << withTransitType("\" PKTransitTypeBus\"") << BoardingPass::Generic;
-    QTest::newRow("trailing line break") << withTransitType("\"PKTransitTypeBoat\\n\"") << BoardingPass::Generic;
+    // Only the exact text counts: no other letter case, no white space around it.
+    const char *const names[] = {"PKTransitTypeAir", "PKTransitTypeBoat", "PKTransitTypeBus", "PKTransitTypeTrain"};
+    for (const char *name : names) {
+        const QByteArray text(name);
+        QTest::addRow("%s in lower case", name) << withTransitType('"' + text.toLower() + '"') << BoardingPass::Generic;
+        QTest::addRow("%s in upper case", name) << withTransitType('"' + text.toUpper() + '"') << BoardingPass::Generic;
+        QTest::addRow("%s after a space", name) << withTransitType("\" " + text + '"') << BoardingPass::Generic;
+        QTest::addRow("%s before a line break", name) << withTransitType('"' + text + "\\n\"") << BoardingPass::Generic;
+        QTest::addRow("%s with a suffix", name) << withTransitType('"' + text + "s\"") << BoardingPass::Generic;
+        QTest::addRow("%s cut short", name) << withTransitType('"' + text.chopped(1) + '"') << BoardingPass::Generic;
+    }
     QTest::newRow("without prefix") << withTransitType("\"Air\"") << BoardingPass::Generic;
     QTest::newRow("prefix only") << withTransitType("\"PKTransitType\"") << BoardingPass::Generic;
     QTest::newRow("empty text") << withTransitType("\"\"") << BoardingPass::Generic;
@@ -61,15 +68,14 @@ void tst_BoardingPass::transitType_data()
     QTest::newRow("object") << withTransitType("{\"type\":\"PKTransitTypeAir\"}") << BoardingPass::Generic;
     QTest::newRow("missing") << boardingPassJson("{}") << BoardingPass::Generic;
     QTest::newRow("at the top level instead")
-            << QByteArray(R"({"formatVersion":1,"transitType":"PKTransitTypeAir","boardingPass":{}})")
-            << BoardingPass::Generic;
+        << QByteArray(R"({"formatVersion":1,"transitType":"PKTransitTypeAir","boardingPass":{}})")
+        << BoardingPass::Generic;
     QTest::newRow("in another member of the pass")
-            << QByteArray(R"({"boardingPass":{},"generic":{"transitType":"PKTransitTypeAir"}})")
-            << BoardingPass::Generic;
-    QTest::newRow("boardingPass is an array") << boardingPassJson("[{\"transitType\":\"PKTransitTypeAir\"}]")
-                                              << BoardingPass::Generic;
-    QTest::newRow("boardingPass is the name itself") << boardingPassJson("\"PKTransitTypeAir\"")
-                                                     << BoardingPass::Generic;
+        << QByteArray(R"({"boardingPass":{},"generic":{"transitType":"PKTransitTypeAir"}})") << BoardingPass::Generic;
+    QTest::newRow("boardingPass is an array")
+        << boardingPassJson("[{\"transitType\":\"PKTransitTypeAir\"}]") << BoardingPass::Generic;
+    QTest::newRow("boardingPass is the name itself")
+        << boardingPassJson("\"PKTransitTypeAir\"") << BoardingPass::Generic;
     QTest::newRow("boardingPass is a number") << boardingPassJson("1") << BoardingPass::Generic;
     QTest::newRow("boardingPass is null") << boardingPassJson("null") << BoardingPass::Generic;
 }
@@ -111,7 +117,7 @@ void tst_BoardingPass::metaObject()
 
     const QMetaEnum transitTypes = QMetaEnum::fromType<BoardingPass::TransitType>();
     QCOMPARE(transitTypes.keyCount(), 5);
-    const char *const names[] = { "Air", "Boat", "Bus", "Train", "Generic" };
+    const char *const names[] = {"Air", "Boat", "Bus", "Train", "Generic"};
     for (int value = 0; value < 5; ++value)
         QCOMPARE(transitTypes.valueToKey(value), names[value]);
 }

@@ -77,7 +77,10 @@ public:
 #endif
     }
 
-    bool isSet() const { return m_ok; }
+    bool isSet() const
+    {
+        return m_ok;
+    }
 
 private:
     QLocale m_previous;
@@ -87,9 +90,9 @@ private:
     bool m_ok = false;
 };
 
-#define SET_UI_LANGUAGES(languages)                                                                 \
-    UiLanguages uiLanguages(languages);                                                           \
-    if (!uiLanguages.isSet())                                                                      \
+#define SET_UI_LANGUAGES(languages) \
+    UiLanguages uiLanguages(languages); \
+    if (!uiLanguages.isSet()) \
         QSKIP("this list of interface languages needs Qt's private headers (qtbase5-private-dev)");
 
 /** What a loaded pass shows of the catalog: its logo text and its header field labels. */
@@ -106,11 +109,11 @@ Shown show(const QStringList &keys, const Files &files)
 {
     QJsonArray fields;
     for (int i = 0; i < keys.size(); ++i)
-        fields.append(QJsonObject { { QStringLiteral("key"), QStringLiteral("f%1").arg(i) },
-                                    { QStringLiteral("label"), keys.at(i) } });
-    const QJsonObject root { { QStringLiteral("formatVersion"), 1 },
-                             { QStringLiteral("logoText"), keys.value(0) },
-                             { QStringLiteral("generic"), QJsonObject { { QStringLiteral("headerFields"), fields } } } };
+        fields.append(
+            QJsonObject{{QStringLiteral("key"), QStringLiteral("f%1").arg(i)}, {QStringLiteral("label"), keys.at(i)}});
+    const QJsonObject root{{QStringLiteral("formatVersion"), 1},
+                           {QStringLiteral("logoText"), keys.value(0)},
+                           {QStringLiteral("generic"), QJsonObject{{QStringLiteral("headerFields"), fields}}}};
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(QJsonDocument(root).toJson(QJsonDocument::Compact), files)));
     Shown shown;
     if (!pass)
@@ -188,57 +191,62 @@ void tst_Catalog::languageChoice_data()
     const auto de = catalog("de", "\"greeting\" = \"Hallo\";\n");
     const auto fr = catalog("fr", "\"greeting\" = \"Bonjour\";\n\"farewell\" = \"Au revoir\";\n");
     const auto en = catalog("en", "\"greeting\" = \"Hello\";\n\"farewell\" = \"Goodbye\";\n");
-    const QStringList french { QStringLiteral("Bonjour"), QStringLiteral("Au revoir") };
-    const QStringList english { QStringLiteral("Hello"), QStringLiteral("Goodbye") };
-    const QStringList untranslated { QStringLiteral("greeting"), QStringLiteral("farewell") };
-    const auto tags = [](const char *list) { return QString::fromLatin1(list).split(QLatin1Char(','), Qt::SkipEmptyParts); };
+    const QStringList french{QStringLiteral("Bonjour"), QStringLiteral("Au revoir")};
+    const QStringList english{QStringLiteral("Hello"), QStringLiteral("Goodbye")};
+    const QStringList untranslated{QStringLiteral("greeting"), QStringLiteral("farewell")};
+    const auto tags
+        = [](const char *list) { return QString::fromLatin1(list).split(QLatin1Char(','), Qt::SkipEmptyParts); };
 
-    QTest::newRow("de-CH, fr-FR, en-US: French") << tags("de-CH,fr-FR,en-US") << Files { fr, en } << french;
-    QTest::newRow("pt-BR: English as the fallback") << tags("pt-BR") << Files { fr, en } << english;
-    QTest::newRow("no language of its own: English") << QStringList() << Files { fr, en } << english;
-    QTest::newRow("pt-BR.lproj is never read") << tags("pt-BR")
-                                               << Files { catalog("pt-BR", "\"greeting\" = \"Olá\";"), en } << english;
+    QTest::newRow("de-CH, fr-FR, en-US: French") << tags("de-CH,fr-FR,en-US") << Files{fr, en} << french;
+    QTest::newRow("pt-BR: English as the fallback") << tags("pt-BR") << Files{fr, en} << english;
+    QTest::newRow("no language of its own: English") << QStringList() << Files{fr, en} << english;
+    QTest::newRow("pt-BR.lproj is never read")
+        << tags("pt-BR") << Files{catalog("pt-BR", "\"greeting\" = \"Olá\";"), en} << english;
     QTest::newRow("pt-BR.lproj alone leaves the texts untranslated")
-            << tags("pt-BR") << Files { catalog("pt-BR", "\"greeting\" = \"Olá\";") } << untranslated;
-    QTest::newRow("pt-BR reads pt.lproj") << tags("pt-BR") << Files { catalog("pt", "\"greeting\" = \"Olá\";"), en }
-                                          << QStringList { QStringLiteral("Olá"), QStringLiteral("farewell") };
+        << tags("pt-BR") << Files{catalog("pt-BR", "\"greeting\" = \"Olá\";")} << untranslated;
+    QTest::newRow("pt-BR reads pt.lproj") << tags("pt-BR") << Files{catalog("pt", "\"greeting\" = \"Olá\";"), en}
+                                          << QStringList{QStringLiteral("Olá"), QStringLiteral("farewell")};
     QTest::newRow("zh-Hans-CN reads zh.lproj")
-            << tags("zh-Hans-CN") << Files { catalog("zh", "\"greeting\" = \"你好\";"), en }
-            << QStringList { QStringLiteral("你好"), QStringLiteral("farewell") };
-    QTest::newRow("a tag without a dash is used whole") << tags("de") << Files { de, fr, en }
-                                                        << QStringList { QStringLiteral("Hallo"), QStringLiteral("farewell") };
+        << tags("zh-Hans-CN") << Files{catalog("zh", "\"greeting\" = \"你好\";"), en}
+        << QStringList{QStringLiteral("你好"), QStringLiteral("farewell")};
+    QTest::newRow("a tag without a dash is used whole")
+        << tags("de") << Files{de, fr, en} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
     QTest::newRow("a tag beginning with a dash is used whole")
-            << tags("-x") << Files { catalog("-x", "\"greeting\" = \"dash\";"), catalog("", "\"greeting\" = \"cut\";"), en }
-            << QStringList { QStringLiteral("dash"), QStringLiteral("farewell") };
+        << tags("-x") << Files{catalog("-x", "\"greeting\" = \"dash\";"), catalog("", "\"greeting\" = \"cut\";"), en}
+        << QStringList{QStringLiteral("dash"), QStringLiteral("farewell")};
     // One file only: what German lacks stays untranslated, with no French or English behind it.
     QTest::newRow("the first catalog with an entry wins, alone")
-            << tags("de-DE,fr-FR") << Files { en, fr, de } << QStringList { QStringLiteral("Hallo"), QStringLiteral("farewell") };
-    QTest::newRow("English listed first wins") << tags("en-GB,fr-FR") << Files { fr, en } << english;
-    QTest::newRow("de-CH, de without de.lproj: English") << tags("de-CH,de") << Files { fr, en } << english;
+        << tags("de-DE,fr-FR") << Files{en, fr, de} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
+    QTest::newRow("English listed first wins") << tags("en-GB,fr-FR") << Files{fr, en} << english;
+    QTest::newRow("de-CH, de without de.lproj: English") << tags("de-CH,de") << Files{fr, en} << english;
 
-    // A directory that yields nothing does not end the search.
-    QTest::newRow("catalog of comments only") << tags("de-DE,fr-FR")
-                                              << Files { catalog("de", "/* greeting = Hallo */\n"), fr, en } << french;
-    QTest::newRow("empty catalog") << tags("de-DE,fr-FR") << Files { catalog("de", ""), fr, en } << french;
-    QTest::newRow("catalog of three bytes") << tags("de-DE,fr-FR") << Files { catalog("de", "\"a\""), fr, en } << french;
+    // A directory that yields nothing does not end the search: the next language is tried,
+    // and in the end English.
+    QTest::newRow("catalog of comments only, then French")
+        << tags("de-DE,fr-FR") << Files{catalog("de", "/* greeting = Hallo */\n"), fr, en} << french;
+    QTest::newRow("catalog of comments only, then English")
+        << tags("de-DE") << Files{catalog("de", "/* greeting = Hallo */\n"), fr, en} << english;
+    QTest::newRow("empty catalog") << tags("de-DE") << Files{catalog("de", ""), fr, en} << english;
+    QTest::newRow("catalog of three bytes") << tags("de-DE") << Files{catalog("de", "\"a\""), fr, en} << english;
     QTest::newRow("catalog beginning with an empty key")
-            << tags("de-DE,fr-FR") << Files { catalog("de", "\"\" = \"x\";\n\"greeting\" = \"Hallo\";"), fr, en } << french;
-    QTest::newRow("de.lproj is a file")
-            << tags("de-DE,fr-FR") << Files { { QStringLiteral("de.lproj"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+        << tags("de-DE") << Files{catalog("de", "\"\" = \"x\";\n\"greeting\" = \"Hallo\";"), fr, en} << english;
+    QTest::newRow("de.lproj is a file") << tags("de-DE")
+                                        << Files{{QStringLiteral("de.lproj"), "\"greeting\" = \"Hallo\";"}, fr, en}
+                                        << english;
     QTest::newRow("de.lproj without pass.strings")
-            << tags("de-DE,fr-FR")
-            << Files { { QStringLiteral("de.lproj/Localizable.strings"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+        << tags("de-DE") << Files{{QStringLiteral("de.lproj/Localizable.strings"), "\"greeting\" = \"Hallo\";"}, fr, en}
+        << english;
     QTest::newRow("catalog file name in other letter case")
-            << tags("de-DE,fr-FR")
-            << Files { { QStringLiteral("de.lproj/Pass.strings"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+        << tags("de-DE") << Files{{QStringLiteral("de.lproj/Pass.strings"), "\"greeting\" = \"Hallo\";"}, fr, en}
+        << english;
     QTest::newRow("directory name in other letter case")
-            << tags("de-DE,fr-FR")
-            << Files { { QStringLiteral("DE.lproj/pass.strings"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+        << tags("de-DE") << Files{{QStringLiteral("DE.lproj/pass.strings"), "\"greeting\" = \"Hallo\";"}, fr, en}
+        << english;
     QTest::newRow("language directory below another directory")
-            << tags("de-DE,fr-FR")
-            << Files { { QStringLiteral("Generic/de.lproj/pass.strings"), "\"greeting\" = \"Hallo\";" }, fr, en } << french;
+        << tags("de-DE")
+        << Files{{QStringLiteral("Generic/de.lproj/pass.strings"), "\"greeting\" = \"Hallo\";"}, fr, en} << english;
     QTest::newRow("nothing usable, English empty: untranslated")
-            << tags("en-GB,de-DE") << Files { catalog("en", "/* to do */\n"), fr } << untranslated;
+        << tags("en-GB,de-DE") << Files{catalog("en", "/* to do */\n"), fr} << untranslated;
 }
 
 void tst_Catalog::languageChoice()
@@ -249,7 +257,7 @@ void tst_Catalog::languageChoice()
 
     SET_UI_LANGUAGES(languages);
     WarningCatcher catcher;
-    const Shown shown = show({ QStringLiteral("greeting"), QStringLiteral("farewell") }, files);
+    const Shown shown = show({QStringLiteral("greeting"), QStringLiteral("farewell")}, files);
     QVERIFY(shown.loaded);
     QCOMPARE(shown.labels, expected);
     QCOMPARE(shown.logoText, expected.first());
@@ -264,9 +272,9 @@ void tst_Catalog::encoding_data()
     const QString text = QStringLiteral("\"Gate\" = \"Flugsteig ✈🛫\";\n\"Exit\" = \"Ausgang für Gäste\";\n");
     const QByteArray firstOnly = "\"Gate\" = \"Flugsteig ✈🛫\";\n";
     const QByteArray secondOnly = "\"Exit\" = \"Ausgang für Gäste\";\n";
-    const QStringList translated { QStringLiteral("Flugsteig ✈🛫"), QStringLiteral("Ausgang für Gäste") };
-    const QStringList untranslated { QStringLiteral("Gate"), QStringLiteral("Exit") };
-    const QStringList gateOnly { QStringLiteral("Flugsteig ✈🛫"), QStringLiteral("Exit") };
+    const QStringList translated{QStringLiteral("Flugsteig ✈🛫"), QStringLiteral("Ausgang für Gäste")};
+    const QStringList untranslated{QStringLiteral("Gate"), QStringLiteral("Exit")};
+    const QStringList gateOnly{QStringLiteral("Flugsteig ✈🛫"), QStringLiteral("Exit")};
     const QByteArray utf8Mark = "\xEF\xBB\xBF";
     const QByteArray beMark = "\xFE\xFF";
     const QByteArray leMark = "\xFF\xFE";
@@ -274,40 +282,39 @@ void tst_Catalog::encoding_data()
 
     QTest::newRow("UTF-8 beginning with a quote") << text.toUtf8() << translated;
     QTest::newRow("UTF-8 beginning with a comment") << "/* Labels */\n" + text.toUtf8() << translated;
-    QTest::newRow("UTF-8 with CRLF line ends") << QString(text).replace(QLatin1String("\n"), QLatin1String("\r\n")).toUtf8()
-                                               << translated;
+    QTest::newRow("UTF-8 with CRLF line ends")
+        << QString(text).replace(QLatin1String("\n"), QLatin1String("\r\n")).toUtf8() << translated;
     // The punctuation ranges end to end: each of these first bytes selects UTF-8...
-    for (const char first : { '!', '/', ':', '@', '[', '`', '{', '~' })
+    for (const char first : {'!', '/', ':', '@', '[', '`', '{', '~'})
         QTest::addRow("UTF-8 beginning with %c", first) << QByteArray(1, first) + '\n' + text.toUtf8() << translated;
     // ...and each of these, just outside them or no ASCII at all, selects UTF-16BE, under
     // which UTF-8 text holds no quote.
-    for (const uchar first : { 0x09, 0x0a, 0x20, 0x30, 0x39, 0x41, 0x5a, 0x61, 0x7a, 0x7f, 0x80, 0xc3, 0xff })
+    for (const uchar first : {0x09, 0x0a, 0x20, 0x30, 0x39, 0x41, 0x5a, 0x61, 0x7a, 0x7f, 0x80, 0xc3, 0xff})
         QTest::addRow("UTF-8 beginning with byte 0x%02x", first)
-                << QByteArray(1, char(first)) + '\n' + text.toUtf8() << untranslated;
+            << QByteArray(1, char(first)) + '\n' + text.toUtf8() << untranslated;
     QTest::newRow("UTF-8, a NUL ends the text") << firstOnly + nul + secondOnly << gateOnly;
 
     // The mend: a byte-order mark names its encoding.
     QTest::newRow("UTF-8 with a byte-order mark") << utf8Mark + text.toUtf8() << translated;
-    QTest::newRow("UTF-8 with a byte-order mark, a NUL ends the text") << utf8Mark + firstOnly + nul + secondOnly
-                                                                       << gateOnly;
+    QTest::newRow("UTF-8 with a byte-order mark, a NUL ends the text")
+        << utf8Mark + firstOnly + nul + secondOnly << gateOnly;
     QTest::newRow("UTF-16BE with a byte-order mark") << beMark + utf16(text, QSysInfo::BigEndian) << translated;
     QTest::newRow("UTF-16BE with a byte-order mark and an odd last byte")
-            << beMark + utf16(text, QSysInfo::BigEndian) + 'x' << translated;
+        << beMark + utf16(text, QSysInfo::BigEndian) + 'x' << translated;
     QTest::newRow("UTF-16BE without a byte-order mark") << utf16(text, QSysInfo::BigEndian) << translated;
     QTest::newRow("UTF-16LE with a byte-order mark") << leMark + utf16(text, QSysInfo::LittleEndian) << translated;
     QTest::newRow("UTF-16LE with a byte-order mark and an odd last byte")
-            << leMark + utf16(text, QSysInfo::LittleEndian) + 'x' << translated;
+        << leMark + utf16(text, QSysInfo::LittleEndian) + 'x' << translated;
     QTest::newRow("UTF-16LE with a byte-order mark and a comment")
-            << leMark + utf16(QStringLiteral("/* Übersetzung */\r\n") + text, QSysInfo::LittleEndian) << translated;
+        << leMark + utf16(QStringLiteral("/* Übersetzung */\r\n") + text, QSysInfo::LittleEndian) << translated;
 
     // Without a mark, little-endian text begins with punctuation, reads as UTF-8 and ends
     // at the NUL after it.
     QTest::newRow("UTF-16LE without a byte-order mark") << utf16(text, QSysInfo::LittleEndian) << untranslated;
     QTest::newRow("UTF-16LE without a byte-order mark, beginning with a comment")
-            << utf16(QStringLiteral("/* x */\n") + text, QSysInfo::LittleEndian) << untranslated;
+        << utf16(QStringLiteral("/* x */\n") + text, QSysInfo::LittleEndian) << untranslated;
     QTest::newRow("UTF-16BE behind a little-endian mark") << leMark + utf16(text, QSysInfo::BigEndian) << untranslated;
-    QTest::newRow("UTF-16LE behind a big-endian mark") << beMark + utf16(text, QSysInfo::LittleEndian)
-                                                      << untranslated;
+    QTest::newRow("UTF-16LE behind a big-endian mark") << beMark + utf16(text, QSysInfo::LittleEndian) << untranslated;
 }
 
 void tst_Catalog::encoding()
@@ -316,8 +323,8 @@ void tst_Catalog::encoding()
     QFETCH(QStringList, expected);
 
     WarningCatcher catcher;
-    const Shown shown = show({ QStringLiteral("Gate"), QStringLiteral("Exit") },
-                             { { QStringLiteral("de.lproj/pass.strings"), catalog } });
+    const Shown shown
+        = show({QStringLiteral("Gate"), QStringLiteral("Exit")}, {{QStringLiteral("de.lproj/pass.strings"), catalog}});
     QVERIFY(shown.loaded);
     QCOMPARE(shown.labels, expected);
     QCOMPARE(shown.logoText, expected.first());
@@ -337,56 +344,55 @@ void tst_Catalog::tokenizer_data()
         return strings;
     };
 
-    QTest::newRow("no space around the equals sign") << utf8(R"("a"="1";"b"="2";)") << list({ "a", "b" })
-                                                     << list({ "1", "2" });
+    QTest::newRow("no space around the equals sign")
+        << utf8(R"("a"="1";"b"="2";)") << list({"a", "b"}) << list({"1", "2"});
     QTest::newRow("any text without quotes between entries")
-            << utf8("\"a\" : \"1\" ;;\n garbage\t\"b\"  ==  \"2\" trailing") << list({ "a", "b" }) << list({ "1", "2" });
-    QTest::newRow("line breaks inside the quotes") << utf8("\"two\nlines\" = \"one\r\ntwo\";") << list({ "two\nlines" })
-                                                   << list({ "one\r\ntwo" });
-    QTest::newRow("keys keep their spaces") << utf8("\" a \" = \"spaced\";") << list({ " a ", "a" })
-                                            << list({ "spaced", "a" });
-    QTest::newRow("last definition wins") << utf8(R"("a" = "1"; "a" = "2";)") << list({ "a" }) << list({ "2" });
-    QTest::newRow("keys are case-sensitive") << utf8(R"("Gate" = "Flugsteig";)") << list({ "gate", "GATE", "Gate" })
-                                             << list({ "gate", "GATE", "Flugsteig" });
+        << utf8("\"a\" : \"1\" ;;\n garbage\t\"b\"  ==  \"2\" trailing") << list({"a", "b"}) << list({"1", "2"});
+    QTest::newRow("line breaks inside the quotes")
+        << utf8("\"two\nlines\" = \"one\r\ntwo\";") << list({"two\nlines"}) << list({"one\r\ntwo"});
+    QTest::newRow("keys keep their spaces")
+        << utf8("\" a \" = \"spaced\";") << list({" a ", "a"}) << list({"spaced", "a"});
+    QTest::newRow("last definition wins") << utf8(R"("a" = "1"; "a" = "2";)") << list({"a"}) << list({"2"});
+    QTest::newRow("keys are case-sensitive")
+        << utf8(R"("Gate" = "Flugsteig";)") << list({"gate", "GATE", "Gate"}) << list({"gate", "GATE", "Flugsteig"});
 
     // Unescaping: three pairs are translated, every other backslash stays.
     QTest::newRow("backslash pairs in a value")
-            << utf8(R"("a" = "1\\2\n3\r4";)") << list({ "a" }) << list({ "1\\2\n3\r4" });
+        << utf8(R"("a" = "1\\2\n3\r4";)") << list({"a"}) << list({"1\\2\n3\r4"});
     QTest::newRow("other escapes stay in a value")
-            << utf8(R"("a" = "\t \' \U00E9 \" \x \\\\";)") << list({ "a" }) << list({ R"(\t \' \U00E9 \" \x \\)" });
-    QTest::newRow("a value is not trimmed") << utf8("\"a\" = \"  1  \";") << list({ "a" }) << list({ "  1  " });
-    QTest::newRow("empty value") << utf8(R"("a" = ""; "b" = "2";)") << list({ "a", "b" }) << list({ "", "2" });
+        << utf8(R"("a" = "\t \' \U00E9 \" \x \\\\";)") << list({"a"}) << list({R"(\t \' \U00E9 \" \x \\)"});
+    QTest::newRow("a value is not trimmed") << utf8("\"a\" = \"  1  \";") << list({"a"}) << list({"  1  "});
+    QTest::newRow("empty value") << utf8(R"("a" = ""; "b" = "2";)") << list({"a", "b"}) << list({"", "2"});
 
     // Keys are stored exactly as written, backslashes included.
-    QTest::newRow("escaped quote in a key") << utf8(R"("say \"hi\"" = "1";)") << list({ R"(say \"hi\")", "say \"hi\"" })
-                                            << list({ "1", "say \"hi\"" });
-    QTest::newRow("escape in a key is not translated") << utf8(R"("a\nb" = "1";)") << list({ "a\\nb", "a\nb" })
-                                                       << list({ "1", "a\nb" });
+    QTest::newRow("escaped quote in a key")
+        << utf8(R"("say \"hi\"" = "1";)") << list({R"(say \"hi\")", "say \"hi\""}) << list({"1", "say \"hi\""});
+    QTest::newRow("escape in a key is not translated")
+        << utf8(R"("a\nb" = "1";)") << list({"a\\nb", "a\nb"}) << list({"1", "a\nb"});
     QTest::newRow("escaped backslash before a key's closing quote")
-            << utf8(R"("a\\" = "1";)") << list({ "a\\\\", "a\\" }) << list({ "1", "a\\" });
-    QTest::newRow("escaped quote in a value") << utf8(R"("a" = "x\"y"; "b" = "2";)") << list({ "a", "b" })
-                                              << list({ "x\\\"y", "2" });
+        << utf8(R"("a\\" = "1";)") << list({"a\\\\", "a\\"}) << list({"1", "a\\"});
+    QTest::newRow("escaped quote in a value")
+        << utf8(R"("a" = "x\"y"; "b" = "2";)") << list({"a", "b"}) << list({"x\\\"y", "2"});
 
     // Where the reading stops.
     QTest::newRow("an empty key ends the file")
-            << utf8(R"("a" = "1"; "" = "2"; "b" = "3";)") << list({ "a", "b", "" }) << list({ "1", "b", "" });
-    QTest::newRow("the file ends inside a value") << utf8(R"("a" = "1"; "b" = "2)") << list({ "a", "b" })
-                                                  << list({ "1", "b" });
-    QTest::newRow("the file ends after a key") << utf8(R"("a" = "1"; "b")") << list({ "a", "b" }) << list({ "1", "b" });
-    QTest::newRow("the file ends inside a key") << utf8(R"("a" = "1"; "b)") << list({ "a", "b" }) << list({ "1", "b" });
-    QTest::newRow("the file ends with an escaped quote") << utf8(R"("a" = "1"; "b" = "2\")") << list({ "a", "b" })
-                                                         << list({ "1", "b" });
+        << utf8(R"("a" = "1"; "" = "2"; "b" = "3";)") << list({"a", "b", ""}) << list({"1", "b", ""});
+    QTest::newRow("the file ends inside a value")
+        << utf8(R"("a" = "1"; "b" = "2)") << list({"a", "b"}) << list({"1", "b"});
+    QTest::newRow("the file ends after a key") << utf8(R"("a" = "1"; "b")") << list({"a", "b"}) << list({"1", "b"});
+    QTest::newRow("the file ends inside a key") << utf8(R"("a" = "1"; "b)") << list({"a", "b"}) << list({"1", "b"});
+    QTest::newRow("the file ends with an escaped quote")
+        << utf8(R"("a" = "1"; "b" = "2\")") << list({"a", "b"}) << list({"1", "b"});
 
     // Quirks of the quote search.
     QTest::newRow("a quote in a comment shifts the pairing")
-            << utf8(R"(/* "x" */ "a" = "1"; "b" = "2";)") << list({ "x", "1", "a", "b" })
-            << list({ "a", "b", "a", "b" });
+        << utf8(R"(/* "x" */ "a" = "1"; "b" = "2";)") << list({"x", "1", "a", "b"}) << list({"a", "b", "a", "b"});
     QTest::newRow("value quote right after the key's closing quote")
-            << utf8(R"("k""v" = "w";)") << list({ "k", "v" }) << list({ " = ", "v" });
+        << utf8(R"("k""v" = "w";)") << list({"k", "v"}) << list({" = ", "v"});
     QTest::newRow("the character after a key's closing quote is not examined")
-            << utf8(R"("a"\"1";"b"="2";)") << list({ "a", "b" }) << list({ "1", "2" });
+        << utf8(R"("a"\"1";"b"="2";)") << list({"a", "b"}) << list({"1", "2"});
     QTest::newRow("a backslash hides the character after it")
-            << utf8(R"(\"a" = "1"; "b" = "2";)") << list({ "a", " = ", "b" }) << list({ "a", "; ", "b" });
+        << utf8(R"(\"a" = "1"; "b" = "2";)") << list({"a", " = ", "b"}) << list({"a", "; ", "b"});
 }
 
 void tst_Catalog::tokenizer()
@@ -396,7 +402,7 @@ void tst_Catalog::tokenizer()
     QFETCH(QStringList, expected);
 
     WarningCatcher catcher;
-    const Shown shown = show(keys, { { QStringLiteral("de.lproj/pass.strings"), catalog } });
+    const Shown shown = show(keys, {{QStringLiteral("de.lproj/pass.strings"), catalog}});
     QVERIFY(shown.loaded);
     QCOMPARE(shown.labels, expected);
     QCOMPARE(shown.logoText, expected.first());
@@ -437,10 +443,11 @@ void tst_Catalog::workedExample()
     const QByteArray english = "\"Gate\" = \"Exit\";\n\"Late\" = \"Late (en)\";\n\"Boarding\" = \"Boarding (en)\";\n";
 
     WarningCatcher catcher;
-    const Shown shown = show({ key }, { { QStringLiteral("de.lproj/pass.strings"), catalog },
-                                        { QStringLiteral("en.lproj/pass.strings"), english } });
+    const Shown shown = show(
+        {key},
+        {{QStringLiteral("de.lproj/pass.strings"), catalog}, {QStringLiteral("en.lproj/pass.strings"), english}});
     QVERIFY(shown.loaded);
-    QCOMPARE(shown.labels, QStringList { expected });
+    QCOMPARE(shown.labels, QStringList{expected});
     QCOMPARE(shown.logoText, expected);
     QCOMPARE(catcher.messages(), QStringList());
 }
@@ -455,19 +462,19 @@ void tst_Catalog::corpusCatalogs_data()
     // UTF-8 catalogs in de, en and fr; the logo text translates to an empty string.
     const QString multilang = QStringLiteral("pd95-example-pass-multilang.pkpass");
     QTest::newRow("multilang in German") << multilang << QStringLiteral("de-DE") << QString()
-                                         << QStringList { QStringLiteral("Stufe") };
+                                         << QStringList{QStringLiteral("Stufe")};
     QTest::newRow("multilang in French") << multilang << QStringLiteral("fr-CA") << QString()
-                                         << QStringList { QStringLiteral("Niveau") };
-    QTest::newRow("multilang in Japanese, so English") << multilang << QStringLiteral("ja-JP") << QString()
-                                                       << QStringList { QStringLiteral("Tier") };
+                                         << QStringList{QStringLiteral("Niveau")};
+    QTest::newRow("multilang in Japanese, so English")
+        << multilang << QStringLiteral("ja-JP") << QString() << QStringList{QStringLiteral("Tier")};
     // UTF-8 catalogs with CRLF line ends, the English one with comments.
     const QString eurowings = QStringLiteral("catima-Eurowings.pkpass");
     QTest::newRow("Eurowings in German") << eurowings << QStringLiteral("de-AT") << QString()
-                                         << QStringList { QStringLiteral("Gate"), QStringLiteral("Sitz") };
+                                         << QStringList{QStringLiteral("Gate"), QStringLiteral("Sitz")};
     QTest::newRow("Eurowings in English") << eurowings << QStringLiteral("en-US") << QString()
-                                          << QStringList { QStringLiteral("Gate"), QStringLiteral("Seat") };
+                                          << QStringList{QStringLiteral("Gate"), QStringLiteral("Seat")};
     QTest::newRow("Eurowings in Italian, so English") << eurowings << QStringLiteral("it-IT") << QString()
-                                                      << QStringList { QStringLiteral("Gate"), QStringLiteral("Seat") };
+                                                      << QStringList{QStringLiteral("Gate"), QStringLiteral("Seat")};
 }
 
 void tst_Catalog::corpusCatalogs()
@@ -480,7 +487,7 @@ void tst_Catalog::corpusCatalogs()
     const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
     if (!corpus.exists())
         QSKIP("the third-party corpus is not beside this checkout");
-    SET_UI_LANGUAGES(QStringList { language });
+    SET_UI_LANGUAGES(QStringList{language});
 
     WarningCatcher catcher;
     std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));

@@ -35,13 +35,13 @@ QString parseWarning(const char *error, int offset)
 QString repairWarning(const char *error, int offset)
 {
     return QStringLiteral("tolvane: JSON syntax workarounds didn't help either: \"%1\" %2")
-            .arg(QLatin1String(error))
-            .arg(offset);
+        .arg(QLatin1String(error))
+        .arg(offset);
 }
 
 QStringList failedParse(const char *error, int offset)
 {
-    return { parseWarning(error, offset), repairWarning(error, offset) };
+    return {parseWarning(error, offset), repairWarning(error, offset)};
 }
 
 int typeOf(const Pass *pass)
@@ -71,48 +71,48 @@ struct CorpusPackage
 
 const QVector<CorpusPackage> &corpusPackages()
 {
-    static const QVector<CorpusPackage> packages {
-        { "catima-DCBLN24-QLUKT-1-passbook.pkpass", Pass::EventTicket, {} },
-        { "catima-Eurowings.pkpass", Pass::BoardingPass, {} },
-        { "catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass", Refused, { NoTypeKey } },
-        { "catima-Eurowings_fake_no_barcode_for_gh_issue_2503.pkpass", Pass::BoardingPass, {} },
-        { "d3sox-sample-event.pkpass", Pass::EventTicket, {} },
-        { "darkraha-brand_card2.pkpass", Pass::StoreCard, {} },
-        { "fosswallet-eurostar.pkpass", Pass::BoardingPass, {} },
-        { "fosswallet-oeat.pkpass", Refused, failedParse("object is missing after a comma", 828) },
-        { "keefmoon-Pass-Example-Generic.pkpass", Pass::Generic, {} },
-        { "nscoconut-BoardingPass.pkpass", Refused, failedParse("object is missing after a comma", 1455) },
+    static const QVector<CorpusPackage> packages{
+        {"catima-DCBLN24-QLUKT-1-passbook.pkpass", Pass::EventTicket, {}},
+        {"catima-Eurowings.pkpass", Pass::BoardingPass, {}},
+        {"catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass", Refused, {NoTypeKey}},
+        {"catima-Eurowings_fake_no_barcode_for_gh_issue_2503.pkpass", Pass::BoardingPass, {}},
+        {"d3sox-sample-event.pkpass", Pass::EventTicket, {}},
+        {"darkraha-brand_card2.pkpass", Pass::StoreCard, {}},
+        {"fosswallet-eurostar.pkpass", Pass::BoardingPass, {}},
+        {"fosswallet-oeat.pkpass", Refused, failedParse("object is missing after a comma", 828)},
+        {"keefmoon-Pass-Example-Generic.pkpass", Pass::Generic, {}},
+        {"nscoconut-BoardingPass.pkpass", Refused, failedParse("object is missing after a comma", 1455)},
         // Five bytes of text, no ZIP archive: refused without a word.
-        { "passandroid-fail.pkpass", Refused, {} },
-        { "passandroid-special.pkpass", Pass::BoardingPass, {} },
+        {"passandroid-fail.pkpass", Refused, {}},
+        {"passandroid-special.pkpass", Pass::BoardingPass, {}},
         // A "//" comment line in pass.json.
-        { "passjs-BoardingPass.pkpass", Refused, failedParse("unterminated object", 262) },
+        {"passjs-BoardingPass.pkpass", Refused, failedParse("unterminated object", 262)},
         // pass.json lies in the subdirectory Generic/, not at the root.
-        { "passjs-Generic.pkpass", Refused, {} },
-        { "passkitsharp-aaa.pkpass", Pass::Generic, {} },
-        { "passkitsharp-bestbuy.pkpass", Pass::Coupon, {} },
-        { "passkitsharp-blockbuster.pkpass", Pass::StoreCard, {} },
-        { "passkitsharp-lafitness.pkpass", Pass::Generic, {} },
-        { "pd95-example-pass-multilang.pkpass", Pass::StoreCard, {} },
-        { "pkgen-exampleBooking.pkpass", Pass::BoardingPass, {} },
-        { "pkgen-examplePass.pkpass", Pass::EventTicket, {} },
-        { "pkgen-glowTime.pkpass", Pass::EventTicket, {} },
-        { "pkgen-posterEventTicketWithUpcomingEvents.pkpass", Pass::EventTicket, {} },
-        { "pkgen-semanticBoardingPass.pkpass", Pass::BoardingPass, {} },
-        { "pkpassvalidator-good.pkpass", Pass::StoreCard, {} },
-        { "qlpkpass-Skyline-BoardingPass.pkpass", Pass::BoardingPass, {} },
-        { "ueman-BoardingPass.pkpass", Refused, failedParse("object is missing after a comma", 1919) },
-        { "ueman-BoardingPass_unsigned.pkpass", Pass::BoardingPass, {} },
-        { "ueman-Coupon.pkpass", Pass::Coupon, {} },
-        { "ueman-Event.pkpass", Pass::EventTicket, {} },
-        { "ueman-Generic.pkpass", Pass::Generic, {} },
-        { "ueman-StoreCard.pkpass", Pass::StoreCard, {} },
-        { "ueman-cinema.pkpass", Pass::EventTicket, {} },
-        { "ueman-coffee_club.pkpass", Pass::StoreCard, {} },
-        { "ueman-generic_with_invalid_checksum.pkpass", Pass::Generic, {} },
-        { "ueman-generic_with_missing_checksum.pkpass", Pass::Generic, {} },
-        { "uemanui-boarding_pass.pkpass", Pass::BoardingPass, {} },
-        { "uemanui-coupon.pkpass", Pass::Coupon, {} },
+        {"passjs-Generic.pkpass", Refused, {}},
+        {"passkitsharp-aaa.pkpass", Pass::Generic, {}},
+        {"passkitsharp-bestbuy.pkpass", Pass::Coupon, {}},
+        {"passkitsharp-blockbuster.pkpass", Pass::StoreCard, {}},
+        {"passkitsharp-lafitness.pkpass", Pass::Generic, {}},
+        {"pd95-example-pass-multilang.pkpass", Pass::StoreCard, {}},
+        {"pkgen-exampleBooking.pkpass", Pass::BoardingPass, {}},
+        {"pkgen-examplePass.pkpass", Pass::EventTicket, {}},
+        {"pkgen-glowTime.pkpass", Pass::EventTicket, {}},
+        {"pkgen-posterEventTicketWithUpcomingEvents.pkpass", Pass::EventTicket, {}},
+        {"pkgen-semanticBoardingPass.pkpass", Pass::BoardingPass, {}},
+        {"pkpassvalidator-good.pkpass", Pass::StoreCard, {}},
+        {"qlpkpass-Skyline-BoardingPass.pkpass", Pass::BoardingPass, {}},
+        {"ueman-BoardingPass.pkpass", Refused, failedParse("object is missing after a comma", 1919)},
+        {"ueman-BoardingPass_unsigned.pkpass", Pass::BoardingPass, {}},
+        {"ueman-Coupon.pkpass", Pass::Coupon, {}},
+        {"ueman-Event.pkpass", Pass::EventTicket, {}},
+        {"ueman-Generic.pkpass", Pass::Generic, {}},
+        {"ueman-StoreCard.pkpass", Pass::StoreCard, {}},
+        {"ueman-cinema.pkpass", Pass::EventTicket, {}},
+        {"ueman-coffee_club.pkpass", Pass::StoreCard, {}},
+        {"ueman-generic_with_invalid_checksum.pkpass", Pass::Generic, {}},
+        {"ueman-generic_with_missing_checksum.pkpass", Pass::Generic, {}},
+        {"uemanui-boarding_pass.pkpass", Pass::BoardingPass, {}},
+        {"uemanui-coupon.pkpass", Pass::Coupon, {}},
     };
     return packages;
 }
@@ -177,33 +177,33 @@ void tst_Pass::fromFileFails_data()
     QTest::addColumn<QStringList>("warnings");
 
     QTest::newRow("missing file") << QStringLiteral("missing.pkpass")
-                                  << QStringList { QStringLiteral(
-                                             "tolvane: Failed to open \"%DIR%/missing.pkpass\" : \"No such file or "
-                                             "directory\"") };
+                                  << QStringList{QStringLiteral(
+                                         "tolvane: Failed to open \"%DIR%/missing.pkpass\" : \"No such file or "
+                                         "directory\"")};
     QTest::newRow("missing directory") << QStringLiteral("nowhere/missing.pkpass")
-                                       << QStringList { QStringLiteral(
-                                                  "tolvane: Failed to open \"%DIR%/nowhere/missing.pkpass\" : \"No "
-                                                  "such file or directory\"") };
+                                       << QStringList{QStringLiteral(
+                                              "tolvane: Failed to open \"%DIR%/nowhere/missing.pkpass\" : \"No "
+                                              "such file or directory\"")};
     QTest::newRow("a directory") << QStringLiteral("folder.pkpass")
-                                 << QStringList { QStringLiteral(
-                                            "tolvane: Failed to open \"%DIR%/folder.pkpass\" : \"file to open is a "
-                                            "directory\"") };
+                                 << QStringList{QStringLiteral(
+                                        "tolvane: Failed to open \"%DIR%/folder.pkpass\" : \"file to open is a "
+                                        "directory\"")};
     // The name is quoted the way Qt's debug stream quotes: quotes, backslashes and control
     // characters escaped, other characters as they are.
     QTest::newRow("quote, backslash and tab in the name")
-            << QStringLiteral("a\"b\\c\td.pkpass")
-            << QStringList { QStringLiteral(
-                       "tolvane: Failed to open \"%DIR%/a\\\"b\\\\c\\td.pkpass\" : \"No such file or directory\"") };
+        << QStringLiteral("a\"b\\c\td.pkpass")
+        << QStringList{QStringLiteral(
+               "tolvane: Failed to open \"%DIR%/a\\\"b\\\\c\\td.pkpass\" : \"No such file or directory\"")};
     QTest::newRow("letters beyond ASCII in the name")
-            << QStringLiteral("Flugschein Zürich €.pkpass")
-            << QStringList { QStringLiteral(
-                       "tolvane: Failed to open \"%DIR%/Flugschein Zürich €.pkpass\" : \"No such file or directory\"") };
+        << QStringLiteral("Flugschein Zürich €.pkpass")
+        << QStringList{QStringLiteral(
+               "tolvane: Failed to open \"%DIR%/Flugschein Zürich €.pkpass\" : \"No such file or directory\"")};
     // Qt's own file engine writes a warning of its own before ours; it is not the
     // library's, but it reaches the application all the same.
     QTest::newRow("empty name") << QString()
-                                << QStringList { QStringLiteral("default: QFSFileEngine::open: No file name specified"),
-                                                 QStringLiteral(
-                                                         "tolvane: Failed to open \"\" : \"No file name specified\"") };
+                                << QStringList{
+                                       QStringLiteral("default: QFSFileEngine::open: No file name specified"),
+                                       QStringLiteral("tolvane: Failed to open \"\" : \"No file name specified\"")};
 }
 
 void tst_Pass::fromFileFails()
@@ -229,7 +229,8 @@ void tst_Pass::refusedWithoutWarning_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    const QByteArray good = passPackage(R"({"formatVersion":1,"generic":{}})", { { QStringLiteral("icon.png"), pngBytes(2, 2) } });
+    const QByteArray good
+        = passPackage(R"({"formatVersion":1,"generic":{}})", {{QStringLiteral("icon.png"), pngBytes(2, 2)}});
     QVERIFY(Pass::fromData(good) != nullptr); // the truncated rows below are cut from a good package
 
     QTest::newRow("no bytes") << QByteArray();
@@ -298,71 +299,67 @@ void tst_Pass::syntaxRepair_data()
 
     // Mended: a comma between a closing brace or bracket and a closing brace.
     QTest::newRow("comma after an object member")
-            << QByteArray(R"({"description":"d","generic":{"a":{"b":1},}})")
-            << QStringList { parseWarning(missingObject, 43) } << int(Pass::Generic) << QStringLiteral("d");
+        << QByteArray(R"({"description":"d","generic":{"a":{"b":1},}})") << QStringList{parseWarning(missingObject, 43)}
+        << int(Pass::Generic) << QStringLiteral("d");
     QTest::newRow("comma after an array member")
-            << QByteArray(R"({"description":"d","generic":{"a":[1],}})")
-            << QStringList { parseWarning(missingObject, 39) } << int(Pass::Generic) << QStringLiteral("d");
-    QTest::newRow("comma after the type member") << QByteArray(R"({"description":"d","coupon":{},})")
-                                                 << QStringList { parseWarning(missingObject, 32) } << int(Pass::Coupon)
-                                                 << QStringLiteral("d");
+        << QByteArray(R"({"description":"d","generic":{"a":[1],}})") << QStringList{parseWarning(missingObject, 39)}
+        << int(Pass::Generic) << QStringLiteral("d");
+    QTest::newRow("comma after the type member")
+        << QByteArray(R"({"description":"d","coupon":{},})") << QStringList{parseWarning(missingObject, 32)}
+        << int(Pass::Coupon) << QStringLiteral("d");
     QTest::newRow("white space and line breaks around the comma")
-            << QByteArray("{\"description\":\"d\",\"generic\":{\"a\":[]\r\n\t ,\n  }}")
-            << QStringList { parseWarning(missingObject, 45) } << int(Pass::Generic) << QStringLiteral("d");
+        << QByteArray("{\"description\":\"d\",\"generic\":{\"a\":[]\r\n\t ,\n  }}")
+        << QStringList{parseWarning(missingObject, 45)} << int(Pass::Generic) << QStringLiteral("d");
     QTest::newRow("several commas, each mended")
-            << QByteArray(R"({"generic":{"a":{},"b":[],},"description":{},})")
-            << QStringList { parseWarning(missingObject, 27) } << int(Pass::Generic) << QString();
+        << QByteArray(R"({"generic":{"a":{},"b":[],},"description":{},})")
+        << QStringList{parseWarning(missingObject, 27)} << int(Pass::Generic) << QString();
     // The repair works on raw text, so text inside a string changes too.
     QTest::newRow("matching text inside a string changes")
-            << QByteArray(R"({"description":"x} , }y","generic":{"a":{},}})")
-            << QStringList { parseWarning(missingObject, 44) } << int(Pass::Generic) << QStringLiteral("x}}y");
+        << QByteArray(R"({"description":"x} , }y","generic":{"a":{},}})")
+        << QStringList{parseWarning(missingObject, 44)} << int(Pass::Generic) << QStringLiteral("x}}y");
     // The repaired text is decoded up to its first NUL: whatever follows it is gone.
-    QTest::newRow("garbage after a NUL")
-            << QByteArray("{\"description\":\"d\",\"generic\":{}}\0trailing garbage", 49)
-            << QStringList { parseWarning("garbage at the end of the document", 32) } << int(Pass::Generic)
-            << QStringLiteral("d");
+    QTest::newRow("garbage after a NUL") << QByteArray("{\"description\":\"d\",\"generic\":{}}\0trailing garbage", 49)
+                                         << QStringList{parseWarning("garbage at the end of the document", 32)}
+                                         << int(Pass::Generic) << QStringLiteral("d");
     QTest::newRow("invalid UTF-8, replaced by the decoding")
-            << QByteArray("{\"description\":\"caf\xe9\",\"generic\":{}}")
-            << QStringList { parseWarning("invalid UTF8 string", 19) } << int(Pass::Generic)
-            << QStringLiteral("caf\uFFFD");
+        << QByteArray("{\"description\":\"caf\xe9\",\"generic\":{}}")
+        << QStringList{parseWarning("invalid UTF8 string", 19)} << int(Pass::Generic) << QStringLiteral("caf\uFFFD");
 
     // Not mended: two warnings, refused.
     QTest::newRow("comma before a closing bracket")
-            << QByteArray(R"({"generic":{"a":[{},]}})") << failedParse(missingObject, 21) << Refused << QString();
+        << QByteArray(R"({"generic":{"a":[{},]}})") << failedParse(missingObject, 21) << Refused << QString();
     QTest::newRow("comma after a string member")
-            << QByteArray(R"({"generic":{"a":"x",}})") << failedParse(missingObject, 21) << Refused << QString();
+        << QByteArray(R"({"generic":{"a":"x",}})") << failedParse(missingObject, 21) << Refused << QString();
     QTest::newRow("comma after a number member")
-            << QByteArray(R"({"generic":{"a":1,}})") << failedParse(missingObject, 19) << Refused << QString();
+        << QByteArray(R"({"generic":{"a":1,}})") << failedParse(missingObject, 19) << Refused << QString();
     QTest::newRow("comma after a boolean member")
-            << QByteArray(R"({"generic":{"a":true,}})") << failedParse(missingObject, 22) << Refused << QString();
+        << QByteArray(R"({"generic":{"a":true,}})") << failedParse(missingObject, 22) << Refused << QString();
     QTest::newRow("comma after a null member")
-            << QByteArray(R"({"generic":{"a":null,}})") << failedParse(missingObject, 22) << Refused << QString();
+        << QByteArray(R"({"generic":{"a":null,}})") << failedParse(missingObject, 22) << Refused << QString();
     // Matches may not overlap, so of "},},}" only the first comma goes.
     QTest::newRow("three closing braces, two commas")
-            << QByteArray(R"({"generic":{"a":{"b":{},},}})")
-            << QStringList { parseWarning(missingObject, 25), repairWarning(missingObject, 26) } << Refused
-            << QString();
+        << QByteArray(R"({"generic":{"a":{"b":{},},}})")
+        << QStringList{parseWarning(missingObject, 25), repairWarning(missingObject, 26)} << Refused << QString();
     QTest::newRow("comment line") << QByteArray("{\"generic\":{}\n// a comment\n}")
                                   << failedParse("unterminated object", 15) << Refused << QString();
     QTest::newRow("empty pass.json") << QByteArray() << failedParse("illegal value", 0) << Refused << QString();
     QTest::newRow("white space only") << QByteArray(" \n") << failedParse("illegal value", 2) << Refused << QString();
     QTest::newRow("NUL before the document")
-            << QByteArray("\0{\"generic\":{}}", 15)
-            << QStringList { parseWarning("illegal value", 1), repairWarning("illegal value", 0) } << Refused
-            << QString();
+        << QByteArray("\0{\"generic\":{}}", 15)
+        << QStringList{parseWarning("illegal value", 1), repairWarning("illegal value", 0)} << Refused << QString();
 
     // Repaired, then refused for another reason: both reasons are written.
     QTest::newRow("repaired, then an unsupported version")
-            << QByteArray(R"({"formatVersion":2,"generic":{"a":{},}})")
-            << QStringList { parseWarning(missingObject, 38), UnsupportedVersion } << Refused << QString();
-    QTest::newRow("repaired, then no type key") << QByteArray(R"({"other":{"a":{},}})")
-                                                << QStringList { parseWarning(missingObject, 18), NoTypeKey } << Refused
-                                                << QString();
+        << QByteArray(R"({"formatVersion":2,"generic":{"a":{},}})")
+        << QStringList{parseWarning(missingObject, 38), UnsupportedVersion} << Refused << QString();
+    QTest::newRow("repaired, then no type key")
+        << QByteArray(R"({"other":{"a":{},}})") << QStringList{parseWarning(missingObject, 18), NoTypeKey} << Refused
+        << QString();
 
-    QTest::newRow("top level is an array") << QByteArray(R"([{"formatVersion":1,"generic":{}}])")
-                                           << QStringList { NoTypeKey } << Refused << QString();
-    QTest::newRow("top level is a string") << QByteArray(R"("generic")") << failedParse("illegal value", 1)
-                                           << Refused << QString();
+    QTest::newRow("top level is an array")
+        << QByteArray(R"([{"formatVersion":1,"generic":{}}])") << QStringList{NoTypeKey} << Refused << QString();
+    QTest::newRow("top level is a string")
+        << QByteArray(R"("generic")") << failedParse("illegal value", 1) << Refused << QString();
 }
 
 void tst_Pass::syntaxRepair()
@@ -415,13 +412,13 @@ void tst_Pass::formatVersion()
     WarningCatcher catcher;
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(json)));
     QCOMPARE(typeOf(pass.get()), accepted ? int(Pass::EventTicket) : Refused);
-    QCOMPARE(catcher.messages(), accepted ? QStringList() : QStringList { UnsupportedVersion });
+    QCOMPARE(catcher.messages(), accepted ? QStringList() : QStringList{UnsupportedVersion});
 
     // The version is checked before the type: a pass with neither says only the first.
     if (!accepted) {
         catcher.clear();
         QCOMPARE(Pass::fromData(passPackage(R"({"formatVersion":)" + version + '}')), nullptr);
-        QCOMPARE(catcher.messages(), QStringList { UnsupportedVersion });
+        QCOMPARE(catcher.messages(), QStringList{UnsupportedVersion});
     }
 }
 
@@ -438,12 +435,12 @@ void tst_Pass::typeKeys_data()
 
     // The table's order decides, not the order in the text.
     QTest::newRow("coupon and storeCard") << QByteArray(R"({"storeCard":{},"coupon":{}})") << int(Pass::Coupon);
-    QTest::newRow("eventTicket and generic") << QByteArray(R"({"generic":{},"eventTicket":{}})")
-                                             << int(Pass::EventTicket);
+    QTest::newRow("eventTicket and generic")
+        << QByteArray(R"({"generic":{},"eventTicket":{}})") << int(Pass::EventTicket);
     QTest::newRow("generic and storeCard") << QByteArray(R"({"storeCard":{},"generic":{}})") << int(Pass::Generic);
     QTest::newRow("all five, last first")
-            << QByteArray(R"({"storeCard":{},"generic":{},"eventTicket":{},"coupon":{},"boardingPass":{}})")
-            << int(Pass::BoardingPass);
+        << QByteArray(R"({"storeCard":{},"generic":{},"eventTicket":{},"coupon":{},"boardingPass":{}})")
+        << int(Pass::BoardingPass);
 
     // The member's value is not looked at.
     QTest::newRow("boardingPass is a number") << QByteArray(R"({"boardingPass":1})") << int(Pass::BoardingPass);
@@ -451,7 +448,7 @@ void tst_Pass::typeKeys_data()
     QTest::newRow("boardingPass is null") << QByteArray(R"({"boardingPass":null})") << int(Pass::BoardingPass);
     QTest::newRow("boardingPass is an array") << QByteArray(R"({"boardingPass":[]})") << int(Pass::BoardingPass);
     QTest::newRow("null boardingPass before a coupon object")
-            << QByteArray(R"({"coupon":{},"boardingPass":null})") << int(Pass::BoardingPass);
+        << QByteArray(R"({"coupon":{},"boardingPass":null})") << int(Pass::BoardingPass);
     QTest::newRow("storeCard is false") << QByteArray(R"({"storeCard":false})") << int(Pass::StoreCard);
 
     QTest::newRow("no type key") << QByteArray(R"({"formatVersion":1,"description":"d"})") << Refused;
@@ -470,7 +467,7 @@ void tst_Pass::typeKeys()
     WarningCatcher catcher;
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(json)));
     QCOMPARE(typeOf(pass.get()), type);
-    QCOMPARE(catcher.messages(), type == Refused ? QStringList { NoTypeKey } : QStringList());
+    QCOMPARE(catcher.messages(), type == Refused ? QStringList{NoTypeKey} : QStringList());
     // Exactly the boarding passes are BoardingPass objects.
     if (pass)
         QCOMPARE(qobject_cast<BoardingPass *>(pass.get()) != nullptr, type == Pass::BoardingPass);
@@ -492,16 +489,16 @@ void tst_Pass::damagedEntries_data()
 
     // An unreadable pass.json reads as empty, and an empty pass.json fails both parses.
     QTest::newRow("pass.json fails its CRC")
-            << package([](ZipBuilder::Entry &e) { e.crc = 0xdeadbeef; }) << unreadable << Refused;
-    QTest::newRow("pass.json is encrypted") << package([](ZipBuilder::Entry &e) { e.flags = 1; }) << unreadable
-                                            << Refused;
+        << package([](ZipBuilder::Entry &e) { e.crc = 0xdeadbeef; }) << unreadable << Refused;
+    QTest::newRow("pass.json is encrypted")
+        << package([](ZipBuilder::Entry &e) { e.flags = 1; }) << unreadable << Refused;
     QTest::newRow("pass.json uses an unknown method")
-            << package([](ZipBuilder::Entry &e) { e.method = 6; }) << unreadable << Refused;
+        << package([](ZipBuilder::Entry &e) { e.method = 6; }) << unreadable << Refused;
     QTest::newRow("pass.json is a broken deflate stream")
-            << package([](ZipBuilder::Entry &e) { e.payload = QByteArray("\x01\x02 not deflate"); }) << unreadable
-            << Refused;
+        << package([](ZipBuilder::Entry &e) { e.payload = QByteArray("\x01\x02 not deflate"); }) << unreadable
+        << Refused;
     QTest::newRow("pass.json's declared size lies")
-            << package([](ZipBuilder::Entry &e) { e.uncompressedSize = 3; }) << QStringList() << int(Pass::Generic);
+        << package([](ZipBuilder::Entry &e) { e.uncompressedSize = 3; }) << QStringList() << int(Pass::Generic);
 
     // Valid JSON padded past the cap with white space: parsed whole, it would load.
     QByteArray padded(int(ZipReader::MaxContentSize) + 1, ' ');
@@ -538,8 +535,8 @@ void tst_Pass::damagedEntries()
 
 void tst_Pass::rawData()
 {
-    const QByteArray bytes = passPackage(R"({"formatVersion":1,"boardingPass":{}})",
-                                         { { QStringLiteral("icon.png"), pngBytes(5, 4) } });
+    const QByteArray bytes
+        = passPackage(R"({"formatVersion":1,"boardingPass":{}})", {{QStringLiteral("icon.png"), pngBytes(5, 4)}});
     const QByteArray copy(bytes.constData(), bytes.size());
 
     QTemporaryDir dir;
@@ -562,11 +559,11 @@ void tst_Pass::rawData()
     QVERIFY(buffer);
     QVERIFY(buffer->data().isSharedWith(bytes));
 
-    for (Pass *pass : { fromData.get(), fromFile.get() }) {
+    for (Pass *pass : {fromData.get(), fromFile.get()}) {
         QIODevice *device = inputDevice(pass);
         QVERIFY(device->isOpen());
         QVERIFY(!device->isWritable());
-        for (qint64 position : { qint64(0), qint64(7), qint64(bytes.size() / 2), qint64(bytes.size()) }) {
+        for (qint64 position : {qint64(0), qint64(7), qint64(bytes.size() / 2), qint64(bytes.size())}) {
             QVERIFY(device->seek(position));
             QCOMPARE(pass->rawData(), copy);
             QCOMPARE(device->pos(), position);
@@ -640,15 +637,15 @@ void tst_Pass::loggingCategory()
     // Make sure the category exists; installing a filter then shows it every category.
     WarningCatcher catcher;
     QCOMPARE(Pass::fromData(passPackage("{}")), nullptr);
-    QCOMPARE(catcher.messages(), QStringList { NoTypeKey });
+    QCOMPARE(catcher.messages(), QStringList{NoTypeKey});
 
     previousFilter = QLoggingCategory::installFilter(recordTolvane);
     QLoggingCategory::installFilter(previousFilter);
     QVERIFY(tolvaneSeen);
     QCOMPARE(tolvaneLevels[0], false); // debug
-    QCOMPARE(tolvaneLevels[1], true);  // info
-    QCOMPARE(tolvaneLevels[2], true);  // warning
-    QCOMPARE(tolvaneLevels[3], true);  // critical
+    QCOMPARE(tolvaneLevels[1], true); // info
+    QCOMPARE(tolvaneLevels[2], true); // warning
+    QCOMPARE(tolvaneLevels[3], true); // critical
 }
 
 void tst_Pass::corpusListsEveryPackage()
@@ -660,7 +657,7 @@ void tst_Pass::corpusListsEveryPackage()
     for (const CorpusPackage &package : corpusPackages())
         listed.append(QString::fromLatin1(package.file));
     listed.sort();
-    QCOMPARE(corpus.entryList({ QStringLiteral("*.pkpass") }, QDir::Files, QDir::Name), listed);
+    QCOMPARE(corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name), listed);
 }
 
 void tst_Pass::corpus_data()

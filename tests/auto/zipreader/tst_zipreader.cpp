@@ -74,13 +74,13 @@ QByteArray archiveOf(const QVector<QPair<QString, QByteArray>> &files)
 
 QByteArray sampleArchive()
 {
-    return archiveOf({ { QStringLiteral("pass.json"), "{}" }, { QStringLiteral("icon.png"), "png" } });
+    return archiveOf({{QStringLiteral("pass.json"), "{}"}, {QStringLiteral("icon.png"), "png"}});
 }
 
 #ifdef Q_OS_LINUX
 qint64 peakResidentKiB()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -165,7 +165,14 @@ void tst_ZipReader::refusesNonArchives_data()
     QTest::newRow("zeros") << QByteArray(4096, '\0');
 
     // An end record alone is a valid empty archive; these ones point at nothing.
-    QByteArray endRecord = QByteArray::fromHex("504b0506" "0000" "0000" "0100" "0100" "2e000000" "00100000" "0000");
+    QByteArray endRecord = QByteArray::fromHex("504b0506"
+                                               "0000"
+                                               "0000"
+                                               "0100"
+                                               "0100"
+                                               "2e000000"
+                                               "00100000"
+                                               "0000");
     QTest::newRow("end record pointing past the data") << endRecord;
     QTest::newRow("end record pointing at garbage") << QByteArray(4096, 'x') + endRecord;
 
@@ -230,7 +237,7 @@ void tst_ZipReader::refusesUnusableDevices()
 
 void tst_ZipReader::leavesDeviceToCaller()
 {
-    for (const QByteArray &bytes : { sampleArchive(), QByteArray("not an archive") }) {
+    for (const QByteArray &bytes : {sampleArchive(), QByteArray("not an archive")}) {
         auto device = std::make_unique<QBuffer>();
         QPointer<QBuffer> watch(device.get());
         device->setData(bytes);
@@ -263,10 +270,8 @@ void tst_ZipReader::lookups_data()
     QTest::newRow("implied directory in other case") << QStringLiteral("DE.lproj") << false << false << false;
     QTest::newRow("explicit directory") << QStringLiteral("fr.lproj") << false << true << true;
     QTest::newRow("directory with its slash") << QStringLiteral("de.lproj/") << false << false << false;
-    QTest::newRow("path instead of a plain name") << QStringLiteral("de.lproj/pass.strings") << false << false
-                                                  << false;
-    QTest::newRow("file that lies only in a directory") << QStringLiteral("pass.strings") << false << false
-                                                        << false;
+    QTest::newRow("path instead of a plain name") << QStringLiteral("de.lproj/pass.strings") << false << false << false;
+    QTest::newRow("file that lies only in a directory") << QStringLiteral("pass.strings") << false << false << false;
     QTest::newRow("directory below a directory") << QStringLiteral("deeper") << false << false << false;
     QTest::newRow("outer of nested directories") << QStringLiteral("nested") << false << true << true;
     QTest::newRow("name with a leading space") << QStringLiteral(" pass.json") << false << false << false;
@@ -280,11 +285,11 @@ void tst_ZipReader::lookups()
     QFETCH(bool, isEntry);
     QFETCH(bool, isDirectory);
 
-    Archive archive(archiveOf({ { QStringLiteral("pass.json"), "{}" },
-                                { QStringLiteral("Logo.png"), "png" },
-                                { QStringLiteral("de.lproj/pass.strings"), "\"a\" = \"b\";" },
-                                { QStringLiteral("fr.lproj/"), {} },
-                                { QStringLiteral("nested/deeper/file.txt"), "deep" } }));
+    Archive archive(archiveOf({{QStringLiteral("pass.json"), "{}"},
+                               {QStringLiteral("Logo.png"), "png"},
+                               {QStringLiteral("de.lproj/pass.strings"), "\"a\" = \"b\";"},
+                               {QStringLiteral("fr.lproj/"), {}},
+                               {QStringLiteral("nested/deeper/file.txt"), "deep"}}));
     QVERIFY(archive.opened);
     const ZipDirectory *root = archive.reader.rootDirectory();
     QVERIFY(root);
@@ -309,28 +314,27 @@ void tst_ZipReader::directories_data()
     const QString strings = QStringLiteral("de.lproj/pass.strings");
     const QString dir = QStringLiteral("de.lproj/");
     const QByteArray text = "\"a\" = \"b\";";
-    const QStringList justDe { QStringLiteral("de.lproj") };
-    const QStringList justStrings { QStringLiteral("pass.strings") };
+    const QStringList justDe{QStringLiteral("de.lproj")};
+    const QStringList justStrings{QStringLiteral("pass.strings")};
 
-    QTest::newRow("implied by a file's name") << archiveOf({ { strings, text } }) << justDe << justStrings << text;
+    QTest::newRow("implied by a file's name") << archiveOf({{strings, text}}) << justDe << justStrings << text;
     QTest::newRow("explicit entry before the file")
-            << archiveOf({ { dir, {} }, { strings, text } }) << justDe << justStrings << text;
+        << archiveOf({{dir, {}}, {strings, text}}) << justDe << justStrings << text;
     QTest::newRow("explicit entry after the file")
-            << archiveOf({ { strings, text }, { dir, {} } }) << justDe << justStrings << text;
-    QTest::newRow("explicit entry alone") << archiveOf({ { dir, {} } }) << justDe << QStringList() << NoFile;
-    QTest::newRow("three levels deep")
-            << archiveOf({ { QStringLiteral("a/b/de.lproj/pass.strings"), text } }) << QStringList { QStringLiteral("a") }
-            << QStringList() << NoFile;
+        << archiveOf({{strings, text}, {dir, {}}}) << justDe << justStrings << text;
+    QTest::newRow("explicit entry alone") << archiveOf({{dir, {}}}) << justDe << QStringList() << NoFile;
+    QTest::newRow("three levels deep") << archiveOf({{QStringLiteral("a/b/de.lproj/pass.strings"), text}})
+                                       << QStringList{QStringLiteral("a")} << QStringList() << NoFile;
     QTest::newRow("root names in archive order, without paths")
-            << archiveOf({ { QStringLiteral("pass.json"), "{}" },
-                           { QStringLiteral("icon.png"), "png" },
-                           { strings, text },
-                           { QStringLiteral("de.lproj/logo.png"), "png" },
-                           { QStringLiteral("icon@2x.png"), "png" },
-                           { QStringLiteral("fr.lproj/"), {} } })
-            << QStringList { QStringLiteral("pass.json"), QStringLiteral("icon.png"), QStringLiteral("de.lproj"),
-                             QStringLiteral("icon@2x.png"), QStringLiteral("fr.lproj") }
-            << QStringList { QStringLiteral("pass.strings"), QStringLiteral("logo.png") } << text;
+        << archiveOf({{QStringLiteral("pass.json"), "{}"},
+                      {QStringLiteral("icon.png"), "png"},
+                      {strings, text},
+                      {QStringLiteral("de.lproj/logo.png"), "png"},
+                      {QStringLiteral("icon@2x.png"), "png"},
+                      {QStringLiteral("fr.lproj/"), {}}})
+        << QStringList{QStringLiteral("pass.json"), QStringLiteral("icon.png"), QStringLiteral("de.lproj"),
+                       QStringLiteral("icon@2x.png"), QStringLiteral("fr.lproj")}
+        << QStringList{QStringLiteral("pass.strings"), QStringLiteral("logo.png")} << text;
 }
 
 void tst_ZipReader::directories()
@@ -353,7 +357,7 @@ void tst_ZipReader::directories()
 void tst_ZipReader::directoryNamedLikeAFile()
 {
     // The only "pass.json" of this archive is a directory: a file lookup must not find it.
-    Archive archive(archiveOf({ { QStringLiteral("pass.json/"), {} }, { QStringLiteral("pass.json/inner"), "{}" } }));
+    Archive archive(archiveOf({{QStringLiteral("pass.json/"), {}}, {QStringLiteral("pass.json/inner"), "{}"}}));
     QVERIFY(archive.opened);
     const ZipDirectory *root = archive.reader.rootDirectory();
     QCOMPARE(root->file(QStringLiteral("pass.json")), nullptr);
@@ -410,7 +414,7 @@ void tst_ZipReader::contentDevice()
 
 void tst_ZipReader::contentDevicesAreIndependent()
 {
-    Archive archive(archiveOf({ { QStringLiteral("pass.json"), "0123456789" } }));
+    Archive archive(archiveOf({{QStringLiteral("pass.json"), "0123456789"}}));
     const ZipFile *file = archive.reader.rootDirectory()->file(QStringLiteral("pass.json"));
     QVERIFY(file);
     std::unique_ptr<QIODevice> first = archive.reader.createDevice(file);
@@ -437,41 +441,39 @@ void tst_ZipReader::damagedContent_data()
     const quint32 larger = quint32(text.size() + 100);
 
     QTest::newRow("CRC mismatch, deflated")
-            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.crc = 0x12345678; }) << QByteArray();
+        << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.crc = 0x12345678; }) << QByteArray();
     QTest::newRow("CRC mismatch, stored")
-            << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.crc = 0x12345678; }) << QByteArray();
+        << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.crc = 0x12345678; }) << QByteArray();
     QTest::newRow("encrypted flag, deflated")
-            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.flags = 1; }) << QByteArray();
+        << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.flags = 1; }) << QByteArray();
     QTest::newRow("encrypted flag, stored")
-            << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.flags = 1; }) << QByteArray();
+        << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.flags = 1; }) << QByteArray();
     QTest::newRow("implode method, which libzip cannot read")
-            << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.method = 6; }) << QByteArray();
+        << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.method = 6; }) << QByteArray();
     QTest::newRow("deflate stream of garbage")
-            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.payload = QByteArray("\xff\xfe garbage"); })
-            << QByteArray();
-    QTest::newRow("deflate stream cut short")
-            << archive(ZipBuilder::Deflated,
-                       [&](ZipBuilder::Entry &e) { e.payload = ZipBuilder::rawDeflate(text).left(10); })
-            << QByteArray();
+        << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.payload = QByteArray("\xff\xfe garbage"); })
+        << QByteArray();
+    QTest::newRow("deflate stream cut short") << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) {
+        e.payload = ZipBuilder::rawDeflate(text).left(10);
+    }) << QByteArray();
     // Deflate knows where its data ends, and the CRC vouches for it, whatever size the
     // headers claim.
     QTest::newRow("declared size too small, deflated")
-            << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = smaller; }) << text;
+        << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = smaller; }) << text;
     QTest::newRow("declared size too large, deflated")
-            << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = larger; }) << text;
+        << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = larger; }) << text;
     QTest::newRow("declared size zero, deflated")
-            << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = 0; }) << text;
+        << archive(ZipBuilder::Deflated, [&](ZipBuilder::Entry &e) { e.uncompressedSize = 0; }) << text;
     // A stored entry has only the declared size to go by, and then the CRC fails.
     QTest::newRow("declared size too small, stored")
-            << archive(ZipBuilder::Stored, [&](ZipBuilder::Entry &e) { e.uncompressedSize = smaller; }) << QByteArray();
+        << archive(ZipBuilder::Stored, [&](ZipBuilder::Entry &e) { e.uncompressedSize = smaller; }) << QByteArray();
     QTest::newRow("declared size too large, stored")
-            << archive(ZipBuilder::Stored, [&](ZipBuilder::Entry &e) { e.uncompressedSize = larger; }) << QByteArray();
+        << archive(ZipBuilder::Stored, [&](ZipBuilder::Entry &e) { e.uncompressedSize = larger; }) << QByteArray();
     QTest::newRow("declared size above the cap")
-            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.uncompressedSize = quint32(Cap + 1); })
-            << QByteArray();
+        << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.uncompressedSize = quint32(Cap + 1); })
+        << QByteArray();
     QTest::newRow("declared size of 4 GiB")
-            << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.uncompressedSize = 0xFFFFFFFE; })
-            << QByteArray();
+        << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.uncompressedSize = 0xFFFFFFFE; }) << QByteArray();
 }
 
 void tst_ZipReader::damagedContent()
