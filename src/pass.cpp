@@ -11,6 +11,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextCodec>
+#include <QtGui/QImageReader>
 
 #include <iterator>
 
@@ -502,7 +503,14 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
         return QImage();
     if (!ratio)
         ratio = 1;
-    QImage image = QImage::fromData(d->zip->createDevice(file)->readAll());
+    // A few KiB of PNG can claim gigabytes of pixels, which Qt would allocate before it
+    // finds the data missing; an image larger than the content cap is refused unread.
+    const std::unique_ptr<QIODevice> device = d->zip->createDevice(file);
+    QImageReader reader(device.get());
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > ZipReader::MaxContentSize)
+        return QImage();
+    QImage image = reader.read();
     image.setDevicePixelRatio(qreal(ratio));
     return image;
 }

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace Tolvane {
@@ -132,6 +133,16 @@ ZipReader::~ZipReader()
 {
     if (m_archive)
         zip_discard(m_archive);
+    // A name of 65535 slashes nests as many directories; destroying them recursively
+    // would overflow the stack, so take the tree apart level by level first.
+    std::vector<std::unique_ptr<ZipEntry>> entries = std::move(m_root.m_owned);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]->isDirectory())
+            continue;
+        auto &children = static_cast<ZipDirectory *>(entries[i].get())->m_owned;
+        std::move(children.begin(), children.end(), std::back_inserter(entries));
+        children.clear();
+    }
 }
 
 bool ZipReader::open()

@@ -1,0 +1,33 @@
+#ifndef TOLVANE_TESTS_HOSTILEPACKAGES_H
+#define TOLVANE_TESTS_HOSTILEPACKAGES_H
+
+#include <QtCore/QByteArray>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
+
+#include <functional>
+
+/**
+ * One package made to break the reader, and what the library must make of it. The
+ * hostile test checks these expectations; the resource meter loads the same packages
+ * and reports their peak memory and time.
+ */
+struct HostilePackage
+{
+    const char *name;                  ///< plain words, the test row's name
+    std::function<QByteArray()> bytes; ///< made on demand: some are large
+    bool loads;                        ///< a pass, else null
+    QStringList warnings;              ///< every message written while loading, "tolvane: ..."
+    QString description;               ///< which pass.json the pass was read from
+    QString label;                     ///< label of the field "probe": shows whether the catalog was read
+    QSize logo;                        ///< size of logo(2); invalid when it is a null image
+};
+
+QVector<HostilePackage> hostilePackages();
+
+/** The description every hostile package's pass.json gives unless a case says otherwise. */
+extern const char *const HostileDescription;
+
+#endif // TOLVANE_TESTS_HOSTILEPACKAGES_H
