@@ -1,0 +1,252 @@
+#include "exercise.h"
+
+#include "zipbuilder.h"
+
+#include <tolvane/barcode.h>
+#include <tolvane/boardingpass.h>
+#include <tolvane/field.h>
+#include <tolvane/location.h>
+#include <tolvane/pass.h>
+
+#include <QtCore/QLocale>
+#include <QtCore/QMetaProperty>
+#include <QtGui/QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace Fuzz {
+
+namespace {
+
+// What the process is doing, so that the message handler knows which messages may come.
+enum class Phase { Idle, Loading, Reading, Decoding };
+Phase phase = Phase::Idle;
+QStringList loadWarnings;
+
+// Keeps the compiler from dropping reads whose results nobody looks at.
+volatile unsigned int sink;
+void consume(unsigned int value) { sink = sink * 31 + value; }
+void consume(const QString &text) { consume(qHash(text)); }
+
+[[noreturn]] void fail(const char *what, const QString &detail = QString())
+{
+    std::fprintf(stderr, "invariant broken: %s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    const bool ours = context.category && qstrcmp(context.category, "tolvane") == 0;
+    if (ours) {
+        if (phase != Phase::Loading || type != QtWarningMsg)
+            fail("the library wrote a message outside loading:", text);
+        loadWarnings.append(text);
+        return;
+    }
+    // Qt's image decoders report broken files themselves; that is Qt talking, not us.
+    if (phase == Phase::Decoding && type != QtFatalMsg)
+        return;
+    fail("unexpected message:", QString::fromLatin1(context.category ? context.category : "?") + QLatin1String(": ") + text);
+}
+
+bool startsWithAny(const QString &text, std::initializer_list<const char *> prefixes)
+{
+    for (const char *prefix : prefixes) {
+        if (text.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+// The loader writes one of a few fixed sequences; anything else is a fault.
+void checkLoadWarnings(bool loaded)
+{
+    const char *const parseError = "Error parsing pass.json: ";
+    const char *const repairFailed = "JSON syntax workarounds didn't help either: ";
+    const char *const version = "pass.json has unsupported format version!";
+    const char *const noType = "pkpass file has no pass data structure!";
+    QStringList rest = loadWarnings;
+    const bool repaired = !rest.isEmpty() && rest.first().startsWith(QLatin1String(parseError));
+    if (repaired)
+        rest.removeFirst();
+    if (loaded) {
+        if (!rest.isEmpty())
+            fail("a loaded pass came with warnings:", loadWarnings.join(QLatin1Char('|')));
+        return;
+    }
+    if (rest.isEmpty() && repaired)
+        fail("a failed repair wrote no second warning");
+    if (rest.size() > 1)
+        fail("too many warnings:", loadWarnings.join(QLatin1Char('|')));
+    if (rest.size() == 1) {
+        const QString &last = rest.first();
+        const bool fits = repaired ? startsWithAny(last, { repairFailed, version, noType })
+                                   : (last == QLatin1String(version) || last == QLatin1String(noType));
+        if (!fits)
+            fail("unexpected warning:", loadWarnings.join(QLatin1Char('|')));
+    }
+}
+
+void readGadget(const QVariant &value)
+{
+    const QMetaObject *meta = QMetaType::metaObjectForType(value.userType());
+    if (!meta)
+        fail("a list element of no registered value type:", QString::fromLatin1(value.typeName()));
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        consume(meta->property(i).readOnGadget(value.constData()).toString());
+}
+
+void readProperties(const Tolvane::Pass &pass)
+{
+    const QMetaObject *meta = pass.metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QVariant value = property.read(&pass);
+        if (!value.isValid())
+            fail("a property read gave an invalid variant:", QString::fromLatin1(property.name()));
+        if (value.userType() == QMetaType::QVariantList) {
+            const QVariantList list = value.toList();
+            for (const QVariant &element : list)
+                readGadget(element);
+        } else if (value.userType() == QMetaType::QVariantMap) {
+            const QVariantMap map = value.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                consume(it.key());
+                readGadget(it.value());
+            }
+        } else {
+            consume(value.toString());
+        }
+    }
+    if (meta->property(meta->indexOfProperty("type")).read(&pass).toInt() != pass.type())
+        fail("the property type differs from type()");
+}
+
+void readField(const Tolvane::Field &field)
+{
+    consume(field.key());
+    consume(field.label());
+    consume(field.value().toString());
+    consume(field.valueDisplayString());
+    consume(field.changeMessage());
+    consume(unsigned(field.textAlignment()));
+}
+
+void readImages(const Tolvane::Pass &pass)
+{
+    static const char *const baseNames[] = { "icon", "logo", "strip", "background", "footer", "thumbnail" };
+    for (const char *base : baseNames) {
+        const QString name = QLatin1String(base);
+        const bool has = pass.hasImage(name);
+        for (unsigned int ratio = 0; ratio <= 4; ++ratio) {
+            phase = Phase::Decoding;
+            const QImage image = pass.image(name, ratio);
+            phase = Phase::Reading;
+            if (image.isNull())
+                continue;
+            if (!has)
+                fail("an image came back that hasImage() denies:", name);
+            const qreal dpr = image.devicePixelRatio();
+            if (dpr < 1 || dpr > qMax(ratio, 1u) || dpr != qreal(int(dpr)))
+                fail("an image came with a device pixel ratio out of range:", QString::number(dpr));
+            consume(unsigned(image.width()) ^ unsigned(image.height()));
+        }
+    }
+    consume(pass.hasIcon() + 2 * pass.hasLogo() + 4 * pass.hasStrip() + 8 * pass.hasBackground()
+            + 16 * pass.hasFooter() + 32 * pass.hasThumbnail());
+}
+
+void readAll(const Tolvane::Pass &pass, const QByteArray &package)
+{
+    if (pass.rawData() != package)
+        fail("rawData() differs from the bytes given");
+    consume(pass.description());
+    consume(pass.organizationName());
+    consume(pass.passTypeIdentifier());
+    consume(pass.serialNumber());
+    consume(pass.groupingIdentifier());
+    consume(pass.authenticationToken());
+    consume(pass.expirationDate().toString(Qt::ISODate));
+    consume(pass.relevantDate().toString(Qt::ISODate));
+    consume(pass.isVoided());
+    consume(unsigned(pass.maximumDistance()));
+    consume(pass.backgroundColor().rgba());
+    consume(pass.foregroundColor().rgba());
+    consume(pass.labelColor().rgba());
+    consume(pass.logoText());
+    consume(pass.webServiceUrl().toString());
+    consume(pass.passUpdateUrl().toString());
+
+    const auto *boarding = qobject_cast<const Tolvane::BoardingPass *>(&pass);
+    if (bool(boarding) != (pass.type() == Tolvane::Pass::BoardingPass))
+        fail("the class does not match the type");
+    if (boarding)
+        consume(unsigned(boarding->transitType()));
+
+    const QVector<Tolvane::Field> all = pass.fields();
+    const int sections = pass.auxiliaryFields().size() + pass.backFields().size() + pass.headerFields().size()
+            + pass.primaryFields().size() + pass.secondaryFields().size();
+    if (all.size() != sections)
+        fail("fields() differs from the sections");
+    for (int i = 0; i < all.size(); ++i) {
+        readField(all.at(i));
+        // A lookup walks the sections again; a few are enough to reach every path.
+        if (i < 8 && pass.field(all.at(i).key()).key() != all.at(i).key())
+            fail("field(key) gave a field of another key");
+    }
+    readField(pass.field(QStringLiteral("no such key in any pass")));
+
+    const QVector<Tolvane::Barcode> barcodes = pass.barcodes();
+    for (const Tolvane::Barcode &barcode : barcodes) {
+        consume(unsigned(barcode.format()));
+        consume(barcode.message());
+        consume(barcode.messageEncoding());
+        consume(barcode.alternativeText());
+    }
+    const QVector<Tolvane::Location> locations = pass.locations();
+    for (const Tolvane::Location &location : locations) {
+        consume(qHash(location.altitude()) ^ qHash(location.latitude()) ^ qHash(location.longitude()));
+        consume(location.relevantText());
+    }
+
+    readImages(pass);
+    readProperties(pass);
+}
+
+} // namespace
+
+void initialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "minimal");
+    // Dates are formatted and catalogs chosen by the default locale; fix it so that runs repeat.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    static QGuiApplication app(*argc, *argv);
+    // Only now: the platform may say what it likes while it starts.
+    qInstallMessageHandler(handleMessage);
+}
+
+void loadAndExercise(const QByteArray &package)
+{
+    loadWarnings.clear();
+    phase = Phase::Loading;
+    std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(package));
+    phase = Phase::Reading;
+    checkLoadWarnings(bool(pass));
+    if (pass)
+        readAll(*pass, package);
+    phase = Phase::Idle;
+}
+
+QByteArray storedPackage(const QByteArray &passJson, const QVector<QPair<QString, QByteArray>> &files)
+{
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("pass.json"), passJson, ZipBuilder::Stored);
+    for (const auto &file : files)
+        zip.addFile(file.first, file.second, ZipBuilder::Stored);
+    return zip.build();
+}
+
+} // namespace Fuzz

@@ -1,0 +1,34 @@
+#ifndef TOLVANE_FUZZ_EXERCISE_H
+#define TOLVANE_FUZZ_EXERCISE_H
+
+#include <QtCore/QByteArray>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QVector>
+
+namespace Tolvane {
+class Pass;
+}
+
+namespace Fuzz {
+
+/**
+ * Makes the process ready for loading passes the way an application does: a
+ * QGuiApplication on the minimal platform, a fixed German locale and a message handler
+ * that aborts on any message the library must not write.
+ */
+void initialize(int *argc, char ***argv);
+
+/**
+ * Loads the bytes with Pass::fromData and, when a pass comes back, reads everything it
+ * offers: every accessor, field, barcode, location, every image kind at ratios 0 to 4 and
+ * every property through the meta-object. Aborts when an invariant of the library fails.
+ */
+void loadAndExercise(const QByteArray &package);
+
+/** A package holding pass.json and the given files, stored uncompressed so that building it is cheap. */
+QByteArray storedPackage(const QByteArray &passJson, const QVector<QPair<QString, QByteArray>> &files);
+
+} // namespace Fuzz
+
+#endif // TOLVANE_FUZZ_EXERCISE_H

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Longer fuzzing and the resource report.
+#
+#   scripts/fuzz.sh run [SECONDS] [TARGET...]
+#       Builds as scripts/sanitize.sh does, then runs the fuzz targets (all three when none
+#       is named) in parallel, one core each, for SECONDS (1200) and prints their figures.
+#       The corpora grow in build/asan/fuzz-corpus and are kept between runs.
+#   scripts/fuzz.sh measure
+#       Builds the resource meter without sanitizers in build/hostile-meter and reports peak
+#       resident memory and time for loading and reading each hostile package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/${TOLVANE_ASAN_DIR:-build/asan}
+
+run() {
+    local seconds=${1:-1200}
+    [ $# -gt 0 ] && shift
+    local targets=("$@")
+    [ ${#targets[@]} -eq 0 ] && targets=(fuzz_package fuzz_catalog fuzz_passjson)
+    scripts/sanitize.sh build seeds
+    export QT_QPA_PLATFORM=minimal
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
+    local pids=() target
+    for target in "${targets[@]}"; do
+        mkdir -p "$build/fuzz-corpus/$target" "$build/fuzz-artifacts/$target"
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 \
+            -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$build/fuzz-artifacts/$target/" \
+            -print_final_stats=1 "$build/fuzz-corpus/$target" "$build/fuzz-seeds/$target" \
+            >"$build/$target.log" 2>&1 &
+        pids+=($!)
+    done
+    local status=0 i
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            echo "fuzz: ${targets[$i]} failed; see $build/${targets[$i]}.log" >&2
+            status=1
+        fi
+        grep -E '^#[0-9]+.*(DONE|pulse)' "$build/${targets[$i]}.log" | tail -n 1 | sed "s/^/${targets[$i]}: /"
+        grep -E '^stat::number_of_executed_units' "$build/${targets[$i]}.log" | sed "s/^/${targets[$i]}: /"
+    done
+    return $status
+}
+
+measure() {
+    local meter=$root/build/hostile-meter
+    scripts/install-deps.sh
+    cmake -S . -B "$meter" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_FUZZERS=ON \
+        -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF -DTOLVANE_BUILD_BENCHMARKS=OFF \
+        -DTOLVANE_BUILD_EXAMPLES=OFF >/dev/null
+    cmake --build "$meter" --target tolvane-hostile-meter
+    # A bomb may cost a few times the 64 MiB a file may inflate to, never more.
+    QT_QPA_PLATFORM=minimal "$meter/fuzz/tolvane-hostile-meter" --max-rise-mib 320
+}
+
+command=${1:-run}
+[ $# -gt 0 ] && shift
+case $command in
+run) run "$@" ;;
+measure) measure ;;
+*) echo "usage: $0 run [SECONDS] [TARGET...] | measure" >&2; exit 2 ;;
+esac

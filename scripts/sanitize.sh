@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the library, every test suite and the fuzz targets with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer (halting on the first report), runs the
+# whole test suite, then each fuzz target for a bounded time. Any report fails the run.
+#
+# Usage: scripts/sanitize.sh [build] [test] [fuzz] [seeds]  (build, test and fuzz when none is named)
+# Environment: FUZZ_SECONDS (60 per target), TOLVANE_ASAN_DIR (build/asan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/${TOLVANE_ASAN_DIR:-build/asan}
+fuzz_seconds=${FUZZ_SECONDS:-60}
+jobs=$(nproc)
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=(build test fuzz)
+
+export CC=clang-14 CXX=clang++-14
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
+# The offscreen platform plugin leaks; minimal does not.
+export QT_QPA_PLATFORM=minimal
+
+# Debian's libzip is not instrumented. Build the same version from Debian's source, with
+# the source entries derived from this machine's own apt sources, in a private apt state.
+build_libzip() {
+    local prefix=$build/libzip stamp=$build/libzip/.built
+    [ -f "$stamp" ] && return 0
+    local work=$build/libzip-source apt=$build/libzip-source/apt
+    rm -rf "$work" && mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        if [ -e "$f" ]; then sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt/parts/$(basename "$f")"; fi
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        if [ -e "$f" ]; then sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/parts/derived.list"; fi
+    done
+    local opts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/parts"
+                -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -qq)
+    local version
+    version=$(dpkg-query -W -f='${source:Version}' libzip-dev 2>/dev/null || true)
+    if ! { apt-get "${opts[@]}" update >/dev/null 2>&1 || true
+           (cd "$work" && apt-get "${opts[@]}" source --download-only "libzip${version:+=$version}" >/dev/null 2>&1 \
+                || apt-get "${opts[@]}" source --download-only libzip >/dev/null 2>&1) &&
+           (cd "$work" && dpkg-source --no-check -x ./*.dsc src >/dev/null); }; then
+        echo "sanitize: libzip's source could not be had; using Debian's uninstrumented libzip" >&2
+        return 0
+    fi
+    local cflags="$sanitizers -fsanitize=fuzzer-no-link -O1 -g"
+    cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=None \
+        -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+        -DBUILD_SHARED_LIBS=ON -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+        -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+        -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=ON -DENABLE_LZMA=OFF >/dev/null
+    cmake --build "$work/build" --parallel "$jobs" >/dev/null
+    cmake --install "$work/build" >/dev/null
+    touch "$stamp"
+    echo "sanitize: instrumented libzip from Debian's source in $prefix"
+}
+
+step_build() {
+    scripts/install-deps.sh clang-14 libclang-rt-14-dev dpkg-dev libbz2-dev
+    mkdir -p "$build"
+    build_libzip
+    PKG_CONFIG_PATH=$build/libzip/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH} \
+        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_FLAGS="$sanitizers -O1" -DCMAKE_CXX_FLAGS="$sanitizers -O1" \
+        -DTOLVANE_BUILD_FUZZERS=ON -DTOLVANE_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build "$build" --parallel "$jobs"
+}
+
+step_test() {
+    (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs")
+}
+
+# Seeds are made afresh from the hostile table and the shared corpus, never kept in the tree.
+step_seeds() {
+    local seeds=$build/fuzz-seeds
+    rm -rf "$seeds"
+    "$build/fuzz/tolvane-hostile-meter" --seeds "$seeds" --corpus "${TOLVANE_CORPUS_DIR:-$root/../shared/corpus}"
+}
+
+step_fuzz() {
+    step_seeds
+    local target status=0
+    for target in fuzz_package fuzz_catalog fuzz_passjson; do
+        local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
+        mkdir -p "$corpus" "$artifacts"
+        echo "sanitize: $target for ${fuzz_seconds}s"
+        if ! "$build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2560 \
+                -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
+                "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1; then
+            tail -n 60 "$build/$target.log"
+            echo "sanitize: $target failed; the input is in $artifacts" >&2
+            status=1
+        else
+            grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+.*DONE' "$build/$target.log" || true
+        fi
+    done
+    return $status
+}
+
+for step in "${steps[@]}"; do
+    "step_$step"
+done
