@@ -231,7 +231,8 @@ void tst_Pass::refusedWithoutWarning_data()
 
     const QByteArray good
         = passPackage(R"({"formatVersion":1,"generic":{}})", {{QStringLiteral("icon.png"), pngBytes(2, 2)}});
-    QVERIFY(Pass::fromData(good) != nullptr); // the truncated rows below are cut from a good package
+    // The truncated rows below are cut from a package that loads whole.
+    QVERIFY(std::unique_ptr<Pass>(Pass::fromData(good)));
 
     QTest::newRow("no bytes") << QByteArray();
     QTest::newRow("a line of text") << QByteArray("fail\n");
