@@ -9,6 +9,9 @@ packages=(
     qtbase5-private-dev
     qtdeclarative5-dev qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
     libbenchmark-dev
+    # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
+    # Mesa's software OpenGL and a font that is the same on every machine.
+    libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
     "$@"
 )
 

@@ -1,0 +1,124 @@
+#include "barcodesymbol.h"
+
+#include <QtCore/QTextCodec>
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace Viewer {
+
+namespace {
+
+// No symbology drawn here holds more than about 3 KB (a QR code 2953 bytes); anything
+// longer is refused before the encoder spends time on it.
+constexpr int MaxSymbolBytes = 4096;
+
+struct Symbology
+{
+    ZXing::BarcodeFormat format;
+    int quietZone; // in modules, on every side (left and right only for a linear symbol)
+};
+
+bool symbologyFor(Tolvane::Barcode::Format format, Symbology *out)
+{
+    switch (format) {
+    case Tolvane::Barcode::QR:
+        *out = { ZXing::BarcodeFormat::QRCode, 4 };
+        return true;
+    case Tolvane::Barcode::PDF417:
+        *out = { ZXing::BarcodeFormat::PDF417, 2 };
+        return true;
+    case Tolvane::Barcode::Aztec:
+        // Aztec needs no quiet zone; a little keeps the finder clear of the box's edge.
+        *out = { ZXing::BarcodeFormat::Aztec, 2 };
+        return true;
+    case Tolvane::Barcode::Code128:
+        *out = { ZXing::BarcodeFormat::Code128, 10 };
+        return true;
+    case Tolvane::Barcode::Invalid:
+        break;
+    }
+    return false;
+}
+
+QByteArray encodeWith(QTextCodec *codec, const QString &message)
+{
+    // A byte order mark would become part of the payload.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return codec->fromUnicode(message.constData(), message.size(), &state);
+}
+
+} // namespace
+
+QByteArray barcodeBytes(const QString &message, const QString &messageEncoding)
+{
+    const QByteArray name = messageEncoding.trimmed().toLatin1();
+    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name);
+    if (codec && codec->canEncode(message))
+        return encodeWith(codec, message);
+    // ISO-8859-1 is what scanners assume when nothing is said; a text it cannot hold
+    // would lose characters, UTF-8 keeps them.
+    QTextCodec *latin1 = QTextCodec::codecForMib(4);
+    if (latin1 && latin1->canEncode(message))
+        return encodeWith(latin1, message);
+    return message.toUtf8();
+}
+
+QImage barcodeSymbol(Tolvane::Barcode::Format format, const QByteArray &bytes)
+{
+    Symbology symbology;
+    if (!symbologyFor(format, &symbology) || bytes.isEmpty() || bytes.size() > MaxSymbolBytes)
+        return QImage();
+
+    // The writer turns text into bytes itself; characters 0 to 255 under its default
+    // character set become exactly those bytes, and no ECI designator is added, so the
+    // symbol carries the bytes above and nothing else.
+    std::wstring content;
+    content.reserve(size_t(bytes.size()));
+    for (const char byte : bytes)
+        content.push_back(wchar_t(static_cast<unsigned char>(byte)));
+
+    ZXing::BitMatrix matrix;
+    try {
+        matrix = ZXing::MultiFormatWriter(symbology.format).setMargin(0).encode(content, 0, 0);
+    } catch (const std::exception &) {
+        // Characters the symbology has no code for, or too much data for it.
+        return QImage();
+    }
+    if (matrix.width() <= 0 || matrix.height() <= 0)
+        return QImage();
+
+    const bool linear = matrix.height() == 1;
+    const int quiet = symbology.quietZone;
+    QImage image(matrix.width() + 2 * quiet, linear ? 1 : matrix.height() + 2 * quiet, QImage::Format_Grayscale8);
+    image.fill(255);
+    const int top = linear ? 0 : quiet;
+    for (int y = 0; y < matrix.height(); ++y) {
+        uchar *line = image.scanLine(y + top);
+        for (int x = 0; x < matrix.width(); ++x) {
+            if (matrix.get(x, y))
+                line[x + quiet] = 0;
+        }
+    }
+    return image;
+}
+
+QImage fitSymbol(const QImage &symbol, const QSize &box)
+{
+    if (symbol.isNull())
+        return QImage();
+    const bool linear = symbol.height() == 1;
+    int scale = box.width() / symbol.width();
+    if (!linear)
+        scale = std::min(scale, box.height() / symbol.height());
+    scale = std::max(scale, 1);
+    const int height = linear ? std::max(box.height(), 1) : symbol.height() * scale;
+    // Whole pixels per module and no smoothing: every module edge stays sharp.
+    return symbol.scaled(symbol.width() * scale, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+} // namespace Viewer

@@ -1,0 +1,133 @@
+// tolvane-viewer: shows a pass package as a card, the way a phone wallet does. The QML
+// reads the pass through its Qt properties only; two image providers hand it the pass's
+// artwork at the screen's density and the barcode drawn as a scannable symbol.
+//
+// Exit status: 0 on success, 1 when the pass was refused or a picture could not be taken,
+// 2 for bad arguments.
+
+#include "imageproviders.h"
+#include "snapshot.h"
+
+#include <tolvane/barcode.h>
+#include <tolvane/boardingpass.h>
+#include <tolvane/pass.h>
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtGui/QGuiApplication>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+#include <QtQml/qqml.h>
+#include <QtQuick/QQuickView>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+void complain(const QString &text)
+{
+    const QByteArray bytes = (QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int usageError(const QString &text)
+{
+    complain(text);
+    complain(QStringLiteral("run '%1 --help' for the options").arg(QCoreApplication::applicationName()));
+    return ExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Artwork and barcodes then come at the screen's real density.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tolvane-viewer"));
+    // Qt 5 takes a right-to-left layout only from the application's translations (or
+    // -reverse); a wallet follows the user's language.
+    if (QLocale().textDirection() == Qt::RightToLeft)
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Shows a wallet pass package (.pkpass) as a card. Click the card, or press the\n"
+                       "space bar, to turn it over; Escape closes the window."));
+    parser.addHelpOption();
+    const QCommandLineOption backOption(QStringLiteral("back"), QStringLiteral("Start with the back of the card."));
+    const QCommandLineOption screenshotOption(
+            QStringLiteral("screenshot"),
+            QStringLiteral("Render the card to the PNG file OUT and exit. Needs a display with OpenGL (xvfb-run works)."),
+            QStringLiteral("OUT"));
+    const QCommandLineOption textsOption(
+            QStringLiteral("texts"),
+            QStringLiteral("Once rendered, print what the card shows, one item a line (name, place, alignment, text), and exit."));
+    parser.addOption(backOption);
+    parser.addOption(screenshotOption);
+    parser.addOption(textsOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The pass package to show."));
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        const QByteArray help = parser.helpText().toUtf8();
+        std::fwrite(help.constData(), 1, size_t(help.size()), stdout);
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return usageError(QStringLiteral("give exactly one pass package"));
+    const QString screenshotFile = parser.value(screenshotOption);
+    const bool printTexts = parser.isSet(textsOption);
+    const bool snapshot = parser.isSet(screenshotOption) || printTexts;
+    if (parser.isSet(screenshotOption) && screenshotFile.isEmpty())
+        return usageError(QStringLiteral("--screenshot needs a file name"));
+
+    // These platforms give no OpenGL context, so no frame would ever come.
+    const QString platform = QGuiApplication::platformName();
+    if (snapshot && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
+        complain(QStringLiteral("the platform '%1' cannot render the card; run under a display, for example xvfb-run")
+                         .arg(platform));
+        return ExitFailed;
+    }
+
+    std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromFile(files.constFirst()));
+    if (!pass) {
+        complain(QStringLiteral("%1 is not a pass package that can be shown (the reason is above)").arg(files.constFirst()));
+        return ExitFailed;
+    }
+
+    // The enumerations by name (Pass.Coupon, BoardingPass.Air, Barcode.QR) in the QML.
+    const QString reason = QStringLiteral("passes are loaded in C++");
+    qmlRegisterUncreatableType<Tolvane::Pass>("Tolvane", 1, 0, "Pass", reason);
+    qmlRegisterUncreatableType<Tolvane::BoardingPass>("Tolvane", 1, 0, "BoardingPass", reason);
+    qmlRegisterUncreatableType<Tolvane::Barcode>("Tolvane", 1, 0, "Barcode", reason);
+
+    QQuickView view;
+    QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
+    view.engine()->addImageProvider(QStringLiteral("pass"), new Viewer::PassImageProvider(pass.get()));
+    view.engine()->addImageProvider(QStringLiteral("barcode"), new Viewer::BarcodeImageProvider);
+    QQmlEngine::setObjectOwnership(pass.get(), QQmlEngine::CppOwnership);
+    view.rootContext()->setContextProperty(QStringLiteral("pass"), pass.get());
+    view.rootContext()->setContextProperty(QStringLiteral("viewerStartsOnBack"), parser.isSet(backOption));
+    view.setResizeMode(QQuickView::SizeViewToRootObject);
+    view.setColor(QColor(0xdc, 0xdf, 0xe4));
+    view.setTitle(QStringLiteral("%1 - %2").arg(QFileInfo(files.constFirst()).fileName(), QCoreApplication::applicationName()));
+    view.setSource(QUrl(QStringLiteral("qrc:/viewer/Main.qml")));
+    if (view.status() != QQuickView::Ready) {
+        complain(QStringLiteral("the card could not be built"));
+        return ExitFailed;
+    }
+
+    if (snapshot)
+        Viewer::snapshotWhenShown(&view, screenshotFile, printTexts);
+    view.show();
+    // The view, declared after the pass, goes first: nothing reads a deleted pass.
+    return app.exec();
+}

@@ -1,0 +1,215 @@
+import QtQuick 2.15
+import Tolvane 1.0
+
+// The back of the card: the back fields, each with the notice a wallet shows when its value
+// changes; the notices of the fields on the front; the dates; the places where the pass is
+// relevant; and who issued it.
+Rectangle {
+    id: card
+    objectName: "back"
+
+    property QtObject style
+
+    readonly property var frontFields: pass.headerFields.concat(pass.primaryFields, pass.secondaryFields,
+                                                                 pass.auxiliaryFields)
+    readonly property var noticeFields: frontFields.filter(function(field) { return field.changeMessage.length > 0 })
+    readonly property real innerWidth: width - 2 * style.padding
+
+    signal turnRequested()
+
+    function formatDate(date) {
+        return date.toLocaleString(Qt.locale(), Locale.LongFormat)
+    }
+
+    function isValidDate(date) {
+        return date instanceof Date && !isNaN(date.getTime())
+    }
+
+    function degrees(value, positive, negative) {
+        return Math.abs(value).toFixed(5) + "\u00b0\u00a0" + (value < 0 ? negative : positive)
+    }
+
+    function coordinates(location) {
+        if (isNaN(location.latitude) || isNaN(location.longitude))
+            return ""
+        var text = degrees(location.latitude, qsTr("N"), qsTr("S")) + ", " + degrees(location.longitude, qsTr("E"), qsTr("W"))
+        if (!isNaN(location.altitude))
+            text += ", " + qsTr("%1 m").arg(Math.round(location.altitude))
+        return text
+    }
+
+    width: style.cardWidth
+    height: content.height + 2 * style.padding
+    radius: style.radius
+    color: style.background
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: card.turnRequested()
+    }
+
+    Column {
+        id: content
+        x: card.style.padding
+        y: card.style.padding
+        width: card.innerWidth
+        spacing: 14
+
+        Text {
+            objectName: "description"
+            width: parent.width
+            text: pass.description
+            textFormat: Text.PlainText
+            color: card.style.foreground
+            font.pixelSize: 15
+            font.bold: true
+            wrapMode: Text.Wrap
+            visible: text.length > 0
+        }
+
+        Repeater {
+            model: pass.backFields
+            Column {
+                width: content.width
+                spacing: 3
+                FieldBlock {
+                    width: parent.width
+                    height: implicitHeight
+                    field: modelData
+                    section: "back"
+                    style: card.style
+                    labelSize: 11
+                    valueSize: 13
+                    wrap: true
+                }
+                Text {
+                    objectName: "back." + modelData.key + ".changeMessage"
+                    width: parent.width
+                    visible: text.length > 0
+                    text: modelData.changeMessage.length > 0 ? qsTr("When it changes: %1").arg(modelData.changeMessage) : ""
+                    textFormat: Text.PlainText
+                    color: card.style.label
+                    font.pixelSize: 11
+                    font.italic: true
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: card.style.textAlignment(modelData.textAlignment)
+                    LayoutMirroring.enabled: false
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 3
+            visible: card.noticeFields.length > 0
+            SectionTitle { text: qsTr("Notices"); color: card.style.label }
+            Repeater {
+                model: card.noticeFields
+                Text {
+                    objectName: "notice." + modelData.key
+                    width: content.width
+                    text: (modelData.label.length > 0 ? modelData.label + ": " : "") + modelData.changeMessage
+                    textFormat: Text.PlainText
+                    color: card.style.foreground
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 3
+            visible: card.isValidDate(pass.relevantDate) || card.isValidDate(pass.expirationDate) || pass.isVoided
+            SectionTitle { text: qsTr("Dates"); color: card.style.label }
+            Text {
+                objectName: "relevantDate"
+                width: content.width
+                visible: card.isValidDate(pass.relevantDate)
+                text: visible ? qsTr("Relevant: %1").arg(card.formatDate(pass.relevantDate)) : ""
+                color: card.style.foreground
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "expirationDate"
+                width: content.width
+                visible: card.isValidDate(pass.expirationDate)
+                text: visible ? qsTr("Expires: %1").arg(card.formatDate(pass.expirationDate)) : ""
+                color: card.style.foreground
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "voided"
+                width: content.width
+                visible: pass.isVoided
+                text: qsTr("This pass is void.")
+                color: card.style.foreground
+                font.pixelSize: 12
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 6
+            visible: pass.locations.length > 0
+            SectionTitle { text: qsTr("Locations"); color: card.style.label }
+            Repeater {
+                model: pass.locations
+                Column {
+                    width: content.width
+                    Text {
+                        objectName: "location." + index + ".text"
+                        width: parent.width
+                        visible: text.length > 0
+                        text: modelData.relevantText
+                        textFormat: Text.PlainText
+                        color: card.style.foreground
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        objectName: "location." + index + ".coordinates"
+                        width: parent.width
+                        visible: text.length > 0
+                        text: card.coordinates(modelData)
+                        color: card.style.label
+                        font.pixelSize: 11
+                    }
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 3
+            SectionTitle { text: qsTr("Issued by"); color: card.style.label }
+            Text {
+                objectName: "organizationName"
+                width: content.width
+                text: pass.organizationName
+                textFormat: Text.PlainText
+                color: card.style.foreground
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "serialNumber"
+                width: content.width
+                visible: pass.serialNumber.length > 0
+                text: qsTr("Serial number: %1").arg(pass.serialNumber)
+                textFormat: Text.PlainText
+                color: card.style.label
+                font.pixelSize: 11
+                wrapMode: Text.WrapAnywhere
+            }
+        }
+    }
+
+    component SectionTitle: Text {
+        font.pixelSize: 11
+        font.bold: true
+        font.capitalization: Font.AllUppercase
+    }
+}

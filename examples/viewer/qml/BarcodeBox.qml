@@ -1,0 +1,82 @@
+import QtQuick 2.15
+import Tolvane 1.0
+
+// A barcode on white, as scanners want it, with its alternative text under it. The symbol
+// is drawn at the screen's density with whole pixels per module.
+Rectangle {
+    id: box
+
+    property var barcode
+    property QtObject style
+    property real maxWidth: 296
+
+    readonly property bool square: barcode.format === Barcode.QR || barcode.format === Barcode.Aztec
+    readonly property size symbolBox: square ? Qt.size(140, 140)
+                                             : Qt.size(maxWidth - 2 * padding, barcode.format === Barcode.PDF417 ? 90 : 64)
+    readonly property real dpr: style.devicePixelRatio
+    readonly property bool drawn: symbol.status === Image.Ready && symbol.implicitWidth > 1
+    readonly property int padding: 8
+    // Device pixels back to points.
+    readonly property real symbolWidth: drawn ? symbol.implicitWidth / dpr : 0
+
+    // encodeURIComponent refuses lone surrogates, which JSON can smuggle into a message.
+    function encoded(text) {
+        try {
+            return encodeURIComponent(text)
+        } catch (error) {
+            return ""
+        }
+    }
+
+    width: Math.min(maxWidth, Math.max(symbolWidth, altText.implicitWidth, drawn ? 0 : problem.implicitWidth) + 2 * padding)
+    height: column.height + 2 * padding
+    color: "white"
+    radius: 6
+
+    Column {
+        id: column
+        x: box.padding
+        y: box.padding
+        width: box.width - 2 * box.padding
+        spacing: 4
+
+        Image {
+            id: symbol
+            objectName: "barcode"
+            anchors.horizontalCenter: parent.horizontalCenter
+            asynchronous: false
+            source: "image://barcode/" + box.barcode.format + "/" + Math.round(box.symbolBox.width * box.dpr) + "x"
+                    + Math.round(box.symbolBox.height * box.dpr) + "/" + box.encoded(box.barcode.messageEncoding) + "/"
+                    + box.encoded(box.barcode.message)
+            // A symbol too wide for the card is squeezed.
+            width: Math.min(box.symbolWidth, column.width)
+            height: box.drawn ? implicitHeight / box.dpr : 0
+            visible: box.drawn
+            smooth: false
+        }
+
+        Text {
+            id: problem
+            objectName: "barcodeProblem"
+            width: parent.width
+            visible: !box.drawn
+            text: qsTr("This barcode cannot be drawn")
+            color: "#606060"
+            font.pixelSize: 11
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        Text {
+            id: altText
+            objectName: "barcodeText"
+            width: parent.width
+            visible: text.length > 0
+            text: box.barcode.alternativeText
+            textFormat: Text.PlainText
+            color: "black"
+            font.pixelSize: 11
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+}

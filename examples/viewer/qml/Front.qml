@@ -1,0 +1,262 @@
+import QtQuick 2.15
+import Tolvane 1.0
+
+// The front of the card, laid out as a wallet lays out each type of pass: logo, logo text
+// and header fields on top; then the primary fields (between origin and destination the
+// means of transport for a boarding pass, over the strip image for coupons, store cards
+// and event tickets with a strip, beside the thumbnail for generic passes and event
+// tickets); the secondary and auxiliary fields; the footer image of a boarding pass; and
+// the barcode at the bottom.
+Rectangle {
+    id: card
+    objectName: "front"
+
+    property QtObject style
+
+    readonly property int type: pass.type
+    readonly property bool usesStrip: pass.hasStrip
+                                      && (type === Pass.Coupon || type === Pass.StoreCard || type === Pass.EventTicket)
+    readonly property bool usesBackground: !usesStrip && type === Pass.EventTicket && pass.hasBackground
+    readonly property bool usesThumbnail: !usesStrip && (type === Pass.EventTicket || type === Pass.Generic)
+                                          && pass.hasThumbnail
+    readonly property bool usesFooter: type === Pass.BoardingPass && pass.hasFooter
+    readonly property bool showsTransit: type === Pass.BoardingPass && pass.primaryFields.length === 2
+    readonly property var barcode: {
+        // A wallet shows the first barcode in a format it knows.
+        var barcodes = pass.barcodes
+        for (var i = 0; i < barcodes.length; ++i) {
+            if (barcodes[i].format !== Barcode.Invalid)
+                return barcodes[i]
+        }
+        return null
+    }
+    readonly property bool expired: {
+        var date = pass.expirationDate
+        return date instanceof Date && !isNaN(date.getTime()) && date.getTime() < Date.now()
+    }
+    readonly property real innerWidth: width - 2 * style.padding
+
+    width: style.cardWidth
+    height: content.height + 2 * style.padding
+    radius: style.radius
+    color: style.background
+
+    // Fills the card behind everything; its size follows the card's, so it is asked for
+    // only once the layout has settled.
+    Image {
+        id: backgroundImage
+        objectName: "background"
+        anchors.fill: parent
+        visible: card.usesBackground && status === Image.Ready && implicitWidth > 1
+        asynchronous: false
+        source: card.usesBackground && card.height > 0
+                ? "image://pass/background/" + card.style.ratio + "/card/" + card.width + "x" + Math.ceil(card.height)
+                  + "/" + card.radius
+                : ""
+    }
+
+    Column {
+        id: content
+        x: card.style.padding
+        y: card.style.padding
+        width: card.innerWidth
+        spacing: 12
+
+        Item {
+            id: top
+            width: parent.width
+            height: Math.max(logo.height, logoText.implicitHeight, header.height)
+
+            PassImage {
+                id: logo
+                objectName: "logo"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                baseName: pass.hasLogo ? "logo" : ""
+                style: card.style
+                maxWidth: 160
+                maxHeight: 44
+            }
+
+            Text {
+                id: logoText
+                objectName: "logoText"
+                anchors.left: logo.right
+                anchors.leftMargin: logo.width > 0 ? 8 : 0
+                anchors.right: header.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: pass.logoText
+                textFormat: Text.PlainText
+                color: card.style.foreground
+                font.pixelSize: 16
+                font.bold: true
+                elide: Text.ElideRight
+            }
+
+            FieldRow {
+                id: header
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                fields: pass.headerFields
+                section: "header"
+                style: card.style
+                rowWidth: top.width * 0.6
+                valueSize: 17
+                fitContent: true
+            }
+        }
+
+        Loader {
+            id: strip
+            width: parent.width
+            active: card.usesStrip
+            visible: active
+            sourceComponent: Component {
+                // The strip runs from edge to edge; the primary fields sit on it.
+                Item {
+                    height: Math.max(stripImage.height, stripFields.height + 2 * card.style.padding)
+                    PassImage {
+                        id: stripImage
+                        objectName: "strip"
+                        x: -card.style.padding
+                        width: card.width
+                        height: shown ? Math.min(pointHeight * card.width / Math.max(pointWidth, 1), 144) : 0
+                        fillMode: Image.PreserveAspectCrop
+                        clip: true
+                        baseName: "strip"
+                        style: card.style
+                    }
+                    FieldRow {
+                        id: stripFields
+                        y: card.style.padding
+                        fields: pass.primaryFields
+                        section: "primary"
+                        style: card.style
+                        rowWidth: card.innerWidth
+                        valueSize: 30
+                    }
+                }
+            }
+        }
+
+        Loader {
+            width: parent.width
+            active: card.showsTransit
+            visible: active
+            sourceComponent: Component {
+                Item {
+                    height: Math.max(origin.height, destination.height)
+                    FieldBlock {
+                        id: origin
+                        anchors.left: parent.left
+                        width: (parent.width - symbol.width) / 2 - 10
+                        height: implicitHeight
+                        field: pass.primaryFields[0]
+                        section: "primary"
+                        style: card.style
+                        valueSize: 36
+                    }
+                    TransitSymbol {
+                        id: symbol
+                        objectName: "transitType"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: origin.bottom
+                        anchors.bottomMargin: 6
+                        transitType: pass.transitType
+                        color: card.style.foreground
+                        mirrored: card.style.rightToLeft
+                    }
+                    FieldBlock {
+                        id: destination
+                        anchors.right: parent.right
+                        width: origin.width
+                        height: implicitHeight
+                        field: pass.primaryFields[1]
+                        section: "primary"
+                        style: card.style
+                        valueSize: 36
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: primary
+            width: parent.width
+            visible: !card.usesStrip && !card.showsTransit && (primaryFields.visible || thumbnail.shown)
+            height: Math.max(primaryFields.height, thumbnail.height)
+
+            FieldRow {
+                id: primaryFields
+                anchors.left: parent.left
+                fields: pass.primaryFields
+                section: "primary"
+                style: card.style
+                rowWidth: parent.width - (thumbnail.shown ? thumbnail.width + 10 : 0)
+                valueSize: 24
+            }
+
+            PassImage {
+                id: thumbnail
+                objectName: "thumbnail"
+                anchors.right: parent.right
+                baseName: card.usesThumbnail ? "thumbnail" : ""
+                style: card.style
+                maxWidth: 90
+                maxHeight: 90
+            }
+        }
+
+        FieldRow {
+            fields: pass.secondaryFields
+            section: "secondary"
+            style: card.style
+            rowWidth: parent.width
+        }
+
+        FieldRow {
+            fields: pass.auxiliaryFields
+            section: "auxiliary"
+            style: card.style
+            rowWidth: parent.width
+        }
+
+        PassImage {
+            objectName: "footer"
+            anchors.horizontalCenter: parent.horizontalCenter
+            baseName: card.usesFooter ? "footer" : ""
+            style: card.style
+            maxWidth: 286
+            maxHeight: 15
+        }
+
+        Loader {
+            anchors.horizontalCenter: parent.horizontalCenter
+            active: card.barcode !== null
+            visible: active
+            sourceComponent: Component {
+                BarcodeBox {
+                    barcode: card.barcode
+                    style: card.style
+                    maxWidth: card.innerWidth
+                }
+            }
+        }
+    }
+
+    StateMark {
+        objectName: "stateMark"
+        visible: pass.isVoided || card.expired
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: content.y + top.height + 24
+        text: pass.isVoided ? qsTr("VOID") : qsTr("EXPIRED")
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: card.turnRequested()
+    }
+
+    signal turnRequested()
+}

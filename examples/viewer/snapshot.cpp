@@ -1,0 +1,141 @@
+#include "snapshot.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace Viewer {
+
+namespace {
+
+// Mesa's software renderer needs a moment for the first frame, a loaded CI machine more.
+constexpr int FirstFrameTimeoutMs = 60000;
+
+void writeTo(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void fail(const QString &text)
+{
+    writeTo(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n'));
+    QCoreApplication::exit(1);
+}
+
+QString escaped(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QChar::LineSeparator, QLatin1String("\\n"));
+    return text;
+}
+
+QString alignmentName(const QVariant &alignment)
+{
+    if (!alignment.isValid())
+        return QStringLiteral("-");
+    const int value = alignment.toInt();
+    if (value & Qt::AlignRight)
+        return QStringLiteral("right");
+    if (value & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (value & Qt::AlignJustify)
+        return QStringLiteral("justify");
+    return QStringLiteral("left");
+}
+
+void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
+{
+    if (!item->isVisible())
+        return;
+    if (!item->objectName().isEmpty() && item != side) {
+        const QRectF rect = item->mapRectToItem(side, QRectF(0, 0, item->width(), item->height()));
+        QString text;
+        if (item->inherits("QQuickImageBase")) {
+            text = QStringLiteral("image %1x%2").arg(qRound(item->implicitWidth())).arg(qRound(item->implicitHeight()));
+        } else {
+            text = escaped(item->property("text").toString());
+        }
+        lines.append(QStringLiteral("%1\t%2,%3,%4,%5\t%6\t%7")
+                             .arg(item->objectName())
+                             .arg(qRound(rect.x()))
+                             .arg(qRound(rect.y()))
+                             .arg(qRound(rect.width()))
+                             .arg(qRound(rect.height()))
+                             .arg(alignmentName(item->property("effectiveHorizontalAlignment")), text));
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        describe(child, side, lines);
+}
+
+QQuickItem *visibleSide(QQuickItem *item)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == QLatin1String("front") || item->objectName() == QLatin1String("back"))
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *side = visibleSide(child))
+            return side;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QStringList describeCard(QQuickItem *root)
+{
+    QStringList lines;
+    if (QQuickItem *side = root ? visibleSide(root) : nullptr) {
+        lines.append(QStringLiteral("%1\t0,0,%2,%3\t-\t").arg(side->objectName()).arg(qRound(side->width())).arg(qRound(side->height())));
+        describe(side, side, lines);
+    }
+    return lines;
+}
+
+void snapshotWhenShown(QQuickWindow *window, const QString &screenshotFile, bool printTexts)
+{
+    auto timeout = std::make_shared<QTimer>();
+    timeout->setSingleShot(true);
+    QObject::connect(timeout.get(), &QTimer::timeout, window, [] {
+        fail(QStringLiteral("the window showed no frame; it needs a display with OpenGL (run it under xvfb-run)"));
+    });
+    timeout->start(FirstFrameTimeoutMs);
+
+    // frameSwapped comes from the render thread; the queued calls run in the window's own,
+    // and more frames may have been queued before the first call runs.
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
+        if (*done)
+            return;
+        *done = true;
+        timeout->stop();
+        if (!screenshotFile.isEmpty()) {
+            // Renders the scene once more and reads it back, at the window's device pixels.
+            const QImage picture = window->grabWindow();
+            if (picture.isNull()) {
+                fail(QStringLiteral("the window could not be read back"));
+                return;
+            }
+            if (!picture.save(screenshotFile, "PNG")) {
+                fail(QStringLiteral("cannot write %1").arg(screenshotFile));
+                return;
+            }
+        }
+        if (printTexts)
+            writeTo(stdout, describeCard(window->contentItem()).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCoreApplication::exit(0);
+    }, Qt::QueuedConnection);
+}
+
+} // namespace Viewer
