@@ -215,7 +215,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         return nullptr;
 
     bool parsed = false;
-    const QJsonObject root = parseRepairingSyntax(reader->createDevice(passJson)->readAll(), &parsed);
+    const QJsonObject root = parseRepairingSyntax(reader->fileContent(passJson), &parsed);
     if (!parsed)
         return nullptr;
     if (root.value(FormatVersionKey).toInt(0) > 1) {
@@ -276,7 +276,7 @@ bool PassPrivate::parseMessages(const QString &directory)
     const ZipFile *file = static_cast<const ZipDirectory *>(entry)->file(PassStringsName);
     if (!file)
         return false;
-    const QByteArray bytes = zip->createDevice(file)->readAll();
+    const QByteArray bytes = zip->fileContent(file);
     if (bytes.size() < MinCatalogSize)
         return false;
     parseCatalogText(decodeCatalog(bytes), messages);

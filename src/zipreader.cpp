@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -22,6 +23,10 @@ struct DeviceSource
     zip_uint64_t size;
     zip_uint64_t offset = 0;
     zip_error_t error;
+    // The bytes behind a QBuffer, which cannot change while the reader lives (the
+    // buffer is read-only and its data implicitly shared); copied from directly, they
+    // spare a seek and a read through QIODevice for each of libzip's many small reads.
+    const char *memory = nullptr;
 };
 
 zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
@@ -34,6 +39,12 @@ zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, z
     case ZIP_SOURCE_READ: {
         if (source->offset >= source->size)
             return 0;
+        if (source->memory) {
+            const zip_uint64_t count = std::min<zip_uint64_t>(len, source->size - source->offset);
+            std::memcpy(data, source->memory + source->offset, std::size_t(count));
+            source->offset += count;
+            return zip_int64_t(count);
+        }
         if (!source->device->seek(qint64(source->offset))) {
             zip_error_set(&source->error, ZIP_ER_SEEK, 0);
             return -1;
@@ -152,6 +163,10 @@ bool ZipReader::open()
         return false;
 
     auto *state = new DeviceSource { m_device, zip_uint64_t(std::max<qint64>(m_device->size(), 0)), 0, {} };
+    if (const auto *buffer = qobject_cast<const QBuffer *>(m_device)) {
+        if (zip_uint64_t(buffer->data().size()) == state->size)
+            state->memory = buffer->data().constData();
+    }
     zip_error_init(&state->error);
     zip_error_t error;
     zip_error_init(&error);
@@ -206,10 +221,14 @@ const ZipDirectory *ZipReader::rootDirectory() const
 std::unique_ptr<QIODevice> ZipReader::createDevice(const ZipFile *file) const
 {
     auto buffer = std::make_unique<QBuffer>();
-    if (file && m_archive)
-        buffer->setData(readContent(file->index()));
+    buffer->setData(fileContent(file));
     buffer->open(QIODevice::ReadOnly);
     return buffer;
+}
+
+QByteArray ZipReader::fileContent(const ZipFile *file) const
+{
+    return file && m_archive ? readContent(file->index()) : QByteArray();
 }
 
 QByteArray ZipReader::readContent(std::uint64_t index) const

@@ -86,6 +86,8 @@ public:
     bool open();                                  ///< read-only; false unless the device holds a readable archive
     const ZipDirectory *rootDirectory() const;    ///< never null
     std::unique_ptr<QIODevice> createDevice(const ZipFile *file) const;  ///< never null, open for reading
+    /** What createDevice() would hold, without the device: the loader reads files whole. */
+    QByteArray fileContent(const ZipFile *file) const;
 
 private:
     QByteArray readContent(std::uint64_t index) const;
