@@ -27,8 +27,14 @@ QStringList loadWarnings;
 
 // Keeps the compiler from dropping reads whose results nobody looks at.
 volatile unsigned int sink;
-void consume(unsigned int value) { sink = sink * 31 + value; }
-void consume(const QString &text) { consume(qHash(text)); }
+void consume(unsigned int value)
+{
+    sink = sink * 31 + value;
+}
+void consume(const QString &text)
+{
+    consume(qHash(text));
+}
 
 [[noreturn]] void fail(const char *what, const QString &detail = QString())
 {
@@ -48,7 +54,8 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
     // Qt's image decoders report broken files themselves; that is Qt talking, not us.
     if (phase == Phase::Decoding && type != QtFatalMsg)
         return;
-    fail("unexpected message:", QString::fromLatin1(context.category ? context.category : "?") + QLatin1String(": ") + text);
+    fail("unexpected message:",
+         QString::fromLatin1(context.category ? context.category : "?") + QLatin1String(": ") + text);
 }
 
 bool startsWithAny(const QString &text, std::initializer_list<const char *> prefixes)
@@ -82,7 +89,7 @@ void checkLoadWarnings(bool loaded)
         fail("too many warnings:", loadWarnings.join(QLatin1Char('|')));
     if (rest.size() == 1) {
         const QString &last = rest.first();
-        const bool fits = repaired ? startsWithAny(last, { repairFailed, version, noType })
+        const bool fits = repaired ? startsWithAny(last, {repairFailed, version, noType})
                                    : (last == QLatin1String(version) || last == QLatin1String(noType));
         if (!fits)
             fail("unexpected warning:", loadWarnings.join(QLatin1Char('|')));
@@ -136,7 +143,7 @@ void readField(const Tolvane::Field &field)
 
 void readImages(const Tolvane::Pass &pass)
 {
-    static const char *const baseNames[] = { "icon", "logo", "strip", "background", "footer", "thumbnail" };
+    static const char *const baseNames[] = {"icon", "logo", "strip", "background", "footer", "thumbnail"};
     for (const char *base : baseNames) {
         const QString name = QLatin1String(base);
         const bool has = pass.hasImage(name);
@@ -154,8 +161,8 @@ void readImages(const Tolvane::Pass &pass)
             consume(unsigned(image.width()) ^ unsigned(image.height()));
         }
     }
-    consume(pass.hasIcon() + 2 * pass.hasLogo() + 4 * pass.hasStrip() + 8 * pass.hasBackground()
-            + 16 * pass.hasFooter() + 32 * pass.hasThumbnail());
+    consume(pass.hasIcon() + 2 * pass.hasLogo() + 4 * pass.hasStrip() + 8 * pass.hasBackground() + 16 * pass.hasFooter()
+            + 32 * pass.hasThumbnail());
 }
 
 void readAll(const Tolvane::Pass &pass, const QByteArray &package)
@@ -187,7 +194,7 @@ void readAll(const Tolvane::Pass &pass, const QByteArray &package)
 
     const QVector<Tolvane::Field> all = pass.fields();
     const int sections = pass.auxiliaryFields().size() + pass.backFields().size() + pass.headerFields().size()
-            + pass.primaryFields().size() + pass.secondaryFields().size();
+        + pass.primaryFields().size() + pass.secondaryFields().size();
     if (all.size() != sections)
         fail("fields() differs from the sections");
     for (int i = 0; i < all.size(); ++i) {

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray catalog(reinterpret_cast<const char *>(data), int(size));
     Fuzz::loadAndExercise(Fuzz::storedPackage(passJson,
-                                              { { QStringLiteral("de.lproj/pass.strings"), catalog },
-                                                { QStringLiteral("en.lproj/pass.strings"), englishCatalog } }));
+                                              {{QStringLiteral("de.lproj/pass.strings"), catalog},
+                                               {QStringLiteral("en.lproj/pass.strings"), englishCatalog}}));
     return 0;
 }

@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::initialize(argc, argv);
     const QByteArray catalog("\"Gate\" = \"Flugsteig\";\n\"Seat\" = \"2019-05-01T18:30:00Z\";\n\"%@\" = \"%@ %@\";\n");
-    otherFiles = { { QStringLiteral("de.lproj/pass.strings"), catalog },
-                   { QStringLiteral("icon.png"), pngBytes(2, 2) },
-                   { QStringLiteral("logo@2x.png"), pngBytes(4, 4) },
-                   { QStringLiteral("strip@3x.png"), pngBytes(6, 6) } };
+    otherFiles = {{QStringLiteral("de.lproj/pass.strings"), catalog},
+                  {QStringLiteral("icon.png"), pngBytes(2, 2)},
+                  {QStringLiteral("logo@2x.png"), pngBytes(4, 4)},
+                  {QStringLiteral("strip@3x.png"), pngBytes(6, 6)}};
     return 0;
 }
 

@@ -56,7 +56,7 @@ void readEverything(const Tolvane::Pass &pass)
         (void)field.changeMessage();
     for (const Tolvane::Barcode &barcode : pass.barcodes())
         (void)barcode.alternativeText();
-    for (const char *base : { "icon", "logo", "strip", "background", "footer", "thumbnail" }) {
+    for (const char *base : {"icon", "logo", "strip", "background", "footer", "thumbnail"}) {
         for (unsigned int ratio = 0; ratio <= 4; ++ratio)
             (void)pass.image(QLatin1String(base), ratio);
     }
@@ -96,16 +96,16 @@ int measureAll(const QString &self, double maxRiseMiB)
 {
     const QVector<HostilePackage> packages = hostilePackages();
     out() << QStringLiteral("%1 %2 %3 %4 %5\n")
-                     .arg(QStringLiteral("package"), -58)
-                     .arg(QStringLiteral("result"), 7)
-                     .arg(QStringLiteral("peak MiB"), 9)
-                     .arg(QStringLiteral("rise MiB"), 9)
-                     .arg(QStringLiteral("ms"), 7);
+                 .arg(QStringLiteral("package"), -58)
+                 .arg(QStringLiteral("result"), 7)
+                 .arg(QStringLiteral("peak MiB"), 9)
+                 .arg(QStringLiteral("rise MiB"), 9)
+                 .arg(QStringLiteral("ms"), 7);
     int status = 0;
     for (int i = 0; i < packages.size(); ++i) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(self, { QStringLiteral("--case"), QString::number(i) });
+        child.start(self, {QStringLiteral("--case"), QString::number(i)});
         child.waitForFinished(-1);
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
         const QString name = QString::fromLatin1(packages.at(i).name);
@@ -118,11 +118,11 @@ int measureAll(const QString &self, double maxRiseMiB)
         const double rise = (figures.at(0).toDouble() - figures.at(1).toDouble()) / 1024;
         const bool loaded = figures.at(3) == "1";
         out() << QStringLiteral("%1 %2 %3 %4 %5\n")
-                         .arg(name, -58)
-                         .arg(loaded ? QStringLiteral("pass") : QStringLiteral("null"), 7)
-                         .arg(peak, 9, 'f', 1)
-                         .arg(rise, 9, 'f', 1)
-                         .arg(figures.at(2).toInt(), 7);
+                     .arg(name, -58)
+                     .arg(loaded ? QStringLiteral("pass") : QStringLiteral("null"), 7)
+                     .arg(peak, 9, 'f', 1)
+                     .arg(rise, 9, 'f', 1)
+                     .arg(figures.at(2).toInt(), 7);
         if (loaded != packages.at(i).loads) {
             out() << "  expected " << (packages.at(i).loads ? "a pass" : "null") << '\n';
             status = 1;
@@ -172,9 +172,9 @@ struct Seeds
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         for (zip_int64_t i = 0; i < count; ++i) {
             const QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-            const char *target = name.endsWith(QLatin1String("pass.json"))  ? "fuzz_passjson"
-                    : name.endsWith(QLatin1String(".strings")) ? "fuzz_catalog"
-                                                               : nullptr;
+            const char *target = name.endsWith(QLatin1String("pass.json")) ? "fuzz_passjson"
+                : name.endsWith(QLatin1String(".strings"))                 ? "fuzz_catalog"
+                                                                           : nullptr;
             zip_stat_t st;
             if (!target || zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
                 || st.size > MaxSeedSize)
@@ -194,7 +194,7 @@ struct Seeds
 
 int writeSeeds(const QString &directory, const QString &corpus)
 {
-    Seeds seeds { QDir(directory) };
+    Seeds seeds{QDir(directory)};
     if (!seeds.root.mkpath(QStringLiteral(".")))
         return 1;
     const QVector<HostilePackage> packages = hostilePackages();
@@ -202,7 +202,7 @@ int writeSeeds(const QString &directory, const QString &corpus)
         seeds.writePackage(package.bytes());
     int fromCorpus = 0;
     if (!corpus.isEmpty()) {
-        const QFileInfoList files = QDir(corpus).entryInfoList({ QStringLiteral("*.pkpass") }, QDir::Files);
+        const QFileInfoList files = QDir(corpus).entryInfoList({QStringLiteral("*.pkpass")}, QDir::Files);
         for (const QFileInfo &info : files) {
             QFile file(info.filePath());
             if (file.open(QIODevice::ReadOnly)) {
@@ -212,7 +212,8 @@ int writeSeeds(const QString &directory, const QString &corpus)
         }
     }
     // Catalogs in the shapes the reader tells apart, for a start.
-    seeds.write("fuzz_catalog", "/* c */\n\"Gate\" = \"Flugsteig\";\n\"Seat\"=\"Sitz\";\n\"Note\" = \"a\\nb\\\\c\\\"d\";\n");
+    seeds.write("fuzz_catalog",
+                "/* c */\n\"Gate\" = \"Flugsteig\";\n\"Seat\"=\"Sitz\";\n\"Note\" = \"a\\nb\\\\c\\\"d\";\n");
     seeds.write("fuzz_catalog", QByteArray("\xFE\xFF\0\"\0G\0a\0t\0e\0\"\0=\0\"\0x\0\"", 22));
     out() << "seeds: " << seeds.count << " files from " << packages.size() << " hostile and " << fromCorpus
           << " corpus packages in " << directory << '\n';

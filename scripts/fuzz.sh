@@ -8,6 +8,9 @@
 #   scripts/fuzz.sh measure
 #       Builds the resource meter without sanitizers in build/hostile-meter and reports peak
 #       resident memory and time for loading and reading each hostile package.
+#   scripts/fuzz.sh valgrind
+#       Builds the test suites without sanitizers in build/valgrind and runs every test
+#       executable under valgrind --leak-check=full; any error or definite leak fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -55,10 +58,41 @@ measure() {
     QT_QPA_PLATFORM=minimal "$meter/fuzz/tolvane-hostile-meter" --max-rise-mib 320
 }
 
+valgrind_tests() {
+    local vg=$root/build/valgrind jobs=${TOLVANE_JOBS:-$(nproc)}
+    scripts/install-deps.sh valgrind
+    cmake -S . -B "$vg" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_BENCHMARKS=OFF \
+        -DTOLVANE_BUILD_EXAMPLES=OFF >/dev/null
+    cmake --build "$vg" --parallel "$jobs"
+    export QT_QPA_PLATFORM=minimal LC_ALL=C.UTF-8 TZ=UTC
+    # Valgrind cannot follow the machine code PCRE2 compiles for QRegularExpression and
+    # reports every branch in it; Qt's interpreter does the same matching.
+    export QT_ENABLE_REGEXP_JIT=0
+    local tests=() pids=() test i status=0
+    mapfile -t tests < <(find "$vg/tests" -name 'tst_*' -type f -executable | sort)
+    for test in "${tests[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+        (cd "$(dirname "$test")" &&
+            valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=99 \
+                --suppressions="$root/fuzz/valgrind.supp" --log-file="$test.valgrind" "$test" >"$test.out" 2>&1) &
+        pids+=($!)
+    done
+    for i in "${!tests[@]}"; do
+        if wait "${pids[$i]}"; then
+            echo "valgrind: clean  $(basename "${tests[$i]}")"
+        else
+            echo "valgrind: FAILED $(basename "${tests[$i]}"): see ${tests[$i]}.valgrind and .out"
+            status=1
+        fi
+    done
+    return $status
+}
+
 command=${1:-run}
 [ $# -gt 0 ] && shift
 case $command in
 run) run "$@" ;;
 measure) measure ;;
-*) echo "usage: $0 run [SECONDS] [TARGET...] | measure" >&2; exit 2 ;;
+valgrind) valgrind_tests ;;
+*) echo "usage: $0 run [SECONDS] [TARGET...] | measure | valgrind" >&2; exit 2 ;;
 esac

@@ -4,18 +4,20 @@
 # whole test suite, then each fuzz target for a bounded time. Any report fails the run.
 #
 # Usage: scripts/sanitize.sh [build] [test] [fuzz] [seeds]  (build, test and fuzz when none is named)
-# Environment: FUZZ_SECONDS (60 per target), TOLVANE_ASAN_DIR (build/asan).
+# Environment: FUZZ_SECONDS (60 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/${TOLVANE_ASAN_DIR:-build/asan}
 fuzz_seconds=${FUZZ_SECONDS:-60}
-jobs=$(nproc)
+jobs=${TOLVANE_JOBS:-$(nproc)}
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(build test fuzz)
 
 export CC=clang-14 CXX=clang++-14
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# Also for projects that the tests configure themselves (the installed-package consumer).
+export CFLAGS="$sanitizers -O1" CXXFLAGS="$sanitizers -O1" LDFLAGS="$sanitizers"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0

@@ -17,7 +17,7 @@ const QString probeLabel = QStringLiteral("Gate");
 QByteArray passJson(const QByteArray &description = HostileDescription)
 {
     return R"({"formatVersion":1,"description":")" + description
-            + R"(","generic":{"primaryFields":[{"key":"probe","label":"Gate","value":"x"}]}})";
+        + R"(","generic":{"primaryFields":[{"key":"probe","label":"Gate","value":"x"}]}})";
 }
 
 // -- Byte-level writing, for what ZipBuilder's honest layout cannot say ----------------
@@ -43,19 +43,28 @@ void put64(QByteArray &out, quint64 v)
     out.append(b, 8);
 }
 
-void set16(QByteArray &out, int at, quint16 v) { qToLittleEndian(v, out.data() + at); }
-void set32(QByteArray &out, int at, quint32 v) { qToLittleEndian(v, out.data() + at); }
+void set16(QByteArray &out, int at, quint16 v)
+{
+    qToLittleEndian(v, out.data() + at);
+}
+void set32(QByteArray &out, int at, quint32 v)
+{
+    qToLittleEndian(v, out.data() + at);
+}
 
 // The end of central directory record ZipBuilder writes is the last 22 bytes.
-int endRecord(const QByteArray &zip) { return zip.size() - 22; }
+int endRecord(const QByteArray &zip)
+{
+    return zip.size() - 22;
+}
 
 /** What a ZIP64 archive may be made to claim. */
 struct Zip64Lies
 {
-    std::optional<quint64> entries;       // in the ZIP64 end record
-    std::optional<quint64> endOffset;     // where the locator says the ZIP64 end record is
-    std::optional<quint64> firstSize;     // uncompressed size of the first entry
-    bool shortExtra = false;              // central extra fields that end before their data
+    std::optional<quint64> entries; // in the ZIP64 end record
+    std::optional<quint64> endOffset; // where the locator says the ZIP64 end record is
+    std::optional<quint64> firstSize; // uncompressed size of the first entry
+    bool shortExtra = false; // central extra fields that end before their data
 };
 
 // Every entry stored, every size and offset in ZIP64 extra fields, and the ZIP64 end
@@ -177,7 +186,7 @@ QByteArray claimingPng(quint32 width, quint32 height, quint32 rows)
     header.append(b, 4);
     header.append("\x08\x06\x00\x00\x00", 5);
 
-    z_stream stream {};
+    z_stream stream{};
     deflateInit(&stream, 9);
     const QByteArray row(int(1 + 4 * quint64(width)), '\0');
     QByteArray compressed;
@@ -195,7 +204,7 @@ QByteArray claimingPng(quint32 width, quint32 height, quint32 rows)
     }
     deflateEnd(&stream);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", compressed)
-            + pngChunk("IEND", QByteArray());
+        + pngChunk("IEND", QByteArray());
 }
 
 // -- Catalogs -------------------------------------------------------------------------
@@ -209,10 +218,10 @@ const QByteArray gateEntry("\"Gate\" = \"Flugsteig\";\n");
 
 QStringList parseFailure(const char *first, int firstOffset, const char *second, int secondOffset)
 {
-    return { QStringLiteral("tolvane: Error parsing pass.json: \"%1\" %2").arg(QLatin1String(first)).arg(firstOffset),
-             QStringLiteral("tolvane: JSON syntax workarounds didn't help either: \"%1\" %2")
-                     .arg(QLatin1String(second))
-                     .arg(secondOffset) };
+    return {QStringLiteral("tolvane: Error parsing pass.json: \"%1\" %2").arg(QLatin1String(first)).arg(firstOffset),
+            QStringLiteral("tolvane: JSON syntax workarounds didn't help either: \"%1\" %2")
+                .arg(QLatin1String(second))
+                .arg(secondOffset)};
 }
 
 constexpr int MiB = 1024 * 1024;
@@ -224,6 +233,8 @@ QVector<HostilePackage> hostilePackages()
     const QString hostile = QLatin1String(HostileDescription);
     const QSize noLogo;
     const int garbageAt = passJson().size() + 48 * MiB;
+    // A row per package reads better than a member per line.
+    // clang-format off
     return {
         // Names that try to climb out of the archive or hide a separator.
         { "pass.json only under ../",
@@ -572,4 +583,5 @@ QVector<HostilePackage> hostilePackages()
           },
           true, {}, hostile, probeLabel, noLogo },
     };
+    // clang-format on
 }

@@ -32,7 +32,7 @@ void readEverything(const Pass &pass)
         (void)field.changeMessage();
     for (const Barcode &barcode : pass.barcodes())
         (void)barcode.alternativeText();
-    for (const char *base : { "icon", "logo", "strip", "background", "footer", "thumbnail" }) {
+    for (const char *base : {"icon", "logo", "strip", "background", "footer", "thumbnail"}) {
         for (unsigned int ratio = 0; ratio <= 4; ++ratio)
             (void)pass.image(QLatin1String(base), ratio);
     }
@@ -53,8 +53,9 @@ void readEverything(const Pass &pass)
 QByteArray mixedPackage()
 {
     ZipBuilder zip;
-    zip.addFile(QStringLiteral("pass.json"),
-                R"({"formatVersion":1,"description":"whole","generic":{"primaryFields":[{"key":"k","label":"Gate"}]}})");
+    zip.addFile(
+        QStringLiteral("pass.json"),
+        R"({"formatVersion":1,"description":"whole","generic":{"primaryFields":[{"key":"k","label":"Gate"}]}})");
     zip.addDirectory(QStringLiteral("en.lproj"));
     zip.addFile(QStringLiteral("en.lproj/pass.strings"), "\"Gate\" = \"Flugsteig\";\n", ZipBuilder::Stored);
     zip.addFile(QStringLiteral("logo.png"), pngBytes(3, 3), ZipBuilder::Stored);
@@ -152,8 +153,9 @@ void tst_Hostile::cuts()
         const QByteArray cut = front ? package.right(length) : package.left(length);
         const std::unique_ptr<Pass> pass(Pass::fromData(cut));
         QVERIFY2(!pass, qPrintable(QStringLiteral("a pass from %1 of %2 bytes").arg(length).arg(package.size())));
-        QVERIFY2(catcher.messages().isEmpty(),
-                 qPrintable(QStringLiteral("length %1: %2").arg(length).arg(catcher.messages().join(QLatin1Char('|')))));
+        QVERIFY2(
+            catcher.messages().isEmpty(),
+            qPrintable(QStringLiteral("length %1: %2").arg(length).arg(catcher.messages().join(QLatin1Char('|')))));
     }
     const std::unique_ptr<Pass> pass(Pass::fromData(package));
     QVERIFY(pass);
@@ -173,8 +175,7 @@ void tst_Hostile::deepNamesOnASmallStack_data()
 void tst_Hostile::deepNamesOnASmallStack()
 {
     QFETCH(QString, name);
-    const QByteArray package =
-            passPackage(R"({"formatVersion":1,"description":"deep","generic":{}})", { { name, "x" } });
+    const QByteArray package = passPackage(R"({"formatVersion":1,"description":"deep","generic":{}})", {{name, "x"}});
     QString description;
     bool loaded = false;
     std::unique_ptr<QThread> thread(QThread::create([&] {
