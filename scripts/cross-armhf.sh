@@ -32,12 +32,13 @@ phase() {
 
 # Tools that run on the build machine; the host's moc serves the armhf Qt.
 host_packages=(cmake ninja-build pkg-config qtbase5-dev-tools qemu-user-static)
-# The target's compiler, libraries and the QML modules the QML tests import.
+# The target's compiler, libraries and the QML modules the QML tests import
+# (QtTest, QtQuick).
 target_packages=(
     crossbuild-essential-armhf
     qtbase5-dev:armhf libzip-dev:armhf zlib1g-dev:armhf
     qtdeclarative5-dev:armhf
-    qml-module-qttest:armhf qml-module-qtquick2:armhf qml-module-qtquick-window2:armhf
+    qml-module-qttest:armhf qml-module-qtquick2:armhf
 )
 
 mapfile -t missing_host < <(missing_of "${host_packages[@]}")
@@ -63,9 +64,10 @@ fi
 phase install
 
 build=${TOLVANE_ARMHF_BUILD_DIR:-build/armhf}
-# Benchmarks measure speed, which emulation does not show, and examples are not run by
-# any test: both stay off to keep the cross step short. The tools stay on, as tests run
-# the inspector.
+# Benchmarks measure speed, which emulation does not show; the examples are run by no
+# test and would need more armhf packages (zxing-cpp). Both stay off to keep the cross
+# step short. The tools stay on: the build draws the sample pass's images with one
+# (through the emulator) and the tests run the inspector.
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-armhf.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
