@@ -39,7 +39,7 @@ Rectangle {
     }
 
     width: style.cardWidth
-    height: content.height + 2 * style.padding
+    height: Math.ceil(content.height + 2 * style.padding)
     radius: style.radius
     color: style.background
 
@@ -65,6 +65,7 @@ Rectangle {
             font.bold: true
             wrapMode: Text.Wrap
             visible: text.length > 0
+            horizontalAlignment: Text.AlignLeft
         }
 
         Repeater {
@@ -113,6 +114,7 @@ Rectangle {
                     color: card.style.foreground
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
                 }
             }
         }
@@ -130,6 +132,7 @@ Rectangle {
                 color: card.style.foreground
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
             }
             Text {
                 objectName: "expirationDate"
@@ -139,6 +142,7 @@ Rectangle {
                 color: card.style.foreground
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
             }
             Text {
                 objectName: "voided"
@@ -147,6 +151,7 @@ Rectangle {
                 text: qsTr("This pass is void.")
                 color: card.style.foreground
                 font.pixelSize: 12
+                horizontalAlignment: Text.AlignLeft
             }
         }
 
@@ -168,6 +173,7 @@ Rectangle {
                         color: card.style.foreground
                         font.pixelSize: 12
                         wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
                     }
                     Text {
                         objectName: "location." + index + ".coordinates"
@@ -176,6 +182,7 @@ Rectangle {
                         text: card.coordinates(modelData)
                         color: card.style.label
                         font.pixelSize: 11
+                        horizontalAlignment: Text.AlignLeft
                     }
                 }
             }
@@ -193,6 +200,7 @@ Rectangle {
                 color: card.style.foreground
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
             }
             Text {
                 objectName: "serialNumber"
@@ -203,13 +211,16 @@ Rectangle {
                 color: card.style.label
                 font.pixelSize: 11
                 wrapMode: Text.WrapAnywhere
+                horizontalAlignment: Text.AlignLeft
             }
         }
     }
 
+    // Texts here say left so that a right-to-left layout mirrors them to the right.
     component SectionTitle: Text {
         font.pixelSize: 11
         font.bold: true
         font.capitalization: Font.AllUppercase
+        horizontalAlignment: Text.AlignLeft
     }
 }

@@ -37,7 +37,7 @@ Rectangle {
     readonly property real innerWidth: width - 2 * style.padding
 
     width: style.cardWidth
-    height: content.height + 2 * style.padding
+    height: Math.ceil(content.height + 2 * style.padding)
     radius: style.radius
     color: style.background
 
@@ -92,6 +92,8 @@ Rectangle {
                 font.pixelSize: 16
                 font.bold: true
                 elide: Text.ElideRight
+                // Set, so that a right-to-left layout mirrors it to sit by the logo.
+                horizontalAlignment: Text.AlignLeft
             }
 
             FieldRow {

@@ -1,0 +1,781 @@
+// Runs tolvane-viewer under Xvfb on the sample pass, passes from the corpus and small
+// packages built here, and checks the picture as a person would (a card is drawn, in the
+// pass's background colour, and its barcode scans to the pass's message) and what the
+// card shows as the viewer lists it with --texts (every field with its label, value and
+// alignment, the images the pass type uses, the transport symbol, the void or expired
+// mark, and on the back the change notices, dates and locations).
+//
+// The pictures are kept in screenshots/ of the working directory, to be looked at.
+
+#include "warningcatcher.h"
+#include "zipbuilder.h"
+
+#include <tolvane/barcode.h>
+#include <tolvane/boardingpass.h>
+#include <tolvane/field.h>
+#include <tolvane/location.h>
+#include <tolvane/pass.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <memory>
+
+using namespace Tolvane;
+
+namespace {
+
+const QString CorpusDir = QStringLiteral(TOLVANE_CORPUS_DIR);
+constexpr int Backdrop = 16; // points of backdrop around the card
+constexpr int ProcessTimeoutMs = 120000;
+const QColor MarkRed(0xc6, 0x28, 0x28);
+
+/** One line of --texts. */
+struct Shown
+{
+    QString name;
+    QRect rect;
+    QString alignment;
+    QString text;
+};
+
+struct Rendering
+{
+    int exitCode = -1;
+    QImage picture;
+    QVector<Shown> items;
+    QStringList errors;
+
+    const Shown *find(const QString &name, int occurrence = 0) const
+    {
+        for (const Shown &item : items) {
+            if (item.name == name && occurrence-- == 0)
+                return &item;
+        }
+        return nullptr;
+    }
+};
+
+QString unescaped(const QString &text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar next = text.at(++i);
+            out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next == QLatin1Char('t') ? QChar(QLatin1Char('\t')) : next;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+QVector<Shown> parseTexts(const QByteArray &output)
+{
+    QVector<Shown> items;
+    const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 4)
+            continue;
+        const QStringList numbers = parts.at(1).split(QLatin1Char(','));
+        if (numbers.size() != 4)
+            continue;
+        items.append({ parts.at(0),
+                       QRect(numbers.at(0).toInt(), numbers.at(1).toInt(), numbers.at(2).toInt(), numbers.at(3).toInt()),
+                       parts.at(2), unescaped(parts.at(3)) });
+    }
+    return items;
+}
+
+QStringList lines(const QByteArray &output)
+{
+    return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString alignmentName(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return QStringLiteral("right");
+    if (alignment & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    return QStringLiteral("left");
+}
+
+bool isNear(QRgb pixel, const QColor &colour, int tolerance)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+            && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+QColor dominantColour(const QImage &picture, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    }
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return QColor::fromRgb(best);
+}
+
+int countNear(const QImage &picture, const QRect &area, const QColor &colour, int tolerance)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isNear(picture.pixel(x, y), colour, tolerance) ? 1 : 0;
+    }
+    return count;
+}
+
+struct Scanned
+{
+    bool valid = false;
+    Barcode::Format format = Barcode::Invalid;
+    QByteArray bytes;
+    QString text;
+};
+
+Scanned scan(const QImage &picture, Barcode::Format expected)
+{
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    switch (expected) {
+    case Barcode::QR:
+        hints.setFormats(ZXing::BarcodeFormat::QRCode);
+        break;
+    case Barcode::PDF417:
+        hints.setFormats(ZXing::BarcodeFormat::PDF417);
+        break;
+    case Barcode::Aztec:
+        hints.setFormats(ZXing::BarcodeFormat::Aztec);
+        break;
+    case Barcode::Code128:
+        hints.setFormats(ZXing::BarcodeFormat::Code128);
+        break;
+    case Barcode::Invalid:
+        break;
+    }
+    const ZXing::Result result = ZXing::ReadBarcode(
+            ZXing::ImageView(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                             int(gray.bytesPerLine())),
+            hints);
+    Scanned scanned;
+    scanned.valid = result.isValid();
+    scanned.format = result.isValid() ? expected : Barcode::Invalid;
+    const ZXing::ByteArray &bytes = result.bytes();
+    scanned.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+    scanned.text = QString::fromStdString(result.text());
+    return scanned;
+}
+
+QString transitName(BoardingPass::TransitType type)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<BoardingPass::TransitType>().valueToKey(type)).toLower();
+}
+
+QByteArray png(int width, int height, const QColor &colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestViewer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void front_data();
+    void front();
+    void back_data();
+    void back();
+    void layoutDirection_data();
+    void layoutDirection();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    QString path(const QString &name) const;
+    QString fixture(const QString &name, const QByteArray &json, const QVector<QPair<QString, QByteArray>> &files = {});
+    Rendering render(const QString &file, const QStringList &options = {},
+                     const QVector<QPair<QString, QString>> &environment = {});
+    QProcessEnvironment viewerEnvironment() const;
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_runtimeDir;
+    QHash<QString, QString> m_fixtures;
+    std::unique_ptr<WarningCatcher> m_catcher;
+};
+
+void TestViewer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_runtimeDir.isValid());
+    // Qt wants its runtime directory private to the user.
+    QFile(m_runtimeDir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(QDir().mkpath(QStringLiteral("screenshots")));
+
+    fixture(QStringLiteral("aztec latin-1"), R"json({
+        "formatVersion": 1, "serialNumber": "G-1", "organizationName": "Gr\u00fcne Wiese",
+        "backgroundColor": "rgb(30, 90, 60)", "foregroundColor": "rgb(250, 250, 240)",
+        "barcodes": [{"format": "PKBarcodeFormatAztec", "message": "Gr\u00fc\u00dfe, Zo\u00eb",
+                      "messageEncoding": "iso-8859-1", "altText": "Zo\u00eb"}],
+        "generic": {
+            "primaryFields": [{"key": "name", "label": "Member", "value": "Zo\u00eb Wiese"}],
+            "secondaryFields": [{"key": "since", "label": "Since", "value": "2019"},
+                                {"key": "level", "label": "Level", "value": "Gold",
+                                 "textAlignment": "PKTextAlignmentRight"}]
+        }})json",
+            { { QStringLiteral("logo.png"), png(60, 20, QColor(250, 200, 0)) },
+              { QStringLiteral("thumbnail.png"), png(60, 60, QColor(0, 128, 128)) } });
+    fixture(QStringLiteral("qr utf-8"), R"json({
+        "formatVersion": 1, "serialNumber": "E-1", "backgroundColor": "#5a1f7a",
+        "barcodes": [{"format": "PKBarcodeFormatQR",
+                      "message": "https://tickets.example/?seat=12&row=4#\u20ac/%41 \u00e9\ud83d\ude00",
+                      "messageEncoding": "utf-8"}],
+        "eventTicket": {"primaryFields": [{"key": "event", "label": "Event", "value": "Night concert"}]}})json");
+    fixture(QStringLiteral("pdf417 unnamed"), R"json({
+        "formatVersion": 1, "serialNumber": "S-1", "backgroundColor": "rgb(240, 240, 230)",
+        "foregroundColor": "rgb(20, 20, 20)", "labelColor": "rgb(120, 60, 0)",
+        "barcode": {"format": "PKBarcodeFormatPDF417", "message": "Caf\u00e9 4711"},
+        "storeCard": {"headerFields": [{"key": "points", "label": "Points", "value": 120}],
+                      "auxiliaryFields": [{"key": "card", "label": "Card", "value": "4711"}]}})json");
+    fixture(QStringLiteral("voided"), R"json({
+        "formatVersion": 1, "serialNumber": "V-1", "voided": true, "backgroundColor": "rgb(40, 60, 160)",
+        "barcodes": [{"format": "PKBarcodeFormatQR", "message": "VOID-1", "messageEncoding": "iso-8859-1"}],
+        "coupon": {"primaryFields": [{"key": "offer", "label": "Offer", "value": "Half price"}]}})json");
+    fixture(QStringLiteral("expired train"), R"json({
+        "formatVersion": 1, "serialNumber": "T-1", "expirationDate": "2001-02-03T04:05:06Z",
+        "backgroundColor": "rgb(200, 220, 255)", "foregroundColor": "rgb(0, 0, 60)",
+        "barcodes": [{"format": "PKBarcodeFormatPDF417", "message": "T-1 BER-HAM", "messageEncoding": "iso-8859-1"}],
+        "boardingPass": {"transitType": "PKTransitTypeTrain",
+            "primaryFields": [{"key": "from", "label": "Berlin", "value": "BER"},
+                              {"key": "to", "label": "Hamburg", "value": "HAM",
+                               "textAlignment": "PKTextAlignmentRight"}]}})json",
+            { { QStringLiteral("footer.png"), png(200, 15, QColor(255, 0, 255)) } });
+    fixture(QStringLiteral("bare"), R"json({"formatVersion": 1, "generic": {}})json");
+    fixture(QStringLiteral("undrawable"), R"json({
+        "formatVersion": 1, "backgroundColor": "rgb(90, 90, 90)",
+        "barcodes": [{"format": "PKBarcodeFormatCode128", "message": "Zo\u00eb", "messageEncoding": "iso-8859-1",
+                      "altText": "Zo\u00eb"}],
+        "generic": {}})json");
+    fixture(QStringLiteral("languages"), R"json({
+        "formatVersion": 1, "serialNumber": "L-1", "backgroundColor": "rgb(250, 250, 250)",
+        "generic": {
+            "headerFields": [{"key": "first", "label": "gate", "value": "A1"},
+                             {"key": "second", "label": "Seat", "value": "7"}],
+            "primaryFields": [{"key": "natural", "label": "Name", "value": "Dana"}],
+            "secondaryFields": [{"key": "left", "label": "Left", "value": "L", "textAlignment": "PKTextAlignmentLeft"},
+                                {"key": "centre", "label": "Centre", "value": "C",
+                                 "textAlignment": "PKTextAlignmentCenter"},
+                                {"key": "right", "label": "Right", "value": "R",
+                                 "textAlignment": "PKTextAlignmentRight"}]
+        }})json",
+            { { QStringLiteral("logo.png"), png(40, 40, QColor(0, 0, 200)) },
+              { QStringLiteral("en.lproj/pass.strings"), QByteArray("\"gate\" = \"Gate\";\n") },
+              { QStringLiteral("he.lproj/pass.strings"),
+                QStringLiteral("\"gate\" = \"\u05e9\u05e2\u05e8\";\n").toUtf8() } });
+    fixture(QStringLiteral("broken json"), R"json({"formatVersion": 1, "generic": )json");
+
+    // The viewer's stderr is compared line by line; this suite's own library use is too.
+    m_catcher = std::make_unique<WarningCatcher>();
+}
+
+void TestViewer::cleanup()
+{
+    const QStringList messages = m_catcher->messages();
+    m_catcher->clear();
+    QCOMPARE(messages, QStringList());
+}
+
+QString TestViewer::path(const QString &name) const
+{
+    if (name == QLatin1String("sample"))
+        return QStringLiteral(TOLVANE_SAMPLE_PASS);
+    if (m_fixtures.contains(name))
+        return m_fixtures.value(name);
+    return CorpusDir + QLatin1Char('/') + name;
+}
+
+QString TestViewer::fixture(const QString &name, const QByteArray &json, const QVector<QPair<QString, QByteArray>> &files)
+{
+    QString fileName = name;
+    fileName.replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString file = m_dir.filePath(fileName + QStringLiteral(".pkpass"));
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(passPackage(json, files));
+    m_fixtures.insert(name, file);
+    return file;
+}
+
+QProcessEnvironment TestViewer::viewerEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
+    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+    return environment;
+}
+
+Rendering TestViewer::render(const QString &file, const QStringList &options,
+                             const QVector<QPair<QString, QString>> &environment)
+{
+    QString tag = QString::fromUtf8(QTest::currentTestFunction()) + QLatin1Char('-')
+            + QString::fromUtf8(QTest::currentDataTag());
+    tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    const QString picture = QDir::current().absoluteFilePath(QStringLiteral("screenshots/") + tag + QStringLiteral(".png"));
+    QFile::remove(picture);
+
+    QProcessEnvironment processEnvironment = viewerEnvironment();
+    for (const auto &variable : environment) {
+        if (variable.second.isNull())
+            processEnvironment.remove(variable.first);
+        else
+            processEnvironment.insert(variable.first, variable.second);
+    }
+    QProcess process;
+    process.setProcessEnvironment(processEnvironment);
+    process.start(QStringLiteral(TOLVANE_XVFB_RUN),
+                  QStringList{ QStringLiteral("-a"), QStringLiteral("-s"),
+                               QStringLiteral("-screen 0 1280x3000x24 -nolisten tcp"), QStringLiteral(TOLVANE_VIEWER),
+                               file, QStringLiteral("--screenshot"), picture, QStringLiteral("--texts") }
+                          + options);
+    Rendering rendering;
+    if (!process.waitForFinished(ProcessTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        rendering.errors.append(QStringLiteral("the viewer did not finish"));
+        return rendering;
+    }
+    rendering.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    rendering.errors = lines(process.readAllStandardError());
+    rendering.items = parseTexts(process.readAllStandardOutput());
+    rendering.picture = QImage(picture);
+    return rendering;
+}
+
+void TestViewer::front_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("ratio");
+    QTest::addColumn<QColor>("colour");        // of the card; invalid: the pass's backgroundColor
+    QTest::addColumn<bool>("colourShows");     // false where a background image covers it
+    QTest::addColumn<QStringList>("images");   // the pass images the card shows
+    QTest::addColumn<QByteArray>("bytes");     // the barcode's payload; null: the message in ISO-8859-1
+    QTest::addColumn<bool>("drawable");
+    QTest::addColumn<QStringList>("errors");   // on the viewer's stderr
+    QTest::addColumn<bool>("blank");           // nothing on the card to show
+
+    const QStringList none;
+    const QStringList logo{ QStringLiteral("logo") };
+    const QByteArray fromMessage;
+    QTest::newRow("sample boarding pass") << "sample" << 1 << QColor() << true << logo << fromMessage << true << none << false;
+    QTest::newRow("sample boarding pass at device pixel ratio 2")
+            << "sample" << 2 << QColor() << true << logo << fromMessage << true << none << false;
+    QTest::newRow("coupon, QR code") << "uemanui-coupon.pkpass" << 1 << QColor() << true << logo << fromMessage
+                                     << true << none << false;
+    QTest::newRow("store card with a strip and a Code 128 barcode")
+            << "pkpassvalidator-good.pkpass" << 1 << QColor() << true
+            << QStringList{ QStringLiteral("logo"), QStringLiteral("strip") } << fromMessage << true << none << false;
+    // The background image fills the card, so the background colour shows nowhere; the
+    // package's PNG files carry a colour profile that libpng finds wrong.
+    QTest::newRow("event ticket with a background and a thumbnail")
+            << "ueman-Event.pkpass" << 1 << QColor() << false
+            << QStringList{ QStringLiteral("background"), QStringLiteral("logo"), QStringLiteral("thumbnail") }
+            << fromMessage << true << QStringList{ QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile") } << false;
+    QTest::newRow("generic pass, Aztec with an ISO-8859-1 message")
+            << "aztec latin-1" << 1 << QColor() << true
+            << QStringList{ QStringLiteral("logo"), QStringLiteral("thumbnail") } << QByteArray("Gr\xfc\xdf"
+                                                                                                 "e, Zo\xeb")
+            << true << none << false;
+    QTest::newRow("event ticket, QR with a UTF-8 message full of URL delimiters")
+            << "qr utf-8" << 1 << QColor() << true << none
+            << QStringLiteral("https://tickets.example/?seat=12&row=4#\u20ac/%41 \u00e9\U0001F600").toUtf8() << true
+            << none << false;
+    QTest::newRow("store card, PDF417 in the older single form, no encoding named")
+            << "pdf417 unnamed" << 1 << QColor() << true << none << QByteArray("Caf\xe9 4711") << true << none << false;
+    QTest::newRow("voided coupon") << "voided" << 1 << QColor() << true << none << fromMessage << true << none << false;
+    QTest::newRow("expired train ticket with a footer")
+            << "expired train" << 1 << QColor() << true << QStringList{ QStringLiteral("footer") } << fromMessage << true
+            << none << false;
+    QTest::newRow("pass with nothing but its type, on a wallet's white")
+            << "bare" << 1 << QColor(Qt::white) << true << none << fromMessage << true << none << true;
+    QTest::newRow("barcode that Code 128 cannot carry")
+            << "undrawable" << 1 << QColor() << true << none << fromMessage << false << none << false;
+}
+
+void TestViewer::front()
+{
+    QFETCH(QString, file);
+    QFETCH(int, ratio);
+    QFETCH(QColor, colour);
+    QFETCH(bool, colourShows);
+    QFETCH(QStringList, images);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, drawable);
+    QFETCH(QStringList, errors);
+    QFETCH(bool, blank);
+
+    const QString fileName = path(file);
+    if (!QFile::exists(fileName))
+        QSKIP("the corpus is not here");
+    std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
+    QVERIFY(pass);
+
+    QVector<QPair<QString, QString>> environment;
+    if (ratio != 1)
+        environment.append({ QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio) });
+    const Rendering shown = render(fileName, {}, environment);
+    QCOMPARE(shown.errors, errors);
+    QCOMPARE(shown.exitCode, 0);
+
+    // A card is drawn, at the screen's density, on the backdrop.
+    const Shown *card = shown.find(QStringLiteral("front"));
+    QVERIFY(card);
+    QCOMPARE(card->rect.width(), 320);
+    QCOMPARE(shown.picture.size(), (card->rect.size() + QSize(2 * Backdrop, 2 * Backdrop)) * ratio);
+    const QRect inside = QRect(QPoint(Backdrop + 8, Backdrop + 8) * ratio, (card->rect.size() - QSize(16, 16)) * ratio);
+    const QColor cardColour = dominantColour(shown.picture, inside);
+    QVERIFY2(!isNear(shown.picture.pixel(2, 2), cardColour, 8), "the card does not stand out from the backdrop");
+    const int pixels = inside.width() * inside.height();
+    const int drawn = pixels - countNear(shown.picture, inside, cardColour, 40);
+    if (blank)
+        QCOMPARE(drawn, 0);
+    else
+        QVERIFY2(drawn > pixels / 50, "the card is blank");
+
+    // In the pass's colour, where no background image covers it.
+    if (colourShows) {
+        const QColor expected = colour.isValid() ? colour : pass->backgroundColor();
+        QVERIFY2(isNear(cardColour.rgb(), expected, 2),
+                 qPrintable(QStringLiteral("card %1, pass %2").arg(cardColour.name(), expected.name())));
+    }
+
+    // Every field of the front, with its label, value and alignment.
+    const QVector<QPair<QString, QVector<Field>>> sections{ { QStringLiteral("header"), pass->headerFields() },
+                                                            { QStringLiteral("primary"), pass->primaryFields() },
+                                                            { QStringLiteral("secondary"), pass->secondaryFields() },
+                                                            { QStringLiteral("auxiliary"), pass->auxiliaryFields() } };
+    for (const auto &section : sections) {
+        QHash<QString, int> seen;
+        for (const Field &field : section.second) {
+            const QString name = section.first + QLatin1Char('.') + field.key();
+            const int occurrence = seen[name]++;
+            const Shown *label = shown.find(name + QStringLiteral(".label"), occurrence);
+            const Shown *value = shown.find(name + QStringLiteral(".value"), occurrence);
+            QVERIFY2(label && value, qPrintable(name + QStringLiteral(" is not shown")));
+            QCOMPARE(label->text, field.label());
+            QCOMPARE(value->text, field.valueDisplayString());
+            QCOMPARE(value->alignment, alignmentName(field.textAlignment()));
+            QCOMPARE(label->alignment, value->alignment);
+            QVERIFY2(card->rect.contains(value->rect.topLeft()), qPrintable(name + QStringLiteral(" is off the card")));
+        }
+    }
+
+    // The images the pass type uses, at the screen's density; an image that is shown is
+    // really there in the picture.
+    for (const QString &baseName : { QStringLiteral("logo"), QStringLiteral("strip"), QStringLiteral("background"),
+                                     QStringLiteral("thumbnail"), QStringLiteral("footer") }) {
+        const Shown *image = shown.find(baseName);
+        QCOMPARE(image != nullptr, images.contains(baseName));
+        if (!image)
+            continue;
+        QSize pixels;
+        if (baseName == QLatin1String("background")) {
+            pixels = card->rect.size() * ratio;
+        } else {
+            const QImage original = pass->image(baseName, unsigned(ratio));
+            pixels = QSize(qRound(original.width() * ratio / original.devicePixelRatio()),
+                           qRound(original.height() * ratio / original.devicePixelRatio()));
+        }
+        QCOMPARE(image->text, QStringLiteral("image %1x%2").arg(pixels.width()).arg(pixels.height()));
+        // Decoding the package's PNG files here may draw libpng's remarks too.
+        const QStringList decoding = m_catcher->messages();
+        m_catcher->clear();
+        for (const QString &message : decoding)
+            QVERIFY2(errors.contains(message.mid(int(strlen("default: ")))), qPrintable(message));
+        const QRect area((image->rect.topLeft() + QPoint(Backdrop, Backdrop)) * ratio, image->rect.size() * ratio);
+        const int all = area.width() * area.height();
+        QVERIFY2(all > 0 && all - countNear(shown.picture, area, cardColour, 6) > all / 10,
+                 qPrintable(baseName + QStringLiteral(" does not show")));
+    }
+
+    // Between origin and destination of a boarding pass, the means of transport.
+    const Shown *transit = shown.find(QStringLiteral("transitType"));
+    const auto *boardingPass = qobject_cast<BoardingPass *>(pass.get());
+    QCOMPARE(transit != nullptr, boardingPass && pass->primaryFields().size() == 2);
+    if (transit)
+        QCOMPARE(transit->text, transitName(boardingPass->transitType()));
+
+    // A pass that can no longer be used says so, in red.
+    const QDateTime expiry = pass->expirationDate();
+    const QString state = pass->isVoided()                                                ? QStringLiteral("VOID")
+            : expiry.isValid() && expiry < QDateTime::currentDateTimeUtc() ? QStringLiteral("EXPIRED")
+                                                                                         : QString();
+    const Shown *mark = shown.find(QStringLiteral("stateMark"));
+    QCOMPARE(mark ? mark->text : QString(), state);
+    if (mark) {
+        const QRect area((mark->rect.topLeft() + QPoint(Backdrop, Backdrop)) * ratio, mark->rect.size() * ratio);
+        QVERIFY2(countNear(shown.picture, area, MarkRed, 24) > 100 * ratio * ratio, "the mark is not red");
+    }
+
+    // The first barcode in a known format scans to the pass's message, in the bytes of
+    // the encoding the pass names, with the alternative text under it.
+    const QVector<Barcode> barcodes = pass->barcodes();
+    QVERIFY(!barcodes.isEmpty() || file == QLatin1String("bare"));
+    if (barcodes.isEmpty()) {
+        QVERIFY(!shown.find(QStringLiteral("barcode")));
+        return;
+    }
+    const Barcode &barcode = barcodes.constFirst();
+    const Shown *altText = shown.find(QStringLiteral("barcodeText"));
+    QCOMPARE(altText ? altText->text : QString(), barcode.alternativeText());
+    if (!drawable) {
+        QVERIFY(!shown.find(QStringLiteral("barcode")));
+        QVERIFY(shown.find(QStringLiteral("barcodeProblem")));
+        return;
+    }
+    const Shown *symbol = shown.find(QStringLiteral("barcode"));
+    QVERIFY(symbol);
+    QVERIFY(!shown.find(QStringLiteral("barcodeProblem")));
+    // Aimed at the symbol, as a scanner is, with a margin of the card around it.
+    const QRect aim = QRect((symbol->rect.topLeft() + QPoint(Backdrop, Backdrop)) * ratio, symbol->rect.size() * ratio)
+                              .adjusted(-12 * ratio, -12 * ratio, 12 * ratio, 12 * ratio)
+                              .intersected(shown.picture.rect());
+    const Scanned scanned = scan(shown.picture.copy(aim), barcode.format());
+    QVERIFY2(scanned.valid, "the barcode does not scan");
+    QCOMPARE(scanned.format, barcode.format());
+    QCOMPARE(scanned.bytes.toHex(' '), (bytes.isNull() ? barcode.message().toLatin1() : bytes).toHex(' '));
+    QCOMPARE(scanned.text, barcode.message());
+}
+
+void TestViewer::back_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("firstCoordinates");
+
+    QTest::newRow("sample boarding pass") << "sample" << QStringLiteral("60.19390\u00b0\u00a0N, 11.10040\u00b0\u00a0E, 208 m");
+    QTest::newRow("coupon with change messages") << "uemanui-coupon.pkpass" << QString();
+    QTest::newRow("store card with locations and an empty change message")
+            << "pkpassvalidator-good.pkpass" << QStringLiteral("44.83582\u00b0\u00a0N, 0.57573\u00b0\u00a0W");
+    QTest::newRow("voided coupon") << "voided" << QString();
+}
+
+void TestViewer::back()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, firstCoordinates);
+
+    const QString fileName = path(file);
+    if (!QFile::exists(fileName))
+        QSKIP("the corpus is not here");
+    std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
+    QVERIFY(pass);
+
+    const Rendering shown = render(fileName, { QStringLiteral("--back") });
+    QCOMPARE(shown.errors, QStringList());
+    QCOMPARE(shown.exitCode, 0);
+    const Shown *card = shown.find(QStringLiteral("back"));
+    QVERIFY(card);
+    QVERIFY(!shown.find(QStringLiteral("front")));
+    QVERIFY(!shown.picture.isNull());
+    const QRect corner(QPoint(Backdrop + 8, Backdrop + 8), QSize(4, 4));
+    QCOMPARE(dominantColour(shown.picture, corner).rgb(), pass->backgroundColor().rgb());
+
+    // Each back field, and the notice a wallet shows when its value changes.
+    QHash<QString, int> seen;
+    for (const Field &field : pass->backFields()) {
+        const QString name = QStringLiteral("back.") + field.key();
+        const int occurrence = seen[name]++;
+        const Shown *label = shown.find(name + QStringLiteral(".label"), occurrence);
+        const Shown *value = shown.find(name + QStringLiteral(".value"), occurrence);
+        QVERIFY2(label && value, qPrintable(name + QStringLiteral(" is not shown")));
+        QCOMPARE(label->text, field.label());
+        QCOMPARE(value->text, field.valueDisplayString());
+        QCOMPARE(value->alignment, alignmentName(field.textAlignment()));
+        const Shown *notice = shown.find(name + QStringLiteral(".changeMessage"), occurrence);
+        QCOMPARE(notice ? notice->text : QString(),
+                 field.changeMessage().isEmpty() ? QString() : QStringLiteral("When it changes: ") + field.changeMessage());
+    }
+
+    // The notices of the fields on the front.
+    const QVector<Field> front = pass->headerFields() + pass->primaryFields() + pass->secondaryFields()
+            + pass->auxiliaryFields();
+    int notices = 0;
+    for (const Field &field : front) {
+        if (field.changeMessage().isEmpty())
+            continue;
+        const Shown *notice = shown.find(QStringLiteral("notice.") + field.key());
+        QVERIFY(notice);
+        QCOMPARE(notice->text, (field.label().isEmpty() ? QString() : field.label() + QStringLiteral(": "))
+                         + field.changeMessage());
+        ++notices;
+    }
+    QCOMPARE(int(std::count_if(shown.items.cbegin(), shown.items.cend(),
+                               [](const Shown &item) { return item.name.startsWith(QLatin1String("notice.")); })),
+             notices);
+
+    // Dates, in the user's locale, and the void state.
+    const QVector<QPair<QString, QDateTime>> dates{ { QStringLiteral("relevantDate"), pass->relevantDate() },
+                                                    { QStringLiteral("expirationDate"), pass->expirationDate() } };
+    for (const auto &date : dates) {
+        const Shown *item = shown.find(date.first);
+        QCOMPARE(item != nullptr, date.second.isValid());
+        if (item)
+            QVERIFY2(item->text.contains(QString::number(date.second.toUTC().date().year())), qPrintable(item->text));
+    }
+    QCOMPARE(shown.find(QStringLiteral("voided")) != nullptr, pass->isVoided());
+
+    // Where the pass is relevant.
+    const QVector<Location> locations = pass->locations();
+    for (int i = 0; i < locations.size(); ++i) {
+        const QString name = QStringLiteral("location.%1.").arg(i);
+        const Shown *text = shown.find(name + QStringLiteral("text"));
+        QCOMPARE(text ? text->text : QString(), locations.at(i).relevantText());
+        QCOMPARE(shown.find(name + QStringLiteral("coordinates")) != nullptr,
+                 !qIsNaN(locations.at(i).latitude()) && !qIsNaN(locations.at(i).longitude()));
+    }
+    if (!firstCoordinates.isEmpty()) {
+        const Shown *coordinates = shown.find(QStringLiteral("location.0.coordinates"));
+        QVERIFY(coordinates);
+        QCOMPARE(coordinates->text, firstCoordinates);
+    }
+    QVERIFY(!shown.find(QStringLiteral("location.%1.text").arg(locations.size())));
+
+    const Shown *organization = shown.find(QStringLiteral("organizationName"));
+    QVERIFY(organization);
+    QCOMPARE(organization->text, pass->organizationName());
+    const Shown *serial = shown.find(QStringLiteral("serialNumber"));
+    QCOMPARE(serial ? serial->text : QString(),
+             pass->serialNumber().isEmpty() ? QString() : QStringLiteral("Serial number: ") + pass->serialNumber());
+}
+
+void TestViewer::layoutDirection_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QString>("gate"); // the translated label
+
+    QTest::newRow("English, left to right") << "en_GB.UTF-8" << false << "Gate";
+    QTest::newRow("Hebrew, right to left") << "he_IL.UTF-8" << true << QStringLiteral("\u05e9\u05e2\u05e8");
+}
+
+void TestViewer::layoutDirection()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QString, gate);
+
+    const Rendering shown = render(path(QStringLiteral("languages")), {},
+                                   { { QStringLiteral("LC_ALL"), locale }, { QStringLiteral("LANGUAGE"), QString() },
+                                     { QStringLiteral("LANG"), QString() } });
+    QCOMPARE(shown.errors, QStringList());
+    QCOMPARE(shown.exitCode, 0);
+    auto item = [&shown](const char *name) {
+        const Shown *found = shown.find(QString::fromLatin1(name));
+        return found ? *found : Shown{ QString::fromLatin1(name) + QStringLiteral(" missing"), QRect(), QString(), QString() };
+    };
+
+    // The catalog of the user's language.
+    QCOMPARE(item("header.first.label").text, gate);
+
+    // Natural alignment follows the language; the pass's own alignments stay as they are.
+    const QString natural = rightToLeft ? QStringLiteral("right") : QStringLiteral("left");
+    QCOMPARE(item("header.first.value").alignment, natural);
+    QCOMPARE(item("primary.natural.value").alignment, natural);
+    QCOMPARE(item("secondary.left.value").alignment, QStringLiteral("left"));
+    QCOMPARE(item("secondary.centre.value").alignment, QStringLiteral("center"));
+    QCOMPARE(item("secondary.right.value").alignment, QStringLiteral("right"));
+
+    // The layout reads in the language's direction: the logo at its start, the first field
+    // of a row before the second.
+    const int middle = item("front").rect.width() / 2;
+    QCOMPARE(item("logo").rect.center().x() > middle, rightToLeft);
+    QCOMPARE(item("header.first.value").rect.x() > item("header.second.value").rect.x(), rightToLeft);
+    QCOMPARE(item("secondary.left.value").rect.x() > item("secondary.right.value").rect.x(), rightToLeft);
+}
+
+void TestViewer::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("errors");
+
+    const QString broken = path(QStringLiteral("broken json"));
+    QTest::newRow("no file") << QStringList() << 2
+                             << QStringList{ QStringLiteral("tolvane-viewer: give exactly one pass package"),
+                                             QStringLiteral("tolvane-viewer: run 'tolvane-viewer --help' for the options") };
+    QTest::newRow("unknown option") << QStringList{ QStringLiteral("--colour"), broken } << 2
+                                    << QStringList{ QStringLiteral("tolvane-viewer: Unknown option 'colour'."),
+                                                    QStringLiteral("tolvane-viewer: run 'tolvane-viewer --help' for the options") };
+    QTest::newRow("pass.json that does not parse")
+            << QStringList{ broken } << 1
+            << QStringList{ QStringLiteral("tolvane: Error parsing pass.json: \"unterminated object\" 32"),
+                            QStringLiteral("tolvane: JSON syntax workarounds didn't help either: \"unterminated object\" 32"),
+                            QStringLiteral("tolvane-viewer: %1 is not a pass package that can be shown (the reason is above)")
+                                    .arg(broken) };
+    const QString missing = m_dir.filePath(QStringLiteral("missing.pkpass"));
+    QTest::newRow("no such file") << QStringList{ missing } << 1
+                                  << QStringList{ QStringLiteral("tolvane: Failed to open \"%1\" : \"No such file or directory\"")
+                                                          .arg(missing),
+                                                  QStringLiteral("tolvane-viewer: %1 is not a pass package that can be shown (the reason is above)")
+                                                          .arg(missing) };
+    QTest::newRow("screenshot where no OpenGL can render")
+            << QStringList{ path(QStringLiteral("sample")), QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("never.png")) }
+            << 1
+            << QStringList{ QStringLiteral("tolvane-viewer: the platform 'offscreen' cannot render the card; run under a "
+                                           "display, for example xvfb-run") };
+}
+
+void TestViewer::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, errors);
+
+    // None of these gets as far as a window, so no display is needed; were one to open,
+    // the offscreen platform would keep it invisible until the timeout fails the row.
+    QProcessEnvironment environment = viewerEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOLVANE_VIEWER), arguments);
+    QVERIFY(process.waitForFinished(ProcessTimeoutMs));
+    QCOMPARE(lines(process.readAllStandardError()), errors);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("never.png"))));
+}
+
+QTEST_GUILESS_MAIN(TestViewer)
+
+#include "tst_viewer.moc"
