@@ -2,7 +2,8 @@
 # Cross-builds the library and every test suite for 32-bit ARM (Debian armhf) and runs
 # the whole suite under qemu-user. Installs what is missing first (through sudo when
 # not root).
-# Usage: scripts/cross-armhf.sh   (build directory: $TOLVANE_ARMHF_BUILD_DIR or build/armhf)
+# Usage: scripts/cross-armhf.sh   (build directory: $TOLVANE_ARMHF_BUILD_DIR or build/armhf;
+#        TOLVANE_ARMHF_EXAMPLES=1 builds and tests the examples too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +41,11 @@ target_packages=(
     qtdeclarative5-dev:armhf
     qml-module-qttest:armhf qml-module-qtquick2:armhf
 )
+examples=OFF
+if [ "${TOLVANE_ARMHF_EXAMPLES:-0}" = 1 ]; then
+    examples=ON
+    target_packages+=(libzxing-dev:armhf)
+fi
 
 mapfile -t missing_host < <(missing_of "${host_packages[@]}")
 mapfile -t missing_target < <(missing_of "${target_packages[@]}")
@@ -64,17 +70,19 @@ fi
 phase install
 
 build=${TOLVANE_ARMHF_BUILD_DIR:-build/armhf}
-# Benchmarks measure speed, which emulation does not show; the examples are run by no
-# test and would need more armhf packages (zxing-cpp). Both stay off to keep the cross
-# step short. The tools stay on: the build draws the sample pass's images with one
-# (through the emulator) and the tests run the inspector.
+# Benchmarks measure speed, which emulation does not show. The examples are not the
+# library, and the viewer's suites need zxing-cpp for armhf, whose PDF417 writer there
+# (1.4.0 in Debian 12) gets data with a run of six or more bytes above 0x7F wrong: the
+# symbol is unreadable or reads back as other bytes. They stay off unless asked for.
+# The tools stay on: the build draws the sample pass's images with one (through the
+# emulator) and the tests run the inspector.
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-armhf.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTOLVANE_BUILD_TESTS=ON \
     -DTOLVANE_BUILD_TOOLS=ON \
     -DTOLVANE_BUILD_BENCHMARKS=OFF \
-    -DTOLVANE_BUILD_EXAMPLES=OFF \
+    -DTOLVANE_BUILD_EXAMPLES=$examples \
     -DTOLVANE_BUILD_FUZZERS=OFF
 cmake --build "$build" --parallel "$(nproc)"
 phase build
