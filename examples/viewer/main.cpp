@@ -5,20 +5,16 @@
 // Exit status: 0 on success, 1 when the pass was refused or a picture could not be taken,
 // 2 for bad arguments.
 
-#include "imageproviders.h"
+#include "cardview.h"
 #include "snapshot.h"
 
-#include <tolvane/barcode.h>
-#include <tolvane/boardingpass.h>
 #include <tolvane/pass.h>
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtGui/QGuiApplication>
-#include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
-#include <QtQml/qqml.h>
 #include <QtQuick/QQuickView>
 
 #include <cstdio>
@@ -103,24 +99,10 @@ int main(int argc, char **argv)
         return ExitFailed;
     }
 
-    // The enumerations by name (Pass.Coupon, BoardingPass.Air, Barcode.QR) in the QML.
-    const QString reason = QStringLiteral("passes are loaded in C++");
-    qmlRegisterUncreatableType<Tolvane::Pass>("Tolvane", 1, 0, "Pass", reason);
-    qmlRegisterUncreatableType<Tolvane::BoardingPass>("Tolvane", 1, 0, "BoardingPass", reason);
-    qmlRegisterUncreatableType<Tolvane::Barcode>("Tolvane", 1, 0, "Barcode", reason);
-
     QQuickView view;
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
-    view.engine()->addImageProvider(QStringLiteral("pass"), new Viewer::PassImageProvider(pass.get()));
-    view.engine()->addImageProvider(QStringLiteral("barcode"), new Viewer::BarcodeImageProvider);
-    QQmlEngine::setObjectOwnership(pass.get(), QQmlEngine::CppOwnership);
-    view.rootContext()->setContextProperty(QStringLiteral("pass"), pass.get());
-    view.rootContext()->setContextProperty(QStringLiteral("viewerStartsOnBack"), parser.isSet(backOption));
-    view.setResizeMode(QQuickView::SizeViewToRootObject);
-    view.setColor(QColor(0xdc, 0xdf, 0xe4));
     view.setTitle(QStringLiteral("%1 - %2").arg(QFileInfo(files.constFirst()).fileName(), QCoreApplication::applicationName()));
-    view.setSource(QUrl(QStringLiteral("qrc:/viewer/Main.qml")));
-    if (view.status() != QQuickView::Ready) {
+    if (!Viewer::showPass(&view, pass.get(), parser.isSet(backOption))) {
         complain(QStringLiteral("the card could not be built"));
         return ExitFailed;
     }
@@ -128,6 +110,8 @@ int main(int argc, char **argv)
     if (snapshot)
         Viewer::snapshotWhenShown(&view, screenshotFile, printTexts);
     view.show();
+    // Without a window manager (under Xvfb) nothing else gives the window the keyboard.
+    view.requestActivate();
     // The view, declared after the pass, goes first: nothing reads a deleted pass.
     return app.exec();
 }

@@ -128,7 +128,7 @@ Rectangle {
                 objectName: "relevantDate"
                 width: content.width
                 visible: card.isValidDate(pass.relevantDate)
-                text: visible ? qsTr("Relevant: %1").arg(card.formatDate(pass.relevantDate)) : ""
+                text: card.isValidDate(pass.relevantDate) ? qsTr("Relevant: %1").arg(card.formatDate(pass.relevantDate)) : ""
                 color: card.style.foreground
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
@@ -138,7 +138,7 @@ Rectangle {
                 objectName: "expirationDate"
                 width: content.width
                 visible: card.isValidDate(pass.expirationDate)
-                text: visible ? qsTr("Expires: %1").arg(card.formatDate(pass.expirationDate)) : ""
+                text: card.isValidDate(pass.expirationDate) ? qsTr("Expires: %1").arg(card.formatDate(pass.expirationDate)) : ""
                 color: card.style.foreground
                 font.pixelSize: 12
                 wrapMode: Text.Wrap

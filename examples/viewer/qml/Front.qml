@@ -186,7 +186,9 @@ Rectangle {
         Item {
             id: primary
             width: parent.width
-            visible: !card.usesStrip && !card.showsTransit && (primaryFields.visible || thumbnail.shown)
+            // Reading a child's visible here would read false while the back is shown, and
+            // keep the section hidden once the card is turned back.
+            visible: !card.usesStrip && !card.showsTransit && (primaryFields.fields.length > 0 || thumbnail.shown)
             height: Math.max(primaryFields.height, thumbnail.height)
 
             FieldRow {

@@ -7,6 +7,8 @@ Rectangle {
     id: root
 
     property bool showsBack: viewerStartsOnBack
+    // While the card turns, it takes no new turn.
+    readonly property bool turning: turnAnimation.running
     readonly property int margin: 16
     readonly property Item side: showsBack ? back : front
 
@@ -15,6 +17,8 @@ Rectangle {
     height: Math.min(side.height + 2 * margin, Math.max(Screen.desktopAvailableHeight - 48, 200))
     color: "#dcdfe4"
     focus: true
+    // Keys come to the card even before a window manager hands the window the focus.
+    Component.onCompleted: forceActiveFocus()
 
     LayoutMirroring.enabled: cardStyle.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -24,8 +28,8 @@ Rectangle {
     Keys.onEscapePressed: Qt.quit()
 
     function turn() {
-        if (!turning.running)
-            turning.start()
+        if (!turnAnimation.running)
+            turnAnimation.start()
     }
 
     CardStyle {
@@ -74,7 +78,7 @@ Rectangle {
     }
 
     SequentialAnimation {
-        id: turning
+        id: turnAnimation
         NumberAnimation { target: rotation; property: "angle"; from: 0; to: 90; duration: 140; easing.type: Easing.InQuad }
         ScriptAction { script: { root.showsBack = !root.showsBack; scroller.contentY = 0 } }
         NumberAnimation { target: rotation; property: "angle"; from: -90; to: 0; duration: 140; easing.type: Easing.OutQuad }
