@@ -27,17 +27,17 @@ bool symbologyFor(Tolvane::Barcode::Format format, Symbology *out)
 {
     switch (format) {
     case Tolvane::Barcode::QR:
-        *out = { ZXing::BarcodeFormat::QRCode, 4 };
+        *out = {ZXing::BarcodeFormat::QRCode, 4};
         return true;
     case Tolvane::Barcode::PDF417:
-        *out = { ZXing::BarcodeFormat::PDF417, 2 };
+        *out = {ZXing::BarcodeFormat::PDF417, 2};
         return true;
     case Tolvane::Barcode::Aztec:
         // Aztec needs no quiet zone; a little keeps the finder clear of the box's edge.
-        *out = { ZXing::BarcodeFormat::Aztec, 2 };
+        *out = {ZXing::BarcodeFormat::Aztec, 2};
         return true;
     case Tolvane::Barcode::Code128:
-        *out = { ZXing::BarcodeFormat::Code128, 10 };
+        *out = {ZXing::BarcodeFormat::Code128, 10};
         return true;
     case Tolvane::Barcode::Invalid:
         break;

@@ -35,7 +35,7 @@ QImage nothing(QSize *size)
 
 bool isPassImage(const QString &baseName)
 {
-    for (const char *known : { "icon", "logo", "strip", "background", "footer", "thumbnail" }) {
+    for (const char *known : {"icon", "logo", "strip", "background", "footer", "thumbnail"}) {
         if (baseName == QLatin1String(known))
             return true;
     }
@@ -64,8 +64,8 @@ QImage cardBackground(const QImage &image, const QSize &points, qreal radius, un
     if (target.width() > MaxPixels || target.height() > MaxPixels)
         return QImage();
     QImage filled = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    filled = filled.copy(QRect(QPoint((filled.width() - target.width()) / 2, (filled.height() - target.height()) / 2),
-                               target));
+    filled = filled.copy(
+        QRect(QPoint((filled.width() - target.width()) / 2, (filled.height() - target.height()) / 2), target));
     filled.setDevicePixelRatio(1);
     blurImage(filled, std::max(2, target.width() / 40));
 
@@ -88,7 +88,7 @@ void boxBlurLine(QRgb *pixels, int count, int stride, int radius, QVector<QRgb> 
     for (int i = 0; i < count; ++i)
         scratch[i] = pixels[i * stride];
     const int window = 2 * radius + 1;
-    int sums[4] = { 0, 0, 0, 0 };
+    int sums[4] = {0, 0, 0, 0};
     auto add = [&sums](QRgb p, int sign) {
         sums[0] += sign * qAlpha(p);
         sums[1] += sign * qRed(p);
@@ -128,8 +128,7 @@ void blurImage(QImage &image, int radius)
 }
 
 PassImageProvider::PassImageProvider(const Tolvane::Pass *pass)
-    : QQuickImageProvider(QQuickImageProvider::Image)
-    , m_pass(pass)
+    : QQuickImageProvider(QQuickImageProvider::Image), m_pass(pass)
 {
 }
 
@@ -180,10 +179,7 @@ QImage PassImageProvider::requestImage(const QString &id, QSize *size, const QSi
     return image;
 }
 
-BarcodeImageProvider::BarcodeImageProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image)
-{
-}
+BarcodeImageProvider::BarcodeImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
 
 QImage BarcodeImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {

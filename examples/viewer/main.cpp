@@ -27,7 +27,8 @@ constexpr int ExitUsage = 2;
 
 void complain(const QString &text)
 {
-    const QByteArray bytes = (QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes
+        = (QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
@@ -59,12 +60,13 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption backOption(QStringLiteral("back"), QStringLiteral("Start with the back of the card."));
     const QCommandLineOption screenshotOption(
-            QStringLiteral("screenshot"),
-            QStringLiteral("Render the card to the PNG file OUT and exit. Needs a display with OpenGL (xvfb-run works)."),
-            QStringLiteral("OUT"));
+        QStringLiteral("screenshot"),
+        QStringLiteral("Render the card to the PNG file OUT and exit. Needs a display with OpenGL (xvfb-run works)."),
+        QStringLiteral("OUT"));
     const QCommandLineOption textsOption(
-            QStringLiteral("texts"),
-            QStringLiteral("Once rendered, print what the card shows, one item a line (name, place, alignment, text), and exit."));
+        QStringLiteral("texts"),
+        QStringLiteral(
+            "Once rendered, print what the card shows, one item a line (name, place, alignment, text), and exit."));
     parser.addOption(backOption);
     parser.addOption(screenshotOption);
     parser.addOption(textsOption);
@@ -89,19 +91,21 @@ int main(int argc, char **argv)
     const QString platform = QGuiApplication::platformName();
     if (snapshot && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
         complain(QStringLiteral("the platform '%1' cannot render the card; run under a display, for example xvfb-run")
-                         .arg(platform));
+                     .arg(platform));
         return ExitFailed;
     }
 
     std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromFile(files.constFirst()));
     if (!pass) {
-        complain(QStringLiteral("%1 is not a pass package that can be shown (the reason is above)").arg(files.constFirst()));
+        complain(
+            QStringLiteral("%1 is not a pass package that can be shown (the reason is above)").arg(files.constFirst()));
         return ExitFailed;
     }
 
     QQuickView view;
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
-    view.setTitle(QStringLiteral("%1 - %2").arg(QFileInfo(files.constFirst()).fileName(), QCoreApplication::applicationName()));
+    view.setTitle(
+        QStringLiteral("%1 - %2").arg(QFileInfo(files.constFirst()).fileName(), QCoreApplication::applicationName()));
     if (!Viewer::showPass(&view, pass.get(), parser.isSet(backOption))) {
         complain(QStringLiteral("the card could not be built"));
         return ExitFailed;

@@ -65,12 +65,12 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
             text = escaped(item->property("text").toString());
         }
         lines.append(QStringLiteral("%1\t%2,%3,%4,%5\t%6\t%7")
-                             .arg(item->objectName())
-                             .arg(qRound(rect.x()))
-                             .arg(qRound(rect.y()))
-                             .arg(qRound(rect.width()))
-                             .arg(qRound(rect.height()))
-                             .arg(alignmentName(item->property("effectiveHorizontalAlignment")), text));
+                         .arg(item->objectName())
+                         .arg(qRound(rect.x()))
+                         .arg(qRound(rect.y()))
+                         .arg(qRound(rect.width()))
+                         .arg(qRound(rect.height()))
+                         .arg(alignmentName(item->property("effectiveHorizontalAlignment")), text));
     }
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
@@ -97,7 +97,10 @@ QStringList describeCard(QQuickItem *root)
 {
     QStringList lines;
     if (QQuickItem *side = root ? visibleSide(root) : nullptr) {
-        lines.append(QStringLiteral("%1\t0,0,%2,%3\t-\t").arg(side->objectName()).arg(qRound(side->width())).arg(qRound(side->height())));
+        lines.append(QStringLiteral("%1\t0,0,%2,%3\t-\t")
+                         .arg(side->objectName())
+                         .arg(qRound(side->width()))
+                         .arg(qRound(side->height())));
         describe(side, side, lines);
     }
     return lines;
@@ -115,27 +118,30 @@ void snapshotWhenShown(QQuickWindow *window, const QString &screenshotFile, bool
     // frameSwapped comes from the render thread; the queued calls run in the window's own,
     // and more frames may have been queued before the first call runs.
     auto done = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
-        if (*done)
-            return;
-        *done = true;
-        timeout->stop();
-        if (!screenshotFile.isEmpty()) {
-            // Renders the scene once more and reads it back, at the window's device pixels.
-            const QImage picture = window->grabWindow();
-            if (picture.isNull()) {
-                fail(QStringLiteral("the window could not be read back"));
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [=] {
+            if (*done)
                 return;
+            *done = true;
+            timeout->stop();
+            if (!screenshotFile.isEmpty()) {
+                // Renders the scene once more and reads it back, at the window's device pixels.
+                const QImage picture = window->grabWindow();
+                if (picture.isNull()) {
+                    fail(QStringLiteral("the window could not be read back"));
+                    return;
+                }
+                if (!picture.save(screenshotFile, "PNG")) {
+                    fail(QStringLiteral("cannot write %1").arg(screenshotFile));
+                    return;
+                }
             }
-            if (!picture.save(screenshotFile, "PNG")) {
-                fail(QStringLiteral("cannot write %1").arg(screenshotFile));
-                return;
-            }
-        }
-        if (printTexts)
-            writeTo(stdout, describeCard(window->contentItem()).join(QLatin1Char('\n')) + QLatin1Char('\n'));
-        QCoreApplication::exit(0);
-    }, Qt::QueuedConnection);
+            if (printTexts)
+                writeTo(stdout, describeCard(window->contentItem()).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Viewer

@@ -69,7 +69,9 @@ QString unescaped(const QString &text)
     for (int i = 0; i < text.size(); ++i) {
         if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
             const QChar next = text.at(++i);
-            out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next == QLatin1Char('t') ? QChar(QLatin1Char('\t')) : next;
+            out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                : next == QLatin1Char('t')  ? QChar(QLatin1Char('\t'))
+                                            : next;
         } else {
             out += text.at(i);
         }
@@ -88,9 +90,9 @@ QVector<Shown> parseTexts(const QByteArray &output)
         const QStringList numbers = parts.at(1).split(QLatin1Char(','));
         if (numbers.size() != 4)
             continue;
-        items.append({ parts.at(0),
-                       QRect(numbers.at(0).toInt(), numbers.at(1).toInt(), numbers.at(2).toInt(), numbers.at(3).toInt()),
-                       parts.at(2), unescaped(parts.at(3)) });
+        items.append({parts.at(0),
+                      QRect(numbers.at(0).toInt(), numbers.at(1).toInt(), numbers.at(2).toInt(), numbers.at(3).toInt()),
+                      parts.at(2), unescaped(parts.at(3))});
     }
     return items;
 }
@@ -112,7 +114,7 @@ QString alignmentName(Qt::Alignment alignment)
 bool isNear(QRgb pixel, const QColor &colour, int tolerance)
 {
     return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
-            && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+        && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
 QColor dominantColour(const QImage &picture, const QRect &area)
@@ -172,10 +174,9 @@ Scanned scan(const QImage &picture, Barcode::Format expected)
     case Barcode::Invalid:
         break;
     }
-    const ZXing::Result result = ZXing::ReadBarcode(
-            ZXing::ImageView(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                             int(gray.bytesPerLine())),
-            hints);
+    const ZXing::Result result = ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(),
+                                                                     ZXing::ImageFormat::Lum, int(gray.bytesPerLine())),
+                                                    hints);
     Scanned scanned;
     scanned.valid = result.isValid();
     scanned.format = result.isValid() ? expected : Barcode::Invalid;
@@ -252,8 +253,8 @@ void TestViewer::initTestCase()
                                 {"key": "level", "label": "Level", "value": "Gold",
                                  "textAlignment": "PKTextAlignmentRight"}]
         }})json",
-            { { QStringLiteral("logo.png"), png(60, 20, QColor(250, 200, 0)) },
-              { QStringLiteral("thumbnail.png"), png(60, 60, QColor(0, 128, 128)) } });
+            {{QStringLiteral("logo.png"), png(60, 20, QColor(250, 200, 0))},
+             {QStringLiteral("thumbnail.png"), png(60, 60, QColor(0, 128, 128))}});
     fixture(QStringLiteral("qr utf-8"), R"json({
         "formatVersion": 1, "serialNumber": "E-1", "backgroundColor": "#5a1f7a",
         "barcodes": [{"format": "PKBarcodeFormatQR",
@@ -278,14 +279,15 @@ void TestViewer::initTestCase()
             "primaryFields": [{"key": "from", "label": "Berlin", "value": "BER"},
                               {"key": "to", "label": "Hamburg", "value": "HAM",
                                "textAlignment": "PKTextAlignmentRight"}]}})json",
-            { { QStringLiteral("footer.png"), png(200, 15, QColor(255, 0, 255)) } });
+            {{QStringLiteral("footer.png"), png(200, 15, QColor(255, 0, 255))}});
     fixture(QStringLiteral("bare"), R"json({"formatVersion": 1, "generic": {}})json");
     fixture(QStringLiteral("undrawable"), R"json({
         "formatVersion": 1, "backgroundColor": "rgb(90, 90, 90)",
         "barcodes": [{"format": "PKBarcodeFormatCode128", "message": "Zo\u00eb", "messageEncoding": "iso-8859-1",
                       "altText": "Zo\u00eb"}],
         "generic": {}})json");
-    fixture(QStringLiteral("languages"), R"json({
+    fixture(
+        QStringLiteral("languages"), R"json({
         "formatVersion": 1, "serialNumber": "L-1", "backgroundColor": "rgb(250, 250, 250)",
         "generic": {
             "headerFields": [{"key": "first", "label": "gate", "value": "A1"},
@@ -297,10 +299,9 @@ void TestViewer::initTestCase()
                                 {"key": "right", "label": "Right", "value": "R",
                                  "textAlignment": "PKTextAlignmentRight"}]
         }})json",
-            { { QStringLiteral("logo.png"), png(40, 40, QColor(0, 0, 200)) },
-              { QStringLiteral("en.lproj/pass.strings"), QByteArray("\"gate\" = \"Gate\";\n") },
-              { QStringLiteral("he.lproj/pass.strings"),
-                QStringLiteral("\"gate\" = \"\u05e9\u05e2\u05e8\";\n").toUtf8() } });
+        {{QStringLiteral("logo.png"), png(40, 40, QColor(0, 0, 200))},
+         {QStringLiteral("en.lproj/pass.strings"), QByteArray("\"gate\" = \"Gate\";\n")},
+         {QStringLiteral("he.lproj/pass.strings"), QStringLiteral("\"gate\" = \"\u05e9\u05e2\u05e8\";\n").toUtf8()}});
     fixture(QStringLiteral("broken json"), R"json({"formatVersion": 1, "generic": )json");
 
     // The viewer's stderr is compared line by line; this suite's own library use is too.
@@ -323,7 +324,8 @@ QString TestViewer::path(const QString &name) const
     return CorpusDir + QLatin1Char('/') + name;
 }
 
-QString TestViewer::fixture(const QString &name, const QByteArray &json, const QVector<QPair<QString, QByteArray>> &files)
+QString TestViewer::fixture(const QString &name, const QByteArray &json,
+                            const QVector<QPair<QString, QByteArray>> &files)
 {
     QString fileName = name;
     fileName.replace(QLatin1Char(' '), QLatin1Char('-'));
@@ -349,9 +351,10 @@ Rendering TestViewer::render(const QString &file, const QStringList &options,
                              const QVector<QPair<QString, QString>> &environment)
 {
     QString tag = QString::fromUtf8(QTest::currentTestFunction()) + QLatin1Char('-')
-            + QString::fromUtf8(QTest::currentDataTag());
+        + QString::fromUtf8(QTest::currentDataTag());
     tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
-    const QString picture = QDir::current().absoluteFilePath(QStringLiteral("screenshots/") + tag + QStringLiteral(".png"));
+    const QString picture
+        = QDir::current().absoluteFilePath(QStringLiteral("screenshots/") + tag + QStringLiteral(".png"));
     QFile::remove(picture);
 
     QProcessEnvironment processEnvironment = viewerEnvironment();
@@ -364,10 +367,10 @@ Rendering TestViewer::render(const QString &file, const QStringList &options,
     QProcess process;
     process.setProcessEnvironment(processEnvironment);
     process.start(QStringLiteral(TOLVANE_XVFB_RUN),
-                  QStringList{ QStringLiteral("-a"), QStringLiteral("-s"),
-                               QStringLiteral("-screen 0 1280x3000x24 -nolisten tcp"), QStringLiteral(TOLVANE_VIEWER),
-                               file, QStringLiteral("--screenshot"), picture, QStringLiteral("--texts") }
-                          + options);
+                  QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                              QStringLiteral("-screen 0 1280x3000x24 -nolisten tcp"), QStringLiteral(TOLVANE_VIEWER),
+                              file, QStringLiteral("--screenshot"), picture, QStringLiteral("--texts")}
+                      + options);
     Rendering rendering;
     if (!process.waitForFinished(ProcessTimeoutMs)) {
         process.kill();
@@ -386,50 +389,51 @@ void TestViewer::front_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("ratio");
-    QTest::addColumn<QColor>("colour");        // of the card; invalid: the pass's backgroundColor
-    QTest::addColumn<bool>("colourShows");     // false where a background image covers it
-    QTest::addColumn<QStringList>("images");   // the pass images the card shows
-    QTest::addColumn<QByteArray>("bytes");     // the barcode's payload; null: the message in ISO-8859-1
+    QTest::addColumn<QColor>("colour"); // of the card; invalid: the pass's backgroundColor
+    QTest::addColumn<bool>("colourShows"); // false where a background image covers it
+    QTest::addColumn<QStringList>("images"); // the pass images the card shows
+    QTest::addColumn<QByteArray>("bytes"); // the barcode's payload; null: the message in ISO-8859-1
     QTest::addColumn<bool>("drawable");
-    QTest::addColumn<QStringList>("errors");   // on the viewer's stderr
-    QTest::addColumn<bool>("blank");           // nothing on the card to show
+    QTest::addColumn<QStringList>("errors"); // on the viewer's stderr
+    QTest::addColumn<bool>("blank"); // nothing on the card to show
 
     const QStringList none;
-    const QStringList logo{ QStringLiteral("logo") };
+    const QStringList logo{QStringLiteral("logo")};
     const QByteArray fromMessage;
-    QTest::newRow("sample boarding pass") << "sample" << 1 << QColor() << true << logo << fromMessage << true << none << false;
+    QTest::newRow("sample boarding pass")
+        << "sample" << 1 << QColor() << true << logo << fromMessage << true << none << false;
     QTest::newRow("sample boarding pass at device pixel ratio 2")
-            << "sample" << 2 << QColor() << true << logo << fromMessage << true << none << false;
-    QTest::newRow("coupon, QR code") << "uemanui-coupon.pkpass" << 1 << QColor() << true << logo << fromMessage
-                                     << true << none << false;
+        << "sample" << 2 << QColor() << true << logo << fromMessage << true << none << false;
+    QTest::newRow("coupon, QR code") << "uemanui-coupon.pkpass" << 1 << QColor() << true << logo << fromMessage << true
+                                     << none << false;
     QTest::newRow("store card with a strip and a Code 128 barcode")
-            << "pkpassvalidator-good.pkpass" << 1 << QColor() << true
-            << QStringList{ QStringLiteral("logo"), QStringLiteral("strip") } << fromMessage << true << none << false;
+        << "pkpassvalidator-good.pkpass" << 1 << QColor() << true
+        << QStringList{QStringLiteral("logo"), QStringLiteral("strip")} << fromMessage << true << none << false;
     // The background image fills the card, so the background colour shows nowhere; the
     // package's PNG files carry a colour profile that libpng finds wrong.
     QTest::newRow("event ticket with a background and a thumbnail")
-            << "ueman-Event.pkpass" << 1 << QColor() << false
-            << QStringList{ QStringLiteral("background"), QStringLiteral("logo"), QStringLiteral("thumbnail") }
-            << fromMessage << true << QStringList{ QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile") } << false;
+        << "ueman-Event.pkpass" << 1 << QColor() << false
+        << QStringList{QStringLiteral("background"), QStringLiteral("logo"), QStringLiteral("thumbnail")} << fromMessage
+        << true << QStringList{QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile")} << false;
     QTest::newRow("generic pass, Aztec with an ISO-8859-1 message")
-            << "aztec latin-1" << 1 << QColor() << true
-            << QStringList{ QStringLiteral("logo"), QStringLiteral("thumbnail") } << QByteArray("Gr\xfc\xdf"
-                                                                                                 "e, Zo\xeb")
-            << true << none << false;
+        << "aztec latin-1" << 1 << QColor() << true << QStringList{QStringLiteral("logo"), QStringLiteral("thumbnail")}
+        << QByteArray("Gr\xfc\xdf"
+                      "e, Zo\xeb")
+        << true << none << false;
     QTest::newRow("event ticket, QR with a UTF-8 message full of URL delimiters")
-            << "qr utf-8" << 1 << QColor() << true << none
-            << QStringLiteral("https://tickets.example/?seat=12&row=4#\u20ac/%41 \u00e9\U0001F600").toUtf8() << true
-            << none << false;
+        << "qr utf-8" << 1 << QColor() << true << none
+        << QStringLiteral("https://tickets.example/?seat=12&row=4#\u20ac/%41 \u00e9\U0001F600").toUtf8() << true << none
+        << false;
     QTest::newRow("store card, PDF417 in the older single form, no encoding named")
-            << "pdf417 unnamed" << 1 << QColor() << true << none << QByteArray("Caf\xe9 4711") << true << none << false;
+        << "pdf417 unnamed" << 1 << QColor() << true << none << QByteArray("Caf\xe9 4711") << true << none << false;
     QTest::newRow("voided coupon") << "voided" << 1 << QColor() << true << none << fromMessage << true << none << false;
     QTest::newRow("expired train ticket with a footer")
-            << "expired train" << 1 << QColor() << true << QStringList{ QStringLiteral("footer") } << fromMessage << true
-            << none << false;
+        << "expired train" << 1 << QColor() << true << QStringList{QStringLiteral("footer")} << fromMessage << true
+        << none << false;
     QTest::newRow("pass with nothing but its type, on a wallet's white")
-            << "bare" << 1 << QColor(Qt::white) << true << none << fromMessage << true << none << true;
+        << "bare" << 1 << QColor(Qt::white) << true << none << fromMessage << true << none << true;
     QTest::newRow("barcode that Code 128 cannot carry")
-            << "undrawable" << 1 << QColor() << true << none << fromMessage << false << none << false;
+        << "undrawable" << 1 << QColor() << true << none << fromMessage << false << none << false;
 }
 
 void TestViewer::front()
@@ -452,7 +456,7 @@ void TestViewer::front()
 
     QVector<QPair<QString, QString>> environment;
     if (ratio != 1)
-        environment.append({ QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio) });
+        environment.append({QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio)});
     const Rendering shown = render(fileName, {}, environment);
     QCOMPARE(shown.errors, errors);
     QCOMPARE(shown.exitCode, 0);
@@ -480,10 +484,10 @@ void TestViewer::front()
     }
 
     // Every field of the front, with its label, value and alignment.
-    const QVector<QPair<QString, QVector<Field>>> sections{ { QStringLiteral("header"), pass->headerFields() },
-                                                            { QStringLiteral("primary"), pass->primaryFields() },
-                                                            { QStringLiteral("secondary"), pass->secondaryFields() },
-                                                            { QStringLiteral("auxiliary"), pass->auxiliaryFields() } };
+    const QVector<QPair<QString, QVector<Field>>> sections{{QStringLiteral("header"), pass->headerFields()},
+                                                           {QStringLiteral("primary"), pass->primaryFields()},
+                                                           {QStringLiteral("secondary"), pass->secondaryFields()},
+                                                           {QStringLiteral("auxiliary"), pass->auxiliaryFields()}};
     for (const auto &section : sections) {
         QHash<QString, int> seen;
         for (const Field &field : section.second) {
@@ -502,8 +506,8 @@ void TestViewer::front()
 
     // The images the pass type uses, at the screen's density; an image that is shown is
     // really there in the picture.
-    for (const QString &baseName : { QStringLiteral("logo"), QStringLiteral("strip"), QStringLiteral("background"),
-                                     QStringLiteral("thumbnail"), QStringLiteral("footer") }) {
+    for (const QString &baseName : {QStringLiteral("logo"), QStringLiteral("strip"), QStringLiteral("background"),
+                                    QStringLiteral("thumbnail"), QStringLiteral("footer")}) {
         const Shown *image = shown.find(baseName);
         QCOMPARE(image != nullptr, images.contains(baseName));
         if (!image)
@@ -537,9 +541,9 @@ void TestViewer::front()
 
     // A pass that can no longer be used says so, in red.
     const QDateTime expiry = pass->expirationDate();
-    const QString state = pass->isVoided()                                                ? QStringLiteral("VOID")
-            : expiry.isValid() && expiry < QDateTime::currentDateTimeUtc() ? QStringLiteral("EXPIRED")
-                                                                                         : QString();
+    const QString state = pass->isVoided()                             ? QStringLiteral("VOID")
+        : expiry.isValid() && expiry < QDateTime::currentDateTimeUtc() ? QStringLiteral("EXPIRED")
+                                                                       : QString();
     const Shown *mark = shown.find(QStringLiteral("stateMark"));
     QCOMPARE(mark ? mark->text : QString(), state);
     if (mark) {
@@ -568,8 +572,8 @@ void TestViewer::front()
     QVERIFY(!shown.find(QStringLiteral("barcodeProblem")));
     // Aimed at the symbol, as a scanner is, with a margin of the card around it.
     const QRect aim = QRect((symbol->rect.topLeft() + QPoint(Backdrop, Backdrop)) * ratio, symbol->rect.size() * ratio)
-                              .adjusted(-12 * ratio, -12 * ratio, 12 * ratio, 12 * ratio)
-                              .intersected(shown.picture.rect());
+                          .adjusted(-12 * ratio, -12 * ratio, 12 * ratio, 12 * ratio)
+                          .intersected(shown.picture.rect());
     const Scanned scanned = scan(shown.picture.copy(aim), barcode.format());
     QVERIFY2(scanned.valid, "the barcode does not scan");
     QCOMPARE(scanned.format, barcode.format());
@@ -582,10 +586,11 @@ void TestViewer::back_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("firstCoordinates");
 
-    QTest::newRow("sample boarding pass") << "sample" << QStringLiteral("60.19390\u00b0\u00a0N, 11.10040\u00b0\u00a0E, 208 m");
+    QTest::newRow("sample boarding pass")
+        << "sample" << QStringLiteral("60.19390\u00b0\u00a0N, 11.10040\u00b0\u00a0E, 208 m");
     QTest::newRow("coupon with change messages") << "uemanui-coupon.pkpass" << QString();
     QTest::newRow("store card with locations and an empty change message")
-            << "pkpassvalidator-good.pkpass" << QStringLiteral("44.83582\u00b0\u00a0N, 0.57573\u00b0\u00a0W");
+        << "pkpassvalidator-good.pkpass" << QStringLiteral("44.83582\u00b0\u00a0N, 0.57573\u00b0\u00a0W");
     QTest::newRow("voided coupon") << "voided" << QString();
 }
 
@@ -600,7 +605,7 @@ void TestViewer::back()
     std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
     QVERIFY(pass);
 
-    const Rendering shown = render(fileName, { QStringLiteral("--back") });
+    const Rendering shown = render(fileName, {QStringLiteral("--back")});
     QCOMPARE(shown.errors, QStringList());
     QCOMPARE(shown.exitCode, 0);
     const Shown *card = shown.find(QStringLiteral("back"));
@@ -623,20 +628,21 @@ void TestViewer::back()
         QCOMPARE(value->alignment, alignmentName(field.textAlignment()));
         const Shown *notice = shown.find(name + QStringLiteral(".changeMessage"), occurrence);
         QCOMPARE(notice ? notice->text : QString(),
-                 field.changeMessage().isEmpty() ? QString() : QStringLiteral("When it changes: ") + field.changeMessage());
+                 field.changeMessage().isEmpty() ? QString()
+                                                 : QStringLiteral("When it changes: ") + field.changeMessage());
     }
 
     // The notices of the fields on the front.
-    const QVector<Field> front = pass->headerFields() + pass->primaryFields() + pass->secondaryFields()
-            + pass->auxiliaryFields();
+    const QVector<Field> front
+        = pass->headerFields() + pass->primaryFields() + pass->secondaryFields() + pass->auxiliaryFields();
     int notices = 0;
     for (const Field &field : front) {
         if (field.changeMessage().isEmpty())
             continue;
         const Shown *notice = shown.find(QStringLiteral("notice.") + field.key());
         QVERIFY(notice);
-        QCOMPARE(notice->text, (field.label().isEmpty() ? QString() : field.label() + QStringLiteral(": "))
-                         + field.changeMessage());
+        QCOMPARE(notice->text,
+                 (field.label().isEmpty() ? QString() : field.label() + QStringLiteral(": ")) + field.changeMessage());
         ++notices;
     }
     QCOMPARE(int(std::count_if(shown.items.cbegin(), shown.items.cend(),
@@ -644,8 +650,8 @@ void TestViewer::back()
              notices);
 
     // Dates, in the user's locale, and the void state.
-    const QVector<QPair<QString, QDateTime>> dates{ { QStringLiteral("relevantDate"), pass->relevantDate() },
-                                                    { QStringLiteral("expirationDate"), pass->expirationDate() } };
+    const QVector<QPair<QString, QDateTime>> dates{{QStringLiteral("relevantDate"), pass->relevantDate()},
+                                                   {QStringLiteral("expirationDate"), pass->expirationDate()}};
     for (const auto &date : dates) {
         const Shown *item = shown.find(date.first);
         QCOMPARE(item != nullptr, date.second.isValid());
@@ -695,13 +701,15 @@ void TestViewer::layoutDirection()
     QFETCH(QString, gate);
 
     const Rendering shown = render(path(QStringLiteral("languages")), {},
-                                   { { QStringLiteral("LC_ALL"), locale }, { QStringLiteral("LANGUAGE"), QString() },
-                                     { QStringLiteral("LANG"), QString() } });
+                                   {{QStringLiteral("LC_ALL"), locale},
+                                    {QStringLiteral("LANGUAGE"), QString()},
+                                    {QStringLiteral("LANG"), QString()}});
     QCOMPARE(shown.errors, QStringList());
     QCOMPARE(shown.exitCode, 0);
     auto item = [&shown](const char *name) {
         const Shown *found = shown.find(QString::fromLatin1(name));
-        return found ? *found : Shown{ QString::fromLatin1(name) + QStringLiteral(" missing"), QRect(), QString(), QString() };
+        return found ? *found
+                     : Shown{QString::fromLatin1(name) + QStringLiteral(" missing"), QRect(), QString(), QString()};
     };
 
     // The catalog of the user's language.
@@ -731,28 +739,33 @@ void TestViewer::commandLine_data()
 
     const QString broken = path(QStringLiteral("broken json"));
     QTest::newRow("no file") << QStringList() << 2
-                             << QStringList{ QStringLiteral("tolvane-viewer: give exactly one pass package"),
-                                             QStringLiteral("tolvane-viewer: run 'tolvane-viewer --help' for the options") };
-    QTest::newRow("unknown option") << QStringList{ QStringLiteral("--colour"), broken } << 2
-                                    << QStringList{ QStringLiteral("tolvane-viewer: Unknown option 'colour'."),
-                                                    QStringLiteral("tolvane-viewer: run 'tolvane-viewer --help' for the options") };
+                             << QStringList{
+                                    QStringLiteral("tolvane-viewer: give exactly one pass package"),
+                                    QStringLiteral("tolvane-viewer: run 'tolvane-viewer --help' for the options")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), broken} << 2
+                                    << QStringList{QStringLiteral("tolvane-viewer: Unknown option 'colour'."),
+                                                   QStringLiteral(
+                                                       "tolvane-viewer: run 'tolvane-viewer --help' for the options")};
     QTest::newRow("pass.json that does not parse")
-            << QStringList{ broken } << 1
-            << QStringList{ QStringLiteral("tolvane: Error parsing pass.json: \"unterminated object\" 32"),
-                            QStringLiteral("tolvane: JSON syntax workarounds didn't help either: \"unterminated object\" 32"),
-                            QStringLiteral("tolvane-viewer: %1 is not a pass package that can be shown (the reason is above)")
-                                    .arg(broken) };
+        << QStringList{broken} << 1
+        << QStringList{
+               QStringLiteral("tolvane: Error parsing pass.json: \"unterminated object\" 32"),
+               QStringLiteral("tolvane: JSON syntax workarounds didn't help either: \"unterminated object\" 32"),
+               QStringLiteral("tolvane-viewer: %1 is not a pass package that can be shown (the reason is above)")
+                   .arg(broken)};
     const QString missing = m_dir.filePath(QStringLiteral("missing.pkpass"));
-    QTest::newRow("no such file") << QStringList{ missing } << 1
-                                  << QStringList{ QStringLiteral("tolvane: Failed to open \"%1\" : \"No such file or directory\"")
-                                                          .arg(missing),
-                                                  QStringLiteral("tolvane-viewer: %1 is not a pass package that can be shown (the reason is above)")
-                                                          .arg(missing) };
+    QTest::newRow("no such file")
+        << QStringList{missing} << 1
+        << QStringList{
+               QStringLiteral("tolvane: Failed to open \"%1\" : \"No such file or directory\"").arg(missing),
+               QStringLiteral("tolvane-viewer: %1 is not a pass package that can be shown (the reason is above)")
+                   .arg(missing)};
     QTest::newRow("screenshot where no OpenGL can render")
-            << QStringList{ path(QStringLiteral("sample")), QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("never.png")) }
-            << 1
-            << QStringList{ QStringLiteral("tolvane-viewer: the platform 'offscreen' cannot render the card; run under a "
-                                           "display, for example xvfb-run") };
+        << QStringList{path(QStringLiteral("sample")), QStringLiteral("--screenshot"),
+                       m_dir.filePath(QStringLiteral("never.png"))}
+        << 1
+        << QStringList{QStringLiteral("tolvane-viewer: the platform 'offscreen' cannot render the card; run under a "
+                                      "display, for example xvfb-run")};
 }
 
 void TestViewer::commandLine()

@@ -42,8 +42,7 @@ private:
 namespace {
 
 // Turns the card with the given input and waits until it has come to rest.
-template<typename Input>
-bool turn(QQuickView &view, Input input)
+template<typename Input> bool turn(QQuickView &view, Input input)
 {
     QObject *root = view.rootObject();
     input();
@@ -89,7 +88,8 @@ void TestViewerCard::turnsOverAndBack_data()
     QTest::addColumn<QString>("file");
 
     QTest::newRow("sample boarding pass") << QStringLiteral(TOLVANE_SAMPLE_PASS);
-    QTest::newRow("coupon with fields beside no thumbnail") << QStringLiteral(TOLVANE_CORPUS_DIR "/uemanui-coupon.pkpass");
+    QTest::newRow("coupon with fields beside no thumbnail")
+        << QStringLiteral(TOLVANE_CORPUS_DIR "/uemanui-coupon.pkpass");
     QTest::newRow("store card with a strip") << QStringLiteral(TOLVANE_CORPUS_DIR "/pkpassvalidator-good.pkpass");
     const QString generic = m_dir.filePath(QStringLiteral("generic.pkpass"));
     QFile out(generic);
@@ -98,7 +98,7 @@ void TestViewerCard::turnsOverAndBack_data()
         "relevantDate": "2030-01-01T10:00:00Z", "locations": [{"latitude": 1, "longitude": 2}],
         "generic": {"primaryFields": [{"key": "p", "label": "P", "value": "1"}],
                     "backFields": [{"key": "b", "label": "B", "value": "2", "changeMessage": "Now %@"}]}})json",
-                          { { QStringLiteral("thumbnail.png"), pngBytes(90, 90) } }));
+                          {{QStringLiteral("thumbnail.png"), pngBytes(90, 90)}}));
     out.close();
     QTest::newRow("voided generic pass with a thumbnail") << generic;
 }

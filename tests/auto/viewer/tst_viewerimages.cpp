@@ -58,10 +58,9 @@ Decoded decode(const QImage &symbol)
         memcpy(page.scanLine(y + 20) + 20, gray.constScanLine(y), size_t(gray.width()));
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
-    const ZXing::Result result = ZXing::ReadBarcode(
-            ZXing::ImageView(page.constBits(), page.width(), page.height(), ZXing::ImageFormat::Lum,
-                             int(page.bytesPerLine())),
-            hints);
+    const ZXing::Result result = ZXing::ReadBarcode(ZXing::ImageView(page.constBits(), page.width(), page.height(),
+                                                                     ZXing::ImageFormat::Lum, int(page.bytesPerLine())),
+                                                    hints);
     Decoded decoded;
     decoded.valid = result.isValid();
     decoded.format = formatOf(result.format());
@@ -129,15 +128,16 @@ void TestViewerImages::initTestCase()
 {
     m_catcher = std::make_unique<WarningCatcher>();
     const QByteArray json = R"({"formatVersion": 1, "serialNumber": "S", "generic": {}})";
-    m_pass.reset(Pass::fromData(passPackage(json, {
-                                                          { QStringLiteral("logo.png"), pngBytes(20, 10) },
-                                                          { QStringLiteral("logo@2x.png"), pngBytes(40, 20) },
-                                                          { QStringLiteral("strip@2x.png"), pngBytes(60, 20) },
-                                                          { QStringLiteral("thumbnail.png"), pngBytes(30, 30) },
-                                                          { QStringLiteral("icon.png"), QByteArray("not a picture") },
-                                                          { QStringLiteral("background.png"),
-                                                            coloredPng(40, 60, QColor(200, 40, 40)) },
-                                                  })));
+    m_pass.reset(
+        Pass::fromData(passPackage(json,
+                                   {
+                                       {QStringLiteral("logo.png"), pngBytes(20, 10)},
+                                       {QStringLiteral("logo@2x.png"), pngBytes(40, 20)},
+                                       {QStringLiteral("strip@2x.png"), pngBytes(60, 20)},
+                                       {QStringLiteral("thumbnail.png"), pngBytes(30, 30)},
+                                       {QStringLiteral("icon.png"), QByteArray("not a picture")},
+                                       {QStringLiteral("background.png"), coloredPng(40, 60, QColor(200, 40, 40))},
+                                   })));
     QVERIFY(m_pass);
     QCOMPARE(m_catcher->messages(), QStringList());
 }
@@ -158,22 +158,27 @@ void TestViewerImages::bytesInDeclaredEncoding_data()
 
     const QString grusse = QStringLiteral("Gr\u00fc\u00dfe");
     const QString euro = QStringLiteral("5 \u20ac");
-    QTest::newRow("ISO-8859-1, as most passes declare") << grusse << "iso-8859-1" << QByteArray("Gr\xfc\xdf"
-                                                                                                    "e");
-    QTest::newRow("encoding name in capitals") << grusse << "ISO-8859-1" << QByteArray("Gr\xfc\xdf"
-                                                                                         "e");
+    QTest::newRow("ISO-8859-1, as most passes declare") << grusse << "iso-8859-1"
+                                                        << QByteArray("Gr\xfc\xdf"
+                                                                      "e");
+    QTest::newRow("encoding name in capitals") << grusse << "ISO-8859-1"
+                                               << QByteArray("Gr\xfc\xdf"
+                                                             "e");
     QTest::newRow("UTF-8") << grusse << "utf-8" << grusse.toUtf8();
     QTest::newRow("Windows code page with the euro sign") << euro << "windows-1252" << QByteArray("5 \x80");
-    QTest::newRow("UTF-16 without a byte order mark") << QStringLiteral("A\u00e9") << "UTF-16BE"
-                                                      << QByteArray("\x00\x41\x00\xe9", 4);
+    QTest::newRow("UTF-16 without a byte order mark")
+        << QStringLiteral("A\u00e9") << "UTF-16BE" << QByteArray("\x00\x41\x00\xe9", 4);
     QTest::newRow("name with spaces around it") << grusse << " utf-8 " << grusse.toUtf8();
-    QTest::newRow("no encoding named") << grusse << "" << QByteArray("Gr\xfc\xdf"
-                                                                     "e");
-    QTest::newRow("unknown encoding name") << grusse << "klingon" << QByteArray("Gr\xfc\xdf"
-                                                                                "e");
+    QTest::newRow("no encoding named") << grusse << ""
+                                       << QByteArray("Gr\xfc\xdf"
+                                                     "e");
+    QTest::newRow("unknown encoding name") << grusse << "klingon"
+                                           << QByteArray("Gr\xfc\xdf"
+                                                         "e");
     QTest::newRow("text ISO-8859-1 cannot hold, nothing named") << euro << "" << euro.toUtf8();
     QTest::newRow("text the named encoding cannot hold") << euro << "iso-8859-1" << euro.toUtf8();
-    QTest::newRow("empty message") << "" << "iso-8859-1" << QByteArray();
+    QTest::newRow("empty message") << ""
+                                   << "iso-8859-1" << QByteArray();
 }
 
 void TestViewerImages::bytesInDeclaredEncoding()
@@ -190,12 +195,13 @@ void TestViewerImages::symbolReadsBack_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("quietZone");
 
-    QTest::newRow("QR code, ISO-8859-1 text") << Barcode::QR << QByteArray("Gr\xfc\xdf"
-                                                                           "e, Zo\xeb")
+    QTest::newRow("QR code, ISO-8859-1 text") << Barcode::QR
+                                              << QByteArray("Gr\xfc\xdf"
+                                                            "e, Zo\xeb")
                                               << 4;
     QTest::newRow("QR code, UTF-8 text") << Barcode::QR << QStringLiteral("5 \u20ac \U0001F600").toUtf8() << 4;
     QTest::newRow("QR code, boarding pass data")
-            << Barcode::QR << QByteArray("M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100") << 4;
+        << Barcode::QR << QByteArray("M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100") << 4;
     QTest::newRow("PDF417, every byte value") << Barcode::PDF417 << [] {
         QByteArray all;
         for (int i = 0; i < 256; ++i)
@@ -221,7 +227,7 @@ void TestViewerImages::symbolReadsBack()
     for (int y = 0; y < symbol.height(); ++y) {
         for (int x = 0; x < symbol.width(); ++x) {
             const bool border = x < quietZone || x >= symbol.width() - quietZone
-                    || (!linear && (y < quietZone || y >= symbol.height() - quietZone));
+                || (!linear && (y < quietZone || y >= symbol.height() - quietZone));
             if (border)
                 QVERIFY2(qGray(symbol.pixel(x, y)) == 255, qPrintable(QStringLiteral("dark at %1,%2").arg(x).arg(y)));
         }
@@ -276,7 +282,8 @@ void TestViewerImages::fitKeepsModulesWhole()
     QFETCH(int, height);
 
     // 29 modules square with its quiet zone; 121 modules wide with its.
-    const QImage symbol = Viewer::barcodeSymbol(format, format == Barcode::QR ? QByteArray("HELLO") : QByteArray("123456789"));
+    const QImage symbol
+        = Viewer::barcodeSymbol(format, format == Barcode::QR ? QByteArray("HELLO") : QByteArray("123456789"));
     QCOMPARE(symbol.size(), format == Barcode::QR ? QSize(29, 29) : QSize(121, 1));
     const QImage fitted = Viewer::fitSymbol(symbol, box);
     const bool linear = symbol.height() == 1;
@@ -300,25 +307,24 @@ void TestViewerImages::barcodeProvider_data()
 
     const QString awkward = QStringLiteral("a/b%41c?d#e&f=g+h i\u00e9");
     QTest::newRow("message with URL delimiters, percent-encoded")
-            << QStringLiteral("1/200x200/iso-8859-1/") + percentEncoded(awkward) << Barcode::QR
-            << awkward.toLatin1() << QSize(200, 200);
+        << QStringLiteral("1/200x200/iso-8859-1/") + percentEncoded(awkward) << Barcode::QR << awkward.toLatin1()
+        << QSize(200, 200);
     QTest::newRow("UTF-8 message") << QStringLiteral("3/120x120/utf-8/") + percentEncoded(QStringLiteral("\u20ac 5"))
                                    << Barcode::Aztec << QStringLiteral("\u20ac 5").toUtf8() << QSize(120, 120);
-    QTest::newRow("slashes in the message as they are") << QStringLiteral("2/300x90//a/b/c") << Barcode::PDF417
-                                                        << QByteArray("a/b/c") << QSize(300, 90);
+    QTest::newRow("slashes in the message as they are")
+        << QStringLiteral("2/300x90//a/b/c") << Barcode::PDF417 << QByteArray("a/b/c") << QSize(300, 90);
     QTest::newRow("linear symbol") << QStringLiteral("4/300x64/iso-8859-1/23403552810") << Barcode::Code128
                                    << QByteArray("23403552810") << QSize(300, 64);
-    QTest::newRow("symbol that cannot be drawn") << QStringLiteral("4/300x64/iso-8859-1/Zo%C3%AB")
-                                                 << Barcode::Code128 << QByteArray() << QSize();
+    QTest::newRow("symbol that cannot be drawn")
+        << QStringLiteral("4/300x64/iso-8859-1/Zo%C3%AB") << Barcode::Code128 << QByteArray() << QSize();
     QTest::newRow("invalid format") << QStringLiteral("0/100x100//x") << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("format out of range") << QStringLiteral("5/100x100//x") << Barcode::Invalid << QByteArray()
                                          << QSize();
-    QTest::newRow("negative format") << QStringLiteral("-1/100x100//x") << Barcode::Invalid << QByteArray()
-                                     << QSize();
+    QTest::newRow("negative format") << QStringLiteral("-1/100x100//x") << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("size without a height") << QStringLiteral("1/100//x") << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("size of zero") << QStringLiteral("1/0x0//x") << Barcode::Invalid << QByteArray() << QSize();
-    QTest::newRow("size beyond any screen") << QStringLiteral("1/9000x9000//x") << Barcode::Invalid << QByteArray()
-                                            << QSize();
+    QTest::newRow("size beyond any screen")
+        << QStringLiteral("1/9000x9000//x") << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("no message part") << QStringLiteral("1/100x100") << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("empty id") << QString() << Barcode::Invalid << QByteArray() << QSize();
 }
@@ -398,8 +404,8 @@ void TestViewerImages::passProviderCardBackground()
     const QImage card = provider.requestImage(QStringLiteral("background/2/card/50x80/10"), &reported, QSize());
     QCOMPARE(card.size(), QSize(100, 160));
     QCOMPARE(reported, card.size());
-    QCOMPARE(qAlpha(card.pixel(0, 0)), 0);     // outside the rounded corner
-    QCOMPARE(qAlpha(card.pixel(99, 159)), 0);  // the opposite corner
+    QCOMPARE(qAlpha(card.pixel(0, 0)), 0); // outside the rounded corner
+    QCOMPARE(qAlpha(card.pixel(99, 159)), 0); // the opposite corner
     const QColor middle = card.pixelColor(50, 80);
     QCOMPARE(middle.alpha(), 255);
     // The image fills the card; blurring a single colour leaves it as it was.
@@ -411,7 +417,8 @@ void TestViewerImages::passProviderOnlyInThePassThread()
 {
     Viewer::PassImageProvider provider(m_pass.get());
     QImage image;
-    std::unique_ptr<QThread> thread(QThread::create([&] { image = provider.requestImage(QStringLiteral("logo/1"), nullptr, QSize()); }));
+    std::unique_ptr<QThread> thread(
+        QThread::create([&] { image = provider.requestImage(QStringLiteral("logo/1"), nullptr, QSize()); }));
     thread->start();
     QVERIFY(thread->wait(10000));
     QVERIFY(isTransparentPixel(image));
