@@ -67,7 +67,6 @@ void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 int measureOne(int index)
 {
-    qInstallMessageHandler(dropMessage);
     const QVector<HostilePackage> packages = hostilePackages();
     if (index < 0 || index >= packages.size())
         return 2;
@@ -139,6 +138,7 @@ int measureAll(const QString &self, double maxRiseMiB)
 // -- Seeds ---------------------------------------------------------------------------
 
 constexpr int MaxSeedSize = 1024 * 1024;
+constexpr qint64 MaxSeedMilliseconds = 100;
 
 struct Seeds
 {
@@ -194,12 +194,24 @@ struct Seeds
 
 int writeSeeds(const QString &directory, const QString &corpus)
 {
+    qInstallMessageHandler(dropMessage);
     Seeds seeds{QDir(directory)};
     if (!seeds.root.mkpath(QStringLiteral(".")))
         return 1;
     const QVector<HostilePackage> packages = hostilePackages();
-    for (const HostilePackage &package : packages)
-        seeds.writePackage(package.bytes());
+    for (const HostilePackage &package : packages) {
+        // Bombs make poor seeds: every mutation of one costs as much as the bomb.
+        const QByteArray bytes = package.bytes();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            const std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(bytes));
+            if (pass)
+                readEverything(*pass);
+        }
+        if (timer.elapsed() < MaxSeedMilliseconds)
+            seeds.writePackage(bytes);
+    }
     int fromCorpus = 0;
     if (!corpus.isEmpty()) {
         const QFileInfoList files = QDir(corpus).entryInfoList({QStringLiteral("*.pkpass")}, QDir::Files);
@@ -224,6 +236,10 @@ int writeSeeds(const QString &directory, const QString &corpus)
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--case") == 0 || qstrcmp(argv[i], "--seeds") == 0)
+            qInstallMessageHandler(dropMessage); // before the platform has its say
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "minimal");
     QGuiApplication app(argc, argv);

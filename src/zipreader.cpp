@@ -98,6 +98,9 @@ zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, z
 // that a lying declared size cannot make us reserve the whole cap for a tiny entry.
 constexpr zip_uint64_t MaxExpansion = 1032;
 
+// The root, the directories in it and the ones in those: one level more than callers use.
+constexpr int MaxDirectoryDepth = 2;
+
 } // namespace
 
 ZipEntry::~ZipEntry() = default;
@@ -198,13 +201,20 @@ bool ZipReader::open()
         if (!rawName)
             continue;
         const QString name = QString::fromUtf8(rawName);
+        // Nobody looks deeper than the directories in the root (the language folders).
+        // Leaving deeper levels out keeps a few MiB of names with thousands of slashes
+        // each from making millions of directories.
         ZipDirectory *dir = &m_root;
         int start = 0;
-        for (int slash = name.indexOf(QLatin1Char('/')); dir && slash >= 0;
-             slash = name.indexOf(QLatin1Char('/'), start)) {
+        int depth = 0;
+        int slash = name.indexOf(QLatin1Char('/'));
+        for (; dir && slash >= 0 && depth < MaxDirectoryDepth; slash = name.indexOf(QLatin1Char('/'), start)) {
             dir = dir->subdirectory(name.mid(start, slash - start));
             start = slash + 1;
+            ++depth;
         }
+        if (slash >= 0)
+            continue;
         if (dir && start < name.size())
             dir->addFile(name.mid(start), zip_uint64_t(i));
         else if (dir && start == 0)

@@ -582,6 +582,22 @@ QVector<HostilePackage> hostilePackages()
               return zip.build();
           },
           true, {}, hostile, probeLabel, noLogo },
+        { "logo that inflates past the cap and claims to be small",
+          [] {
+              ZipBuilder zip;
+              zip.addFile(QStringLiteral("pass.json"), passJson());
+              zip.addZeros(QStringLiteral("logo@2x.png"), 1024 * qint64(MiB)).uncompressedSize = 100;
+              return zip.build();
+          },
+          true, {}, hostile, probeLabel, noLogo },
+        { "catalog that inflates past the cap and claims to be small",
+          [] {
+              ZipBuilder zip;
+              zip.addFile(QStringLiteral("pass.json"), passJson());
+              zip.addZeros(QStringLiteral("en.lproj/pass.strings"), 1024 * qint64(MiB)).uncompressedSize = 100;
+              return zip.build();
+          },
+          true, {}, hostile, probeLabel, noLogo },
     };
     // clang-format on
 }

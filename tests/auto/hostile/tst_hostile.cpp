@@ -170,8 +170,9 @@ void tst_Hostile::deepNamesOnASmallStack_data()
     QTest::newRow("32000 directories") << QStringLiteral("a/").repeated(32000) + QLatin1String("logo.png");
 }
 
-// Every slash of a name is a directory of the archive's tree. Taking a tree that deep
-// apart must not recurse, or a worker thread's stack (1 MiB on Android) overflows.
+// Every slash of a name may open a directory of the archive's tree. Neither building nor
+// taking apart such a tree may recurse that deep, or a worker thread's stack (1 MiB on
+// Android) overflows.
 void tst_Hostile::deepNamesOnASmallStack()
 {
     QFETCH(QString, name);
