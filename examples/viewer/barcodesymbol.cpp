@@ -4,6 +4,7 @@
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
+#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -50,6 +51,25 @@ QByteArray encodeWith(QTextCodec *codec, const QString &message)
     // A byte order mark would become part of the payload.
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     return codec->fromUnicode(message.constData(), message.size(), &state);
+}
+
+// A symbol is shown only once it reads back as the bytes it should carry: a fault of the
+// writer would otherwise hand a scanner other data than the pass's. Debian 12's zxing-cpp
+// 1.4 on 32-bit ARM, for one, gets runs of six bytes or more that PDF417 packs in its byte
+// compaction wrong.
+bool readsBack(const QImage &symbol, ZXing::BarcodeFormat format, const QByteArray &bytes)
+{
+    const bool linear = symbol.height() == 1;
+    const QImage page = fitSymbol(symbol, QSize(symbol.width() * 2, linear ? 24 : symbol.height() * 2));
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setIsPure(true);
+    const ZXing::Result result = ZXing::ReadBarcode(
+        ZXing::ImageView(page.constBits(), page.width(), page.height(), ZXing::ImageFormat::Lum, page.bytesPerLine()),
+        hints);
+    const ZXing::ByteArray &read = result.bytes();
+    return result.isValid() && read.size() == size_t(bytes.size())
+        && std::equal(read.begin(), read.end(), reinterpret_cast<const uint8_t *>(bytes.constData()));
 }
 
 } // namespace
@@ -104,7 +124,7 @@ QImage barcodeSymbol(Tolvane::Barcode::Format format, const QByteArray &bytes)
                 line[x + quiet] = 0;
         }
     }
-    return image;
+    return readsBack(image, symbology.format, bytes) ? image : QImage();
 }
 
 QImage fitSymbol(const QImage &symbol, const QSize &box)

@@ -19,7 +19,8 @@ QByteArray barcodeBytes(const QString &message, const QString &messageEncoding);
 /**
  * The symbol carrying these bytes, one pixel per module, black on white, with its quiet
  * zone; a linear symbol (Code 128) is one pixel tall. Null for the Invalid format, for no
- * bytes, and for bytes the symbology cannot carry.
+ * bytes, for bytes the symbology cannot carry, and for a symbol that does not read back as
+ * these bytes.
  */
 QImage barcodeSymbol(Tolvane::Barcode::Format format, const QByteArray &bytes);
 

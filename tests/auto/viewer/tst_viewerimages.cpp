@@ -194,23 +194,33 @@ void TestViewerImages::symbolReadsBack_data()
     QTest::addColumn<Barcode::Format>("format");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("quietZone");
+    // Bytes that PDF417's byte compaction packs six at a time, as zxing-cpp does with text
+    // that has bytes outside printable ASCII. zxing-cpp 1.4 gets that wrong where long has
+    // 32 bits, as on 32-bit ARM: there the viewer draws no symbol rather than a wrong one.
+    QTest::addColumn<bool>("longByteRun");
 
     QTest::newRow("QR code, ISO-8859-1 text") << Barcode::QR
                                               << QByteArray("Gr\xfc\xdf"
                                                             "e, Zo\xeb")
-                                              << 4;
-    QTest::newRow("QR code, UTF-8 text") << Barcode::QR << QStringLiteral("5 \u20ac \U0001F600").toUtf8() << 4;
+                                              << 4 << false;
+    QTest::newRow("QR code, UTF-8 text") << Barcode::QR << QStringLiteral("5 \u20ac \U0001F600").toUtf8() << 4 << false;
     QTest::newRow("QR code, boarding pass data")
-        << Barcode::QR << QByteArray("M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100") << 4;
+        << Barcode::QR << QByteArray("M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100") << 4 << false;
+    QTest::newRow("PDF417, letters and digits")
+        << Barcode::PDF417 << QByteArray("TLV 204 OSL-BER 14A 123456789") << 2 << false;
+    QTest::newRow("PDF417, ISO-8859-1 text") << Barcode::PDF417
+                                             << QByteArray("Gr\xfc\xdf"
+                                                           "e, Zo\xeb")
+                                             << 2 << true;
     QTest::newRow("PDF417, every byte value") << Barcode::PDF417 << [] {
         QByteArray all;
         for (int i = 0; i < 256; ++i)
             all.append(char(i));
         return all;
-    }() << 2;
-    QTest::newRow("Aztec, ISO-8859-1 text") << Barcode::Aztec << QByteArray("Caf\xe9 \xfc") << 2;
-    QTest::newRow("Code 128, digits") << Barcode::Code128 << QByteArray("23403552810") << 10;
-    QTest::newRow("Code 128, letters and signs") << Barcode::Code128 << QByteArray("TLV-204/14a") << 10;
+    }() << 2 << true;
+    QTest::newRow("Aztec, ISO-8859-1 text") << Barcode::Aztec << QByteArray("Caf\xe9 \xfc") << 2 << false;
+    QTest::newRow("Code 128, digits") << Barcode::Code128 << QByteArray("23403552810") << 10 << false;
+    QTest::newRow("Code 128, letters and signs") << Barcode::Code128 << QByteArray("TLV-204/14a") << 10 << false;
 }
 
 void TestViewerImages::symbolReadsBack()
@@ -218,8 +228,11 @@ void TestViewerImages::symbolReadsBack()
     QFETCH(Barcode::Format, format);
     QFETCH(QByteArray, bytes);
     QFETCH(int, quietZone);
+    QFETCH(bool, longByteRun);
 
     const QImage symbol = Viewer::barcodeSymbol(format, bytes);
+    if (symbol.isNull() && longByteRun && sizeof(long) < 8)
+        QSKIP("zxing-cpp writes this wrongly here, and the viewer refuses to show the wrong symbol");
     QVERIFY(!symbol.isNull());
     const bool linear = format == Barcode::Code128;
     QCOMPARE(symbol.height() == 1, linear);
