@@ -3,7 +3,8 @@ import Tolvane 1.0
 
 // The back of the card: the back fields, each with the notice a wallet shows when its value
 // changes; the notices of the fields on the front; the dates; the places where the pass is
-// relevant; and who issued it.
+// relevant; and who issued it. Long texts sit on a light sheet framed by the pass's colour,
+// since a pass's colours are chosen for its front and may not carry body text.
 Rectangle {
     id: card
     objectName: "back"
@@ -13,7 +14,10 @@ Rectangle {
     readonly property var frontFields: pass.headerFields.concat(pass.primaryFields, pass.secondaryFields,
                                                                  pass.auxiliaryFields)
     readonly property var noticeFields: frontFields.filter(function(field) { return field.changeMessage.length > 0 })
-    readonly property real innerWidth: width - 2 * style.padding
+    readonly property int frame: 8
+    readonly property real innerWidth: width - 2 * (frame + style.padding)
+    readonly property color ink: "#1c1c1e"
+    readonly property color quiet: "#6c6c70"
 
     signal turnRequested()
 
@@ -39,7 +43,7 @@ Rectangle {
     }
 
     width: style.cardWidth
-    height: Math.ceil(content.height + 2 * style.padding)
+    height: Math.ceil(content.height + 2 * (frame + style.padding))
     radius: style.radius
     color: style.background
 
@@ -48,10 +52,20 @@ Rectangle {
         onClicked: card.turnRequested()
     }
 
+    Rectangle {
+        id: sheet
+        x: card.frame
+        y: card.frame
+        width: card.width - 2 * card.frame
+        height: content.height + 2 * card.style.padding
+        radius: card.radius - card.frame / 2
+        color: "#f7f7f8"
+    }
+
     Column {
         id: content
-        x: card.style.padding
-        y: card.style.padding
+        x: card.frame + card.style.padding
+        y: card.frame + card.style.padding
         width: card.innerWidth
         spacing: 14
 
@@ -60,7 +74,7 @@ Rectangle {
             width: parent.width
             text: pass.description
             textFormat: Text.PlainText
-            color: card.style.foreground
+            color: card.ink
             font.pixelSize: 15
             font.bold: true
             wrapMode: Text.Wrap
@@ -82,6 +96,8 @@ Rectangle {
                     labelSize: 11
                     valueSize: 13
                     wrap: true
+                    labelColor: card.quiet
+                    valueColor: card.ink
                 }
                 Text {
                     objectName: "back." + modelData.key + ".changeMessage"
@@ -89,7 +105,7 @@ Rectangle {
                     visible: text.length > 0
                     text: modelData.changeMessage.length > 0 ? qsTr("When it changes: %1").arg(modelData.changeMessage) : ""
                     textFormat: Text.PlainText
-                    color: card.style.label
+                    color: card.quiet
                     font.pixelSize: 11
                     font.italic: true
                     wrapMode: Text.Wrap
@@ -103,7 +119,7 @@ Rectangle {
             width: parent.width
             spacing: 3
             visible: card.noticeFields.length > 0
-            SectionTitle { text: qsTr("Notices"); color: card.style.label }
+            SectionTitle { text: qsTr("Notices"); color: card.quiet }
             Repeater {
                 model: card.noticeFields
                 Text {
@@ -111,7 +127,7 @@ Rectangle {
                     width: content.width
                     text: (modelData.label.length > 0 ? modelData.label + ": " : "") + modelData.changeMessage
                     textFormat: Text.PlainText
-                    color: card.style.foreground
+                    color: card.ink
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignLeft
@@ -123,13 +139,13 @@ Rectangle {
             width: parent.width
             spacing: 3
             visible: card.isValidDate(pass.relevantDate) || card.isValidDate(pass.expirationDate) || pass.isVoided
-            SectionTitle { text: qsTr("Dates"); color: card.style.label }
+            SectionTitle { text: qsTr("Dates"); color: card.quiet }
             Text {
                 objectName: "relevantDate"
                 width: content.width
                 visible: card.isValidDate(pass.relevantDate)
                 text: card.isValidDate(pass.relevantDate) ? qsTr("Relevant: %1").arg(card.formatDate(pass.relevantDate)) : ""
-                color: card.style.foreground
+                color: card.ink
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
@@ -139,7 +155,7 @@ Rectangle {
                 width: content.width
                 visible: card.isValidDate(pass.expirationDate)
                 text: card.isValidDate(pass.expirationDate) ? qsTr("Expires: %1").arg(card.formatDate(pass.expirationDate)) : ""
-                color: card.style.foreground
+                color: card.ink
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
@@ -149,7 +165,7 @@ Rectangle {
                 width: content.width
                 visible: pass.isVoided
                 text: qsTr("This pass is void.")
-                color: card.style.foreground
+                color: card.ink
                 font.pixelSize: 12
                 horizontalAlignment: Text.AlignLeft
             }
@@ -159,7 +175,7 @@ Rectangle {
             width: parent.width
             spacing: 6
             visible: pass.locations.length > 0
-            SectionTitle { text: qsTr("Locations"); color: card.style.label }
+            SectionTitle { text: qsTr("Locations"); color: card.quiet }
             Repeater {
                 model: pass.locations
                 Column {
@@ -170,7 +186,7 @@ Rectangle {
                         visible: text.length > 0
                         text: modelData.relevantText
                         textFormat: Text.PlainText
-                        color: card.style.foreground
+                        color: card.ink
                         font.pixelSize: 12
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft
@@ -180,7 +196,7 @@ Rectangle {
                         width: parent.width
                         visible: text.length > 0
                         text: card.coordinates(modelData)
-                        color: card.style.label
+                        color: card.quiet
                         font.pixelSize: 11
                         horizontalAlignment: Text.AlignLeft
                     }
@@ -191,13 +207,13 @@ Rectangle {
         Column {
             width: parent.width
             spacing: 3
-            SectionTitle { text: qsTr("Issued by"); color: card.style.label }
+            SectionTitle { text: qsTr("Issued by"); color: card.quiet }
             Text {
                 objectName: "organizationName"
                 width: content.width
                 text: pass.organizationName
                 textFormat: Text.PlainText
-                color: card.style.foreground
+                color: card.ink
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
@@ -208,7 +224,7 @@ Rectangle {
                 visible: pass.serialNumber.length > 0
                 text: qsTr("Serial number: %1").arg(pass.serialNumber)
                 textFormat: Text.PlainText
-                color: card.style.label
+                color: card.quiet
                 font.pixelSize: 11
                 wrapMode: Text.WrapAnywhere
                 horizontalAlignment: Text.AlignLeft

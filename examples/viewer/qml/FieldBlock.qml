@@ -10,6 +10,8 @@ Item {
     property int labelSize: 10
     property int valueSize: 15
     property bool wrap: false
+    property color labelColor: style.label
+    property color valueColor: style.foreground
 
     readonly property int alignment: style.textAlignment(field.textAlignment)
 
@@ -22,7 +24,7 @@ Item {
         width: block.width
         text: block.field.label
         textFormat: Text.PlainText
-        color: block.style.label
+        color: block.labelColor
         font.pixelSize: block.labelSize
         font.bold: true
         elide: Text.ElideRight
@@ -39,7 +41,7 @@ Item {
         text: block.field.valueDisplayString
         // Pass texts are data, never markup.
         textFormat: Text.PlainText
-        color: block.style.foreground
+        color: block.valueColor
         font.pixelSize: block.valueSize
         elide: block.wrap ? Text.ElideNone : Text.ElideRight
         wrapMode: block.wrap ? Text.Wrap : Text.NoWrap

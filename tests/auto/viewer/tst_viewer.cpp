@@ -612,8 +612,9 @@ void TestViewer::back()
     QVERIFY(card);
     QVERIFY(!shown.find(QStringLiteral("front")));
     QVERIFY(!shown.picture.isNull());
-    const QRect corner(QPoint(Backdrop + 8, Backdrop + 8), QSize(4, 4));
-    QCOMPARE(dominantColour(shown.picture, corner).rgb(), pass->backgroundColor().rgb());
+    // The pass's colour frames the sheet that carries the texts.
+    const QRect frame(QPoint(Backdrop + 2, Backdrop + 40), QSize(4, 40));
+    QCOMPARE(dominantColour(shown.picture, frame).rgb(), pass->backgroundColor().rgb());
 
     // Each back field, and the notice a wallet shows when its value changes.
     QHash<QString, int> seen;
