@@ -12,10 +12,18 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
 
+# Prints the packages of "name" or "name:arch" that are not installed; a name alone
+# means the build machine's own architecture (or "all"), as pkg-config, say, is
+# installed for both.
 missing_of() {
-    local p
+    local p name arch
     for p in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+        name=${p%%:*}
+        arch=${p#"$name"}
+        arch=${arch#:}
+        [ -n "$arch" ] || arch="$(dpkg --print-architecture)|all"
+        if ! dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null \
+                | grep -Eq "^($arch) install ok installed$"; then
             echo "$p"
         fi
     done
@@ -33,11 +41,12 @@ phase() {
 
 # Tools that run on the build machine; the host's moc serves the armhf Qt.
 host_packages=(cmake ninja-build pkg-config qtbase5-dev-tools qemu-user-static)
-# The target's compiler, libraries and the QML modules the QML tests import
-# (QtTest, QtQuick).
+# The target's compiler, libraries, Qt's private headers (the catalog tests set the
+# interface languages through them) and the QML modules the QML tests import (QtTest,
+# QtQuick).
 target_packages=(
     crossbuild-essential-armhf
-    qtbase5-dev:armhf libzip-dev:armhf zlib1g-dev:armhf
+    qtbase5-dev:armhf qtbase5-private-dev:armhf libzip-dev:armhf zlib1g-dev:armhf
     qtdeclarative5-dev:armhf
     qml-module-qttest:armhf qml-module-qtquick2:armhf
 )
