@@ -17,7 +17,10 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    # One line per installed architecture: a machine that also holds armhf packages (the
+    # cross test) lists pkg-config twice, and only the build machine's own one counts.
+    if ! dpkg-query -W -f='${Architecture} ${Status}\n' "$p" 2>/dev/null \
+            | grep -Eq "^($(dpkg --print-architecture)|all) install ok installed$"; then
         missing+=("$p")
     fi
 done
