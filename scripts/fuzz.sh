@@ -25,7 +25,7 @@ run() {
     export QT_QPA_PLATFORM=minimal
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-    export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
+    export LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0
     local pids=() target
     for target in "${targets[@]}"; do
         mkdir -p "$build/fuzz-corpus/$target" "$build/fuzz-artifacts/$target"

@@ -72,8 +72,18 @@ step_build() {
     cmake --build "$build" --parallel "$jobs"
 }
 
+# The viewer example's end-to-end test runs the viewer as a real X client under Xvfb,
+# where D-Bus and the GL driver (unloaded by exit, so its frames have no module) leak
+# blocks that no suppression can name; it runs with memory checks but without the leak
+# check. Every other suite runs with both.
+x_client_tests='^tst_viewer$'
+
 step_test() {
-    (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs")
+    (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" -E "$x_client_tests")
+    if (cd "$build" && ctest -N -R "$x_client_tests" | grep -q 'Test *#'); then
+        (cd "$build" && ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 \
+            ctest --output-on-failure --parallel "$jobs" -R "$x_client_tests")
+    fi
 }
 
 # Seeds are made afresh from the hostile table and the shared corpus, never kept in the tree.
@@ -90,7 +100,7 @@ step_fuzz() {
         local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
         mkdir -p "$corpus" "$artifacts"
         echo "sanitize: $target for ${fuzz_seconds}s"
-        if ! "$build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2560 \
+        if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2560 \
                 -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
                 "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1; then
             tail -n 60 "$build/$target.log"
