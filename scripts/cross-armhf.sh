@@ -3,7 +3,7 @@
 # the whole suite under qemu-user. Installs what is missing first (through sudo when
 # not root).
 # Usage: scripts/cross-armhf.sh   (build directory: $TOLVANE_ARMHF_BUILD_DIR or build/armhf;
-#        TOLVANE_ARMHF_EXAMPLES=1 builds and tests the examples too)
+#        TOLVANE_ARMHF_EXAMPLES=0 leaves the examples and their tests out)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,10 +50,12 @@ target_packages=(
     qtdeclarative5-dev:armhf
     qml-module-qttest:armhf qml-module-qtquick2:armhf
 )
-examples=OFF
-if [ "${TOLVANE_ARMHF_EXAMPLES:-0}" = 1 ]; then
-    examples=ON
-    target_packages+=(libzxing-dev:armhf)
+# The pass viewer example draws barcodes with zxing-cpp and opens a QtQuick.Window.
+examples=ON
+if [ "${TOLVANE_ARMHF_EXAMPLES:-1}" = 0 ]; then
+    examples=OFF
+else
+    target_packages+=(libzxing-dev:armhf qml-module-qtquick-window2:armhf)
 fi
 
 mapfile -t missing_host < <(missing_of "${host_packages[@]}")
@@ -79,12 +81,10 @@ fi
 phase install
 
 build=${TOLVANE_ARMHF_BUILD_DIR:-build/armhf}
-# Benchmarks measure speed, which emulation does not show. The examples are not the
-# library, and the viewer's suites need zxing-cpp for armhf, whose PDF417 writer there
-# (1.4.0 in Debian 12) gets data with a run of six or more bytes above 0x7F wrong: the
-# symbol is unreadable or reads back as other bytes. They stay off unless asked for.
-# The tools stay on: the build draws the sample pass's images with one (through the
-# emulator) and the tests run the inspector.
+# Benchmarks measure speed, which emulation does not show, so they stay off. The tools
+# and examples are built, as their suites run too: the build draws the sample pass's
+# images with a tool (through the emulator), and the viewer's rendering suite reports
+# itself skipped in a cross build.
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-armhf.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
