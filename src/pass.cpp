@@ -11,6 +11,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextCodec>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
 
 #include <iterator>
@@ -509,6 +510,11 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
     QImageReader reader(device.get());
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > ZipReader::MaxContentSize)
+        return QImage();
+    // Qt's SVG reader lays text out with the font database, which only a QGuiApplication
+    // sets up; without one it crashes. A logo.png that is an SVG must not bring down a
+    // command-line program.
+    if (reader.format().startsWith("svg") && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QImage();
     QImage image = reader.read();
     image.setDevicePixelRatio(qreal(ratio));

@@ -574,6 +574,13 @@ QVector<HostilePackage> hostilePackages()
         { "PNG of 2048 by 2048 pixels",
           [] { return simplePackage({ { QStringLiteral("logo@2x.png"), claimingPng(2048, 2048, 2048) } }); }, true,
           {}, hostile, probeLabel, QSize(2048, 2048) },
+        { "SVG with text named logo.png",
+          [] {
+              return simplePackage({ { QStringLiteral("logo@2x.png"),
+                                       "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                                       "<text x='1' y='10'>logo</text></svg>" } });
+          },
+          true, {}, hostile, probeLabel, noLogo },
         { "logo that inflates past the cap",
           [] {
               ZipBuilder zip;
