@@ -68,6 +68,8 @@ valgrind_tests() {
     # Valgrind cannot follow the machine code PCRE2 compiles for QRegularExpression and
     # reports every branch in it; Qt's interpreter does the same matching.
     export QT_ENABLE_REGEXP_JIT=0
+    # Valgrind runs tens of times slower than the five minutes QtTest allows a function.
+    export QTEST_FUNCTION_TIMEOUT=3600000
     local tests=() pids=() test i status=0
     mapfile -t tests < <(find "$vg/tests" -name 'tst_*' -type f -executable | sort)
     for test in "${tests[@]}"; do
