@@ -13,6 +13,15 @@
 #include <sys/resource.h>
 #endif
 
+#if defined(__has_feature)
+#  if __has_feature(address_sanitizer)
+#    define TOLVANE_HAS_ASAN 1
+#  endif
+#endif
+#ifndef TOLVANE_HAS_ASAN
+#  define TOLVANE_HAS_ASAN 0
+#endif
+
 using namespace Tolvane;
 
 namespace {
@@ -151,7 +160,13 @@ void tst_ZipReader::inflationBombStaysBounded()
     // The cap is 64 MiB; growing the buffer may briefly hold it one and a half times.
     // Reading the bomb whole would add 320 MiB.
     const qint64 grownMiB = (peakResidentKiB() - before) / 1024;
+#if defined(__SANITIZE_ADDRESS__) || TOLVANE_HAS_ASAN
+    // AddressSanitizer keeps freed blocks in quarantine and adds its shadow memory, so the
+    // peak says nothing about what the reader holds; the plain build checks it.
+    Q_UNUSED(grownMiB);
+#else
     QVERIFY2(grownMiB < 192, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grownMiB)));
+#endif
 #endif
 }
 
@@ -375,7 +390,7 @@ void tst_ZipReader::contentDevice_data()
     for (int i = 0; i < 256; ++i)
         everyByte.append(char(i));
     QByteArray large;
-    for (int i = 0; large.size() < 3 * MiB; ++i)
+    for (qint64 i = 0; large.size() < 3 * MiB; ++i)
         large.append(QByteArray::number(i * 7919 % 100003)).append(' ');
 
     QTest::newRow("stored text") << QByteArray("{\"formatVersion\":1}") << int(ZipBuilder::Stored);
