@@ -395,6 +395,16 @@ QVector<HostilePackage> hostilePackages()
               return zip + "short comment";
           },
           false, {}, QString(), QString(), noLogo },
+        { "end records hidden in the last 64 KiB, each claiming 65535 entries",
+          [] {
+              // The reader looks at every end record signature near the end of the file.
+              QByteArray fake("PK\x05\x06\0\0\0\0\xff\xff\xff\xff\0\0\0\0\0\0\0\0\0\0", 22);
+              ZipBuilder zip;
+              zip.addFile(QStringLiteral("pass.json"), passJson());
+              zip.addFile(QStringLiteral("pad"), fake.repeated(65536 / 22 - 8), ZipBuilder::Stored);
+              return zip.build();
+          },
+          true, {}, hostile, probeLabel, noLogo },
         { "junk before the archive",
           [] { return QByteArray(1024, 'j') + simplePackage(); }, false, {}, QString(), QString(), noLogo },
         { "sixty-five thousand real entries",
