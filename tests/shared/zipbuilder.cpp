@@ -6,8 +6,6 @@
 
 #include <zlib.h>
 
-namespace {
-
 void put16(QByteArray &out, quint16 v)
 {
     char b[2];
@@ -21,8 +19,6 @@ void put32(QByteArray &out, quint32 v)
     qToLittleEndian(v, b);
     out.append(b, 4);
 }
-
-} // namespace
 
 ZipBuilder::Entry &ZipBuilder::addFile(const QString &name, const QByteArray &data, Method method)
 {

@@ -43,6 +43,10 @@ private:
     QVector<Entry> m_entries;
 };
 
+/** Little-endian fields of ZIP headers, for tests that write records by hand. */
+void put16(QByteArray &out, quint16 v);
+void put32(QByteArray &out, quint32 v);
+
 /** A package holding pass.json and the given files, all deflated. */
 QByteArray passPackage(const QByteArray &passJson,
                        const QVector<QPair<QString, QByteArray>> &files = {});

@@ -22,20 +22,6 @@ QByteArray passJson(const QByteArray &description = HostileDescription)
 
 // -- Byte-level writing, for what ZipBuilder's honest layout cannot say ----------------
 
-void put16(QByteArray &out, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray &out, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
 void put64(QByteArray &out, quint64 v)
 {
     char b[8];
