@@ -14,15 +14,52 @@ namespace Tolvane {
 
 namespace {
 
+// A zip_error_t that is finished however its scope is left.
+class ZipError
+{
+public:
+    ZipError() { zip_error_init(&m_error); }
+    ~ZipError() { zip_error_fini(&m_error); }
+    ZipError(const ZipError &) = delete;
+    ZipError &operator=(const ZipError &) = delete;
+
+    zip_error_t *get() { return &m_error; }
+
+private:
+    zip_error_t m_error;
+};
+
+struct DiscardArchive
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+
+struct FreeSource
+{
+    void operator()(zip_source_t *source) const { zip_source_free(source); }
+};
+
+// For the paths where nobody asks how closing went; readContent() closes by hand to ask.
+struct CloseFile
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+using ArchivePtr = std::unique_ptr<zip_t, DiscardArchive>;
+using SourcePtr = std::unique_ptr<zip_source_t, FreeSource>;
+using FilePtr = std::unique_ptr<zip_file_t, CloseFile>;
+
 // A read-only libzip source over a QIODevice. It keeps its own offset and seeks the
 // device before every read, so that anyone else moving the device (rawData() does)
 // cannot make the archive read the wrong bytes.
 struct DeviceSource
 {
+    DeviceSource(QIODevice *d, zip_uint64_t s) : device(d), size(s) { }
+
     QIODevice *device;
     zip_uint64_t size;
     zip_uint64_t offset = 0;
-    zip_error_t error;
+    ZipError error;
     // The bytes behind a QBuffer, which cannot change while the reader lives (the
     // buffer is read-only and its data implicitly shared); copied from directly, they
     // spare a seek and a read through QIODevice for each of libzip's many small reads.
@@ -46,13 +83,13 @@ zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, z
             return zip_int64_t(count);
         }
         if (!source->device->seek(qint64(source->offset))) {
-            zip_error_set(&source->error, ZIP_ER_SEEK, 0);
+            zip_error_set(source->error.get(), ZIP_ER_SEEK, 0);
             return -1;
         }
         const zip_uint64_t wanted = std::min<zip_uint64_t>(len, source->size - source->offset);
         const qint64 got = source->device->read(static_cast<char *>(data), qint64(wanted));
         if (got < 0) {
-            zip_error_set(&source->error, ZIP_ER_READ, 0);
+            zip_error_set(source->error.get(), ZIP_ER_READ, 0);
             return -1;
         }
         source->offset += zip_uint64_t(got);
@@ -61,7 +98,7 @@ zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, z
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_STAT: {
-        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &source->error);
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, source->error.get());
         if (!st)
             return -1;
         zip_stat_init(st);
@@ -70,14 +107,13 @@ zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, z
         return sizeof(*st);
     }
     case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&source->error, data, len);
+        return zip_error_to_data(source->error.get(), data, len);
     case ZIP_SOURCE_FREE:
-        zip_error_fini(&source->error);
-        delete source;
+        delete source; // the source's since zip_source_function_create()
         return 0;
     case ZIP_SOURCE_SEEK: {
         const zip_int64_t offset =
-                zip_source_seek_compute_offset(source->offset, source->size, data, len, &source->error);
+                zip_source_seek_compute_offset(source->offset, source->size, data, len, source->error.get());
         if (offset < 0)
             return -1;
         source->offset = zip_uint64_t(offset);
@@ -88,7 +124,7 @@ zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, z
     case ZIP_SOURCE_SUPPORTS:
         return ZIP_SOURCE_SUPPORTS_SEEKABLE;
     default:
-        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        zip_error_set(source->error.get(), ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
@@ -102,6 +138,12 @@ constexpr zip_uint64_t MaxExpansion = 1032;
 constexpr int MaxDirectoryDepth = 2;
 
 } // namespace
+
+// The reader holds the archive only: the source, and the state behind it, are the archive's.
+struct ZipReader::Archive
+{
+    ArchivePtr handle;
+};
 
 ZipEntry::~ZipEntry() = default;
 
@@ -145,8 +187,6 @@ ZipReader::ZipReader(QIODevice *device) : m_device(device), m_root(QString()) { 
 
 ZipReader::~ZipReader()
 {
-    if (m_archive)
-        zip_discard(m_archive);
     // A name of 65535 slashes nests as many directories; destroying them recursively
     // would overflow the stack, so take the tree apart level by level first.
     std::vector<std::unique_ptr<ZipEntry>> entries = std::move(m_root.m_owned);
@@ -165,30 +205,24 @@ bool ZipReader::open()
     if (m_archive || !m_device || !m_device->isReadable() || m_device->isSequential() || m_device->size() <= 0)
         return false;
 
-    auto *state = new DeviceSource { m_device, zip_uint64_t(std::max<qint64>(m_device->size(), 0)), 0, {} };
+    auto state = std::make_unique<DeviceSource>(m_device, zip_uint64_t(std::max<qint64>(m_device->size(), 0)));
     if (const auto *buffer = qobject_cast<const QBuffer *>(m_device)) {
         if (zip_uint64_t(buffer->data().size()) == state->size)
             state->memory = buffer->data().constData();
     }
-    zip_error_init(&state->error);
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_function_create(deviceSourceCallback, state, &error);
-    if (!source) {
-        zip_error_fini(&state->error);
-        delete state;
-        zip_error_fini(&error);
+    ZipError error;
+    SourcePtr source(zip_source_function_create(deviceSourceCallback, state.get(), error.get()));
+    if (!source)
         return false;
-    }
-    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(source); // frees the state through ZIP_SOURCE_FREE
+    state.release(); // freed with the source, through ZIP_SOURCE_FREE
+    ArchivePtr handle(zip_open_from_source(source.get(), ZIP_RDONLY, error.get()));
+    if (!handle)
         return false;
-    }
-    m_archive = archive;
+    source.release(); // the archive's now, discarded with it
+    m_archive = std::make_unique<Archive>(Archive { std::move(handle) });
+    zip_t *archive = m_archive->handle.get();
 
-    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
     // Most entries of a pass lie in the root; libzip holds them all already, so this
     // reserves no more than the archive really has.
     if (count > 0 && count <= std::numeric_limits<int>::max()) {
@@ -197,7 +231,7 @@ bool ZipReader::open()
         m_root.m_owned.reserve(std::size_t(count));
     }
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *rawName = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName)
             continue;
         const QString name = QString::fromUtf8(rawName);
@@ -243,15 +277,16 @@ QByteArray ZipReader::fileContent(const ZipFile *file) const
 
 QByteArray ZipReader::readContent(std::uint64_t index) const
 {
+    zip_t *archive = m_archive->handle.get();
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_archive, index, 0, &st) != 0)
+    if (zip_stat_index(archive, index, 0, &st) != 0)
         return QByteArray();
     const zip_uint64_t cap = MaxContentSize;
     if ((st.valid & ZIP_STAT_SIZE) && st.size > cap)
         return QByteArray();
 
-    zip_file_t *file = zip_fopen_index(m_archive, index, 0);
+    FilePtr file(zip_fopen_index(archive, index, 0));
     if (!file)
         return QByteArray(); // encrypted, unknown method, bad local header
 
@@ -269,7 +304,7 @@ QByteArray ZipReader::readContent(std::uint64_t index) const
             // ahead before growing; reading to the end is also what makes libzip check
             // the CRC. At the cap the entry is fine only if nothing follows.
             char probe;
-            const zip_int64_t more = zip_fread(file, &probe, 1);
+            const zip_int64_t more = zip_fread(file.get(), &probe, 1);
             if (more <= 0 || used == qint64(cap)) {
                 ok = more == 0;
                 break;
@@ -278,7 +313,7 @@ QByteArray ZipReader::readContent(std::uint64_t index) const
             content[int(used++)] = probe;
             continue;
         }
-        const zip_int64_t got = zip_fread(file, content.data() + used, zip_uint64_t(content.size() - used));
+        const zip_int64_t got = zip_fread(file.get(), content.data() + used, zip_uint64_t(content.size() - used));
         if (got < 0) {
             ok = false;
             break;
@@ -287,7 +322,7 @@ QByteArray ZipReader::readContent(std::uint64_t index) const
             break;
         used += got;
     }
-    if (zip_fclose(file) != 0)
+    if (zip_fclose(file.release()) != 0)
         ok = false;
     if (!ok)
         return QByteArray();

@@ -13,8 +13,6 @@ QT_BEGIN_NAMESPACE
 class QIODevice;
 QT_END_NAMESPACE
 
-struct zip;
-
 namespace Tolvane {
 
 class ZipDirectory;
@@ -76,7 +74,7 @@ private:
 class ZipReader
 {
 public:
-    enum : std::int64_t { MaxContentSize = 64 * 1024 * 1024 };
+    static constexpr qint64 MaxContentSize = 64 * 1024 * 1024;
 
     explicit ZipReader(QIODevice *device);
     ~ZipReader();
@@ -90,10 +88,11 @@ public:
     QByteArray fileContent(const ZipFile *file) const;
 
 private:
+    struct Archive; // libzip's handles, which only the reader's own unit names
     QByteArray readContent(std::uint64_t index) const;
 
     QIODevice *m_device;
-    zip *m_archive = nullptr;
+    std::unique_ptr<Archive> m_archive;
     ZipDirectory m_root;
 };
 
