@@ -37,7 +37,7 @@ public:
     Barcode(const QJsonObject &obj, const Pass *pass);
     ~Barcode();
 
-    QString alternativeText() const;  ///< translated; a null string without a pass
+    QString alternativeText() const;  ///< translated; empty when missing, a null string without a pass
     Format format() const;            ///< Invalid when missing or unrecognised
     QString message() const;          ///< as stored; empty when missing
     QString messageEncoding() const;  ///< as stored; empty when missing

@@ -42,11 +42,14 @@ public:
     ~Field();
 
     QString key() const;                ///< empty when missing
-    QString label() const;              ///< translated; empty without a pass
-    QVariant value() const;             ///< a QDateTime, a double or a QString; invalid without a pass
-    QString valueDisplayString() const; ///< formatted for the default locale; empty without a pass
-    QString changeMessage() const;      ///< translated, "%@" replaced by the display string
-    Qt::Alignment textAlignment() const; ///< natural alignment follows the application's layout direction
+    QString label() const;              ///< translated; empty when missing or without a pass
+    /** A QDateTime, a double or a QString; an empty QString when missing, invalid without a pass. */
+    QVariant value() const;
+    QString valueDisplayString() const; ///< for the default locale; empty when missing or without a pass
+    /** Translated, "%@" replaced by the display string; empty when missing or without a pass. */
+    QString changeMessage() const;
+    /** Natural when missing or unrecognised: left or right by the application's layout direction. */
+    Qt::Alignment textAlignment() const;
 
 private:
     std::shared_ptr<const FieldPrivate> d;

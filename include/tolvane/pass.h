@@ -83,9 +83,17 @@ public:
     QUrl webServiceUrl() const;          ///< empty when missing
     QUrl passUpdateUrl() const;          ///< empty unless the web service address is valid
 
+    /**
+     * True when the root holds an entry named base.png, base.*.png or base@*.png, an image
+     * or not; image() can then still be null, since it reads only base.png and base@Nx.png.
+     */
     bool hasImage(const QString &baseName) const;
-    /** The densest base@Nx.png with N up to devicePixelRatio, else base.png; null when none decodes. */
+    /**
+     * The densest base@Nx.png with N up to devicePixelRatio, else base.png; null when the
+     * one picked is missing, too large or does not decode (no other is tried).
+     */
     QImage image(const QString &baseName, unsigned int devicePixelRatio = 1) const;
+    // hasImage() and image() for the six images a pass may hold.
     bool hasIcon() const;
     bool hasLogo() const;
     bool hasStrip() const;
@@ -99,16 +107,17 @@ public:
     QImage footer(unsigned int devicePixelRatio = 1) const;
     QImage thumbnail(unsigned int devicePixelRatio = 1) const;
 
-    QVector<Field> auxiliaryFields() const;
-    QVector<Field> backFields() const;
-    QVector<Field> headerFields() const;
-    QVector<Field> primaryFields() const;
-    QVector<Field> secondaryFields() const;
+    QVector<Field> auxiliaryFields() const;  ///< empty when missing or not a list
+    QVector<Field> backFields() const;       ///< empty when missing or not a list
+    QVector<Field> headerFields() const;     ///< empty when missing or not a list
+    QVector<Field> primaryFields() const;    ///< empty when missing or not a list
+    QVector<Field> secondaryFields() const;  ///< empty when missing or not a list
     QVector<Field> fields() const;           ///< all five sections, in that order
-    Field field(const QString &key) const;   ///< the first with that key; a default Field when none
+    /** The first field with that key, where the "field" property keeps the last; a default Field when none. */
+    Field field(const QString &key) const;
 
-    QVector<Barcode> barcodes() const;       ///< "barcodes", else the single legacy "barcode"
-    QVector<Location> locations() const;
+    QVector<Barcode> barcodes() const;       ///< "barcodes", else the single legacy "barcode"; empty when neither
+    QVector<Location> locations() const;     ///< empty when missing or not a list
 
 protected:
     explicit Pass(Type passType, QObject *parent = nullptr);
@@ -121,7 +130,7 @@ private:
     QVariantList primaryFieldsVariant() const;
     QVariantList secondaryFieldsVariant() const;
     QVariantList locationsVariant() const;
-    QVariantMap fieldsVariantMap() const;
+    QVariantMap fieldsVariantMap() const; ///< by key; of fields sharing a key the last, unlike field(key)
 
     Q_DECLARE_PRIVATE(Pass)
     std::unique_ptr<PassPrivate> d_ptr;
