@@ -2,7 +2,6 @@
 
 #include "pass_p.h"
 
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
 namespace Tolvane {
@@ -10,8 +9,6 @@ namespace Tolvane {
 namespace {
 
 const QLatin1String AltTextKey("altText");
-const QLatin1String BarcodeKey("barcode");
-const QLatin1String BarcodesKey("barcodes");
 const QLatin1String FormatKey("format");
 const QLatin1String MessageEncodingKey("messageEncoding");
 const QLatin1String MessageKey("message");
@@ -62,33 +59,6 @@ QString Barcode::message() const
 QString Barcode::messageEncoding() const
 {
     return d->obj.value(MessageEncodingKey).toString();
-}
-
-QVector<Barcode> Pass::barcodes() const
-{
-    Q_D(const Pass);
-    const QJsonArray array = d->passObj.value(BarcodesKey).toArray();
-    QVector<Barcode> barcodes;
-    barcodes.reserve(array.size());
-    for (const QJsonValue &element : array)
-        barcodes.append(Barcode(element.toObject(), this));
-    if (barcodes.isEmpty()) {
-        // The single "barcode" object predates the list and is read only in its absence.
-        const QJsonObject legacy = d->passObj.value(BarcodeKey).toObject();
-        if (!legacy.isEmpty())
-            barcodes.append(Barcode(legacy, this));
-    }
-    return barcodes;
-}
-
-QVariantList Pass::barcodesVariant() const
-{
-    const QVector<Barcode> all = barcodes();
-    QVariantList list;
-    list.reserve(all.size());
-    for (const Barcode &barcode : all)
-        list.append(QVariant::fromValue(barcode));
-    return list;
 }
 
 } // namespace Tolvane

@@ -1,8 +1,5 @@
 #include <tolvane/location.h>
 
-#include "pass_p.h"
-
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
 #include <limits>
@@ -13,7 +10,6 @@ namespace {
 
 const QLatin1String AltitudeKey("altitude");
 const QLatin1String LatitudeKey("latitude");
-const QLatin1String LocationsKey("locations");
 const QLatin1String LongitudeKey("longitude");
 const QLatin1String RelevantTextKey("relevantText");
 
@@ -53,27 +49,6 @@ double Location::longitude() const
 QString Location::relevantText() const
 {
     return d->obj.value(RelevantTextKey).toString();
-}
-
-QVector<Location> Pass::locations() const
-{
-    Q_D(const Pass);
-    const QJsonArray array = d->passObj.value(LocationsKey).toArray();
-    QVector<Location> locations;
-    locations.reserve(array.size());
-    for (const QJsonValue &element : array)
-        locations.append(Location(element.toObject()));
-    return locations;
-}
-
-QVariantList Pass::locationsVariant() const
-{
-    const QVector<Location> all = locations();
-    QVariantList list;
-    list.reserve(all.size());
-    for (const Location &location : all)
-        list.append(QVariant::fromValue(location));
-    return list;
 }
 
 } // namespace Tolvane

@@ -1,16 +1,20 @@
 #include "pass_p.h"
+
+#include "catalog_p.h"
+#include "color_p.h"
+#include "jsonrepair_p.h"
 #include "zipreader_p.h"
 
+#include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
+#include <tolvane/location.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QTextCodec>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
 
@@ -36,12 +40,15 @@ const QLatin1String sectionNames[] = { AuxiliaryFieldsKey, BackFieldsKey, Header
 
 const QLatin1String AuthenticationTokenKey("authenticationToken");
 const QLatin1String BackgroundColorKey("backgroundColor");
+const QLatin1String BarcodeKey("barcode");
+const QLatin1String BarcodesKey("barcodes");
 const QLatin1String DescriptionKey("description");
 const QLatin1String ExpirationDateKey("expirationDate");
 const QLatin1String ForegroundColorKey("foregroundColor");
 const QLatin1String FormatVersionKey("formatVersion");
 const QLatin1String GroupingIdentifierKey("groupingIdentifier");
 const QLatin1String LabelColorKey("labelColor");
+const QLatin1String LocationsKey("locations");
 const QLatin1String LogoTextKey("logoText");
 const QLatin1String MaxDistanceKey("maxDistance");
 const QLatin1String OrganizationNameKey("organizationName");
@@ -54,9 +61,11 @@ const QLatin1String WebServiceUrlKey("webServiceURL");
 const QLatin1String PassJsonName("pass.json");
 const QLatin1String PassStringsName("pass.strings");
 
-// A catalog this short holds no entry; the reader takes it for absent.
-constexpr int MinCatalogSize = 4;
+// The most bytes an image's decoded pixels may take, at four bytes a pixel.
+constexpr qint64 MaxDecodedImageSize = 64 * 1024 * 1024;
 
+// pass.json as an object; ok is false when it does not parse even once repaired. Each
+// failed parse is a warning.
 QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok)
 {
     QJsonParseError error;
@@ -66,137 +75,20 @@ QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok)
         return root;
     }
     qCWarning(lcTolvane) << "Error parsing pass.json:" << error.errorString() << error.offset;
-
-    // Generators often leave a comma after the last member of an object whose value is
-    // itself an object or an array; drop just those.
-    QString text = QString::fromUtf8(json);
-    text.replace(QRegularExpression(QStringLiteral("\\}[\\s\\n]*,[\\s\\n]*\\}")), QStringLiteral("}}"));
-    text.replace(QRegularExpression(QStringLiteral("\\][\\s\\n]*,[\\s\\n]*\\}")), QStringLiteral("]}"));
-    root = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    root = QJsonDocument::fromJson(repairJsonSyntax(json), &error).object();
     *ok = error.error == QJsonParseError::NoError;
     if (!*ok)
         qCWarning(lcTolvane) << "JSON syntax workarounds didn't help either:" << error.errorString() << error.offset;
     return root;
 }
 
-bool isAsciiPunctuation(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60)
-            || (u >= 0x7B && u <= 0x7E);
-}
-
-QString decodeCatalog(const QByteArray &bytes)
-{
-    // A byte-order mark says what the file is; without one the first byte decides:
-    // punctuation (a quote, a comment's slash) is UTF-8, anything else UTF-16BE.
-    if (bytes.startsWith("\xFF\xFE"))
-        return QTextCodec::codecForName("UTF-16LE")->toUnicode(bytes);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (isAsciiPunctuation(bytes.at(0)))
-        return QString::fromUtf8(bytes); // ends at the first NUL
-    return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes);
-}
-
-// The index of the next unescaped double quote at or after from, or -1. The character
-// after a backslash is never looked at.
-int nextQuote(const QString &text, int from)
-{
-    const int length = text.size();
-    const QChar *chars = text.constData();
-    for (int i = from; i < length;) {
-        if (chars[i] == QLatin1Char('"'))
-            return i;
-        i += chars[i] == QLatin1Char('\\') ? 2 : 1;
-    }
-    return -1;
-}
-
-QString unescapeValue(QStringView raw)
-{
-    // Unescaping never lengthens a value: write into one buffer of the raw length and
-    // cut it to size, rather than appending (and checking capacity) character by character.
-    QString value(int(raw.size()), Qt::Uninitialized);
-    QChar *out = value.data();
-    const QChar *in = raw.data();
-    const int last = int(raw.size()) - 1;
-    for (int i = 0; i <= last;) {
-        const QChar c = in[i];
-        if (c == QLatin1Char('\\') && i < last) {
-            const QChar next = in[i + 1];
-            i += 2;
-            if (next == QLatin1Char('\\')) {
-                *out++ = QLatin1Char('\\');
-            } else if (next == QLatin1Char('n')) {
-                *out++ = QLatin1Char('\n');
-            } else if (next == QLatin1Char('r')) {
-                *out++ = QLatin1Char('\r');
-            } else {
-                *out++ = c;
-                *out++ = next;
-            }
-        } else {
-            *out++ = c;
-            ++i;
-        }
-    }
-    value.resize(int(out - value.constData()));
-    return value;
-}
-
-void parseCatalogText(const QString &text, QHash<QString, QString> &messages)
-{
-    const int length = text.size();
-    for (int pos = 0; pos < length;) {
-        const int keyQuote = nextQuote(text, pos);
-        if (keyQuote < 0)
-            return;
-        const int keyStart = keyQuote + 1;
-        const int keyEnd = nextQuote(text, keyStart);
-        if (keyEnd < 0 || keyEnd == keyStart)
-            return; // an empty key ends the file
-        // The character right after the key's closing quote is skipped unseen.
-        const int valueQuote = nextQuote(text, keyEnd + 2);
-        if (valueQuote < 0)
-            return;
-        const int valueStart = valueQuote + 1;
-        const int valueEnd = nextQuote(text, valueStart);
-        if (valueEnd < 0)
-            return;
-        messages.insert(text.mid(keyStart, keyEnd - keyStart),
-                        unescapeValue(QStringView(text).mid(valueStart, valueEnd - valueStart)));
-        pos = valueEnd + 1;
-    }
-}
-
-QColor parseColor(const QString &text)
-{
-    if (text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive)) {
-        // The last character is taken for the closing parenthesis without looking at it.
-        const QStringRef inner = text.midRef(4, std::max(0, text.size() - 5));
-        const QVector<QStringRef> parts = inner.split(QLatin1Char(','), Qt::KeepEmptyParts);
-        if (parts.size() != 3)
-            return QColor();
-        const int red = parts.at(0).trimmed().toInt(nullptr, 10);
-        const int green = parts.at(1).trimmed().toInt(nullptr, 10);
-        const int blue = parts.at(2).trimmed().toInt(nullptr, 10);
-        const auto inRange = [](int v) { return v >= 0 && v <= 255; };
-        if (!inRange(red) || !inRange(green) || !inRange(blue))
-            return QColor();
-        return QColor(red, green, blue);
-    }
-    QColor color;
-    color.setNamedColor(text);
-    return color;
-}
-
-QVariantList toVariantList(const QVector<Field> &fields)
+template<typename T>
+QVariantList toVariantList(const QVector<T> &values)
 {
     QVariantList list;
-    list.reserve(fields.size());
-    for (const Field &field : fields)
-        list.append(QVariant::fromValue(field));
+    list.reserve(values.size());
+    for (const T &value : values)
+        list.append(QVariant::fromValue(value));
     return list;
 }
 
@@ -263,13 +155,13 @@ void PassPrivate::loadMessageCatalog()
     for (const QString &language : languages) {
         const int dash = language.indexOf(QLatin1Char('-'));
         const QString directory = (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
-        if (parseMessages(directory))
+        if (readMessages(directory))
             return;
     }
-    parseMessages(QStringLiteral("en.lproj"));
+    readMessages(QStringLiteral("en.lproj"));
 }
 
-bool PassPrivate::parseMessages(const QString &directory)
+bool PassPrivate::readMessages(const QString &directory)
 {
     const ZipEntry *entry = zip->rootDirectory()->entry(directory);
     if (!entry || !entry->isDirectory())
@@ -277,10 +169,7 @@ bool PassPrivate::parseMessages(const QString &directory)
     const ZipFile *file = static_cast<const ZipDirectory *>(entry)->file(PassStringsName);
     if (!file)
         return false;
-    const QByteArray bytes = zip->fileContent(file);
-    if (bytes.size() < MinCatalogSize)
-        return false;
-    parseCatalogText(decodeCatalog(bytes), messages);
+    messages = readCatalog(zip->fileContent(file));
     return !messages.isEmpty();
 }
 
@@ -505,11 +394,11 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
     if (!ratio)
         ratio = 1;
     // A few KiB of PNG can claim gigabytes of pixels, which Qt would allocate before it
-    // finds the data missing; an image larger than the content cap is refused unread.
+    // finds the data missing; an image larger than the cap is refused unread.
     const std::unique_ptr<QIODevice> device = d->zip->createDevice(file);
     QImageReader reader(device.get());
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > ZipReader::MaxContentSize)
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxDecodedImageSize)
         return QImage();
     // Qt's SVG reader lays text out with the font database, which only a QGuiApplication
     // sets up; without one it crashes. A logo.png that is an SVG must not bring down a
@@ -593,11 +482,41 @@ Field Pass::field(const QString &key) const
     return Field();
 }
 
+QVector<Barcode> Pass::barcodes() const
+{
+    Q_D(const Pass);
+    const QJsonArray array = d->passObj.value(BarcodesKey).toArray();
+    QVector<Barcode> barcodes;
+    barcodes.reserve(array.size());
+    for (const QJsonValue &element : array)
+        barcodes.append(Barcode(element.toObject(), this));
+    if (barcodes.isEmpty()) {
+        // The single "barcode" object predates the list and is read only in its absence.
+        const QJsonObject legacy = d->passObj.value(BarcodeKey).toObject();
+        if (!legacy.isEmpty())
+            barcodes.append(Barcode(legacy, this));
+    }
+    return barcodes;
+}
+
+QVector<Location> Pass::locations() const
+{
+    Q_D(const Pass);
+    const QJsonArray array = d->passObj.value(LocationsKey).toArray();
+    QVector<Location> locations;
+    locations.reserve(array.size());
+    for (const QJsonValue &element : array)
+        locations.append(Location(element.toObject()));
+    return locations;
+}
+
+QVariantList Pass::barcodesVariant() const { return toVariantList(barcodes()); }
 QVariantList Pass::auxiliaryFieldsVariant() const { return toVariantList(auxiliaryFields()); }
 QVariantList Pass::backFieldsVariant() const { return toVariantList(backFields()); }
 QVariantList Pass::headerFieldsVariant() const { return toVariantList(headerFields()); }
 QVariantList Pass::primaryFieldsVariant() const { return toVariantList(primaryFields()); }
 QVariantList Pass::secondaryFieldsVariant() const { return toVariantList(secondaryFields()); }
+QVariantList Pass::locationsVariant() const { return toVariantList(locations()); }
 
 QVariantMap Pass::fieldsVariantMap() const
 {

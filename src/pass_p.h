@@ -28,7 +28,7 @@ public:
     QVector<Field> fieldsForSection(QLatin1String sectionName, const Pass *pass) const;
 
     void loadMessageCatalog();
-    bool parseMessages(const QString &directory);
+    bool readMessages(const QString &directory);
     QString message(const QString &key) const;
 
     // Declared in this order so that the reader is destroyed before the device it reads.
