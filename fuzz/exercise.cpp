@@ -1,5 +1,6 @@
 #include "exercise.h"
 
+#include "messages_p.h"
 #include "zipbuilder.h"
 
 #include <tolvane/barcode.h>
@@ -44,7 +45,7 @@ void consume(const QString &text)
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    const bool ours = context.category && qstrcmp(context.category, "tolvane") == 0;
+    const bool ours = context.category && qstrcmp(context.category, Tolvane::Messages::CategoryName) == 0;
     if (ours) {
         if (phase != Phase::Loading || type != QtWarningMsg)
             fail("the library wrote a message outside loading:", text);
@@ -70,10 +71,11 @@ bool startsWithAny(const QString &text, std::initializer_list<const char *> pref
 // The loader writes one of a few fixed sequences; anything else is a fault.
 void checkLoadWarnings(bool loaded)
 {
-    const char *const parseError = "Error parsing pass.json: ";
-    const char *const repairFailed = "JSON syntax workarounds didn't help either: ";
-    const char *const version = "pass.json has unsupported format version!";
-    const char *const noType = "pkpass file has no pass data structure!";
+    using namespace Tolvane::Messages;
+    const QByteArray parseError = QByteArray(ParseFailed) + ' ';
+    const QByteArray repairFailed = QByteArray(RepairFailed) + ' ';
+    const char *const version = UnsupportedVersion;
+    const char *const noType = NoPassData;
     QStringList rest = loadWarnings;
     const bool repaired = !rest.isEmpty() && rest.first().startsWith(QLatin1String(parseError));
     if (repaired)
@@ -89,7 +91,7 @@ void checkLoadWarnings(bool loaded)
         fail("too many warnings:", loadWarnings.join(QLatin1Char('|')));
     if (rest.size() == 1) {
         const QString &last = rest.first();
-        const bool fits = repaired ? startsWithAny(last, {repairFailed, version, noType})
+        const bool fits = repaired ? startsWithAny(last, {repairFailed.constData(), version, noType})
                                    : (last == QLatin1String(version) || last == QLatin1String(noType));
         if (!fits)
             fail("unexpected warning:", loadWarnings.join(QLatin1Char('|')));

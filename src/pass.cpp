@@ -3,6 +3,7 @@
 #include "catalog_p.h"
 #include "color_p.h"
 #include "jsonrepair_p.h"
+#include "messages_p.h"
 #include "zipreader_p.h"
 
 #include <tolvane/barcode.h>
@@ -20,7 +21,7 @@
 
 #include <iterator>
 
-Q_LOGGING_CATEGORY(lcTolvane, "tolvane", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTolvane, Tolvane::Messages::CategoryName, QtInfoMsg)
 
 namespace Tolvane {
 
@@ -74,11 +75,11 @@ QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok)
         *ok = true;
         return root;
     }
-    qCWarning(lcTolvane) << "Error parsing pass.json:" << error.errorString() << error.offset;
+    qCWarning(lcTolvane) << Messages::ParseFailed << error.errorString() << error.offset;
     root = QJsonDocument::fromJson(repairJsonSyntax(json), &error).object();
     *ok = error.error == QJsonParseError::NoError;
     if (!*ok)
-        qCWarning(lcTolvane) << "JSON syntax workarounds didn't help either:" << error.errorString() << error.offset;
+        qCWarning(lcTolvane) << Messages::RepairFailed << error.errorString() << error.offset;
     return root;
 }
 
@@ -112,7 +113,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     if (!parsed)
         return nullptr;
     if (root.value(FormatVersionKey).toInt(0) > 1) {
-        qCWarning(lcTolvane) << "pass.json has unsupported format version!";
+        qCWarning(lcTolvane) << Messages::UnsupportedVersion;
         return nullptr;
     }
 
@@ -120,7 +121,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     while (type < int(std::size(typeNames)) && !root.contains(QLatin1String(typeNames[type])))
         ++type;
     if (type == int(std::size(typeNames))) {
-        qCWarning(lcTolvane) << "pkpass file has no pass data structure!";
+        qCWarning(lcTolvane) << Messages::NoPassData;
         return nullptr;
     }
 
@@ -187,7 +188,7 @@ Pass *Pass::fromFile(const QString &fileName, QObject *parent)
 {
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
-        qCWarning(lcTolvane) << "Failed to open" << fileName << ":" << file->errorString();
+        qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << file->errorString();
         return nullptr;
     }
     std::unique_ptr<QIODevice> device = std::move(file);

@@ -1,5 +1,7 @@
 #include "loading.h"
 
+#include "messages_p.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
@@ -10,7 +12,7 @@ namespace Inspect {
 
 namespace {
 
-const char LibraryCategory[] = "tolvane";
+using namespace Tolvane::Messages;
 
 QtMessageHandler previousHandler = nullptr;
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
@@ -23,7 +25,7 @@ QStringList captured;
 
 bool isLibraryCategory(const char *name)
 {
-    return name && qstrcmp(name, LibraryCategory) == 0;
+    return name && qstrcmp(name, CategoryName) == 0;
 }
 
 void filterCategory(QLoggingCategory *category)
@@ -81,7 +83,8 @@ QString openFailure(const QString &fileName)
 // first parse is the one that describes the file as it is.
 QString parseFailure(const QStringList &warnings)
 {
-    static const QRegularExpression firstError(QStringLiteral("^Error parsing pass\\.json: \"(.*)\" (\\d+)$"));
+    static const QRegularExpression firstError(QLatin1Char('^') + QRegularExpression::escape(QLatin1String(ParseFailed))
+                                               + QStringLiteral(" \"(.*)\" (\\d+)$"));
     for (const QString &warning : warnings) {
         const QRegularExpressionMatch match = firstError.match(warning);
         if (match.hasMatch())
@@ -100,13 +103,13 @@ QString explainRefusal(const QString &fileName, const QStringList &warnings)
         }
         return false;
     };
-    if (said("Failed to open"))
+    if (said(OpenFailed))
         return openFailure(fileName);
-    if (said("JSON syntax workarounds didn't help either:"))
+    if (said(RepairFailed))
         return parseFailure(warnings);
-    if (said("pass.json has unsupported format version!"))
+    if (said(UnsupportedVersion))
         return QStringLiteral("unsupported pass format version (only version 1 is known)");
-    if (said("pkpass file has no pass data structure!"))
+    if (said(NoPassData))
         return QStringLiteral("no pass data: pass.json has none of boardingPass, coupon, "
                               "eventTicket, generic or storeCard");
     // The library refuses these two without a word.
