@@ -1,24 +1,24 @@
-// Arbitrary bytes as the German catalog of a valid package, whose texts name keys that
-// catalogs commonly hold, so that lookups hit as well as miss.
+// Arbitrary bytes as a ".strings" catalog, straight into the reader. Any message aborts
+// (the reader never warns), and so does an entry the tokenizer cannot have made.
+#include "catalog_p.h"
 #include "exercise.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-const char passJson[] = R"({
-  "formatVersion": 1, "description": "Gate", "logoText": "Seat",
-  "barcode": {"format": "PKBarcodeFormatQR", "message": "x", "altText": "Note"},
-  "eventTicket": {
-    "headerFields": [{"key": "a", "label": "Gate", "value": "Seat"}],
-    "primaryFields": [{"key": "b", "label": "Note", "value": "Path", "changeMessage": "Quote %@"}],
-    "backFields": [{"key": "c", "label": "", "value": "2019-05-01T18:30:00+02:00", "dateStyle": "Date"}]
-  }
-})";
+// Two quotes round a key of at least one character, one skipped after it, two round the
+// value: no entry takes fewer characters, and no character is shared by two entries.
+constexpr int MinEntryLength = 6;
 
-// Only read when the German catalog yields no entry.
-const char englishCatalog[] = "\"Gate\" = \"Gate (en)\";\n";
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
 
 } // namespace
 
@@ -31,8 +31,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray catalog(reinterpret_cast<const char *>(data), int(size));
-    Fuzz::loadAndExercise(Fuzz::storedPackage(passJson,
-                                              {{QStringLiteral("de.lproj/pass.strings"), catalog},
-                                               {QStringLiteral("en.lproj/pass.strings"), englishCatalog}}));
+    const QHash<QString, QString> entries = Tolvane::readCatalog(catalog);
+    // Decoding never makes more characters than there are bytes.
+    if (entries.size() > catalog.size() / MinEntryLength)
+        fail("more entries than the bytes can hold");
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key().isEmpty())
+            fail("an empty key was kept; it ends the catalog");
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <tolvane/field.h>
 #include <tolvane/pass.h>
 
+#include "catalog_p.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -20,6 +21,26 @@
 using namespace Tolvane;
 
 using Files = QVector<QPair<QString, QByteArray>>;
+using Entries = QHash<QString, QString>;
+
+namespace QTest {
+// One entry after the other, by key, each text quoted and escaped as QTest prints strings.
+template<>
+char *toString(const Entries &entries)
+{
+    const auto quoted = [](const QString &text) {
+        const std::unique_ptr<char[]> pretty(QTest::toPrettyUnicode(text));
+        return QString::fromUtf8(pretty.get());
+    };
+    QStringList keys = entries.keys();
+    keys.sort();
+    QStringList shown;
+    for (const QString &key : keys)
+        shown.append(quoted(key) + QLatin1String(" = ") + quoted(entries.value(key)));
+    const QByteArray text = '{' + shown.join(QLatin1String("; ")).toUtf8() + '}';
+    return qstrdup(text.constData());
+}
+} // namespace QTest
 
 namespace {
 
@@ -140,9 +161,32 @@ QByteArray utf16(const QString &text, QSysInfo::Endian order)
     return bytes;
 }
 
+// A German catalog with a bit of everything: a comment, a key defined twice, escapes and
+// an empty key with an entry after it.
+const char WorkedExample[] = "/* Labels */\n"
+                             "\"Gate\" = \"Flugsteig\";\n"
+                             "\"Seat\"=\"Sitz\";\n"
+                             "\"Note\" = \"Zeile 1\\nZeile 2\";\n"
+                             "\"Path\" = \"C:\\\\Temp\";\n"
+                             "\"Quote\" = \"Sag \\\"Hallo\\\"\";\n"
+                             "\"Gate\" = \"Ausgang\";\n"
+                             "\"\" = \"leer\";\n"
+                             "\"Late\" = \"Spät\";\n";
+
 QByteArray utf8(const char *text)
 {
     return QByteArray(text);
+}
+
+// What the reader makes of the catalog for each key: its text, or the key itself when
+// the catalog has none, as a pass shows it.
+QStringList lookUp(const QByteArray &catalog, const QStringList &keys)
+{
+    const Entries entries = readCatalog(catalog);
+    QStringList shown;
+    for (const QString &key : keys)
+        shown.append(entries.value(key, key));
+    return shown;
 }
 
 } // namespace
@@ -154,12 +198,17 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
 
-    void languageChoice_data();
-    void languageChoice();
+    // The reader, fed bytes.
     void encoding_data();
     void encoding();
     void tokenizer_data();
     void tokenizer();
+    void entries_data();
+    void entries();
+
+    // The loader: which catalog it reads, and what a pass shows of it.
+    void languageChoice_data();
+    void languageChoice();
     void workedExample_data();
     void workedExample();
     void corpusCatalogs_data();
@@ -323,11 +372,7 @@ void tst_Catalog::encoding()
     QFETCH(QStringList, expected);
 
     WarningCatcher catcher;
-    const Shown shown
-        = show({QStringLiteral("Gate"), QStringLiteral("Exit")}, {{QStringLiteral("de.lproj/pass.strings"), catalog}});
-    QVERIFY(shown.loaded);
-    QCOMPARE(shown.labels, expected);
-    QCOMPARE(shown.logoText, expected.first());
+    QCOMPARE(lookUp(catalog, {QStringLiteral("Gate"), QStringLiteral("Exit")}), expected);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -402,10 +447,59 @@ void tst_Catalog::tokenizer()
     QFETCH(QStringList, expected);
 
     WarningCatcher catcher;
-    const Shown shown = show(keys, {{QStringLiteral("de.lproj/pass.strings"), catalog}});
-    QVERIFY(shown.loaded);
-    QCOMPARE(shown.labels, expected);
-    QCOMPARE(shown.logoText, expected.first());
+    QCOMPARE(lookUp(catalog, keys), expected);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Catalog::entries_data()
+{
+    QTest::addColumn<QByteArray>("catalog");
+    QTest::addColumn<Entries>("expected"); // every entry, and nothing else
+
+    const QByteArray nul(1, '\0');
+
+    // Too short for an entry, or no text at all.
+    QTest::newRow("no bytes") << QByteArray() << Entries();
+    QTest::newRow("one quote") << utf8("\"") << Entries();
+    QTest::newRow("three bytes") << utf8(R"("a")") << Entries();
+    QTest::newRow("a UTF-16LE byte-order mark alone") << QByteArray("\xFF\xFE") << Entries();
+    QTest::newRow("a UTF-8 byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << Entries();
+    QTest::newRow("a UTF-8 byte-order mark and a quote") << QByteArray("\xEF\xBB\xBF\"") << Entries();
+    QTest::newRow("four NULs") << nul + nul + nul + nul << Entries();
+    QTest::newRow("comments only") << utf8("/* \n */\n// none\n") << Entries();
+
+    QTest::newRow("the smallest entry") << utf8(R"("a"="")") << Entries{{QStringLiteral("a"), QString()}};
+    QTest::newRow("a later definition replaces the earlier")
+        << utf8(R"("a" = "1"; "a" = "2";)") << Entries{{QStringLiteral("a"), QStringLiteral("2")}};
+    QTest::newRow("nothing after an empty key is kept, nor the empty key")
+        << utf8(R"("a" = "1"; "" = "2"; "b" = "3";)") << Entries{{QStringLiteral("a"), QStringLiteral("1")}};
+    QTest::newRow("an entry cut short is not kept")
+        << utf8(R"("a" = "1"; "b" = "2)") << Entries{{QStringLiteral("a"), QStringLiteral("1")}};
+    QTest::newRow("a quote in a comment pairs the texts anew")
+        << utf8(R"(/* "x" */ "a" = "1"; "b" = "2";)")
+        << Entries{{QStringLiteral("x"), QStringLiteral("a")}, {QStringLiteral("1"), QStringLiteral("b")}};
+    QTest::newRow("keys as written, values unescaped")
+        << utf8(R"("a\nb" = "1\n2"; "say \"hi\"" = "\"hi\"";)")
+        << Entries{{QStringLiteral("a\\nb"), QStringLiteral("1\n2")},
+                   {QStringLiteral("say \\\"hi\\\""), QStringLiteral("\\\"hi\\\"")}};
+    QTest::newRow("UTF-16BE without a byte-order mark")
+        << utf16(QStringLiteral("\"Tür\" = \"Door\";\n\"Sitz\" = \"Seat\";"), QSysInfo::BigEndian)
+        << Entries{{QStringLiteral("Tür"), QStringLiteral("Door")}, {QStringLiteral("Sitz"), QStringLiteral("Seat")}};
+    QTest::newRow("the worked example") << utf8(WorkedExample)
+                                        << Entries{{QStringLiteral("Gate"), QStringLiteral("Ausgang")},
+                                                   {QStringLiteral("Seat"), QStringLiteral("Sitz")},
+                                                   {QStringLiteral("Note"), QStringLiteral("Zeile 1\nZeile 2")},
+                                                   {QStringLiteral("Path"), QStringLiteral("C:\\Temp")},
+                                                   {QStringLiteral("Quote"), QStringLiteral("Sag \\\"Hallo\\\"")}};
+}
+
+void tst_Catalog::entries()
+{
+    QFETCH(QByteArray, catalog);
+    QFETCH(Entries, expected);
+
+    WarningCatcher catcher;
+    QCOMPARE(readCatalog(catalog), expected);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -429,15 +523,7 @@ void tst_Catalog::workedExample()
     QFETCH(QString, key);
     QFETCH(QString, expected);
 
-    const QByteArray catalog = "/* Labels */\n"
-                               "\"Gate\" = \"Flugsteig\";\n"
-                               "\"Seat\"=\"Sitz\";\n"
-                               "\"Note\" = \"Zeile 1\\nZeile 2\";\n"
-                               "\"Path\" = \"C:\\\\Temp\";\n"
-                               "\"Quote\" = \"Sag \\\"Hallo\\\"\";\n"
-                               "\"Gate\" = \"Ausgang\";\n"
-                               "\"\" = \"leer\";\n"
-                               "\"Late\" = \"Spät\";\n";
+    const QByteArray catalog = WorkedExample;
     // English stands behind German, so a German catalog that counted as unusable would
     // show up as English translations.
     const QByteArray english = "\"Gate\" = \"Exit\";\n\"Late\" = \"Late (en)\";\n\"Boarding\" = \"Boarding (en)\";\n";
