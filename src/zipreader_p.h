@@ -88,7 +88,7 @@ public:
     QByteArray fileContent(const ZipFile *file) const;
 
 private:
-    struct Archive; // libzip's handles, which only the reader's own unit names
+    struct Archive; // libzip's archive handle, named only in the reader's own unit
     QByteArray readContent(std::uint64_t index) const;
 
     QIODevice *m_device;
