@@ -15,4 +15,4 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTOLVANE_BUILD_BENCHMARKS=OFF -DTOLVANE_BUILD_EXAMPLES=OFF >&2
 cmake --build "$build" --target tolvane-inspect --parallel "$(nproc)" >&2
 
-exec "$build/tools/tolvane-inspect" "$@"
+exec "$build/tools/inspect/tolvane-inspect" "$@"
