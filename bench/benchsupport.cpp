@@ -1,7 +1,5 @@
 #include "benchsupport.h"
 
-#include "zipbuilder.h"
-
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
@@ -22,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -31,88 +30,6 @@
 namespace TolvaneBench {
 
 namespace {
-
-const char SamplePassJson[] = R"json({
-  "formatVersion": 1,
-  "passTypeIdentifier": "pass.org.tolvane.air",
-  "serialNumber": "TLV-2026-0042-7781",
-  "teamIdentifier": "TLVN000042",
-  "organizationName": "Tolvane Air",
-  "description": "Boarding pass TV 418 Oslo - Lisbon",
-  "logoText": "Tolvane Air",
-  "foregroundColor": "rgb(255, 255, 255)",
-  "backgroundColor": "rgb(22, 54, 92)",
-  "labelColor": "#9fc5e8",
-  "groupingIdentifier": "TV418-20260314",
-  "relevantDate": "2026-03-14T07:10:00+01:00",
-  "expirationDate": "2026-03-15T00:00:00+01:00",
-  "webServiceURL": "https://passes.tolvane.example/api",
-  "authenticationToken": "vxwxd7J8AlNNFPS8k0a0FfUFtq0ewzFdc",
-  "maxDistance": 800,
-  "locations": [
-    { "latitude": 60.1939, "longitude": 11.1004, "altitude": 208.0, "relevantText": "Gate closes 06:50" }
-  ],
-  "barcodes": [
-    { "format": "PKBarcodeFormatAztec", "message": "M1NORDMANN/KARI       EABC123 OSLLISTV 0418 073Y012A0042 100",
-      "messageEncoding": "iso-8859-1", "altText": "Booking ABC123" }
-  ],
-  "barcode": { "format": "PKBarcodeFormatPDF417", "message": "M1NORDMANN/KARI ABC123", "messageEncoding": "iso-8859-1" },
-  "boardingPass": {
-    "transitType": "PKTransitTypeAir",
-    "headerFields": [
-      { "key": "gate", "label": "Gate", "value": "B7", "changeMessage": "Gate changed to %@" },
-      { "key": "seat", "label": "Seat", "value": "12A", "textAlignment": "PKTextAlignmentRight" }
-    ],
-    "primaryFields": [
-      { "key": "origin", "label": "Oslo", "value": "OSL" },
-      { "key": "destination", "label": "Lisbon", "value": "LIS", "textAlignment": "PKTextAlignmentRight" }
-    ],
-    "secondaryFields": [
-      { "key": "passenger", "label": "Passenger", "value": "Kari Nordmann" },
-      { "key": "boarding", "label": "Boarding", "value": "2026-03-14T06:40:00+01:00",
-        "dateStyle": "PKDateStyleNone", "timeStyle": "PKDateStyleShort", "changeMessage": "Boarding now at %@" },
-      { "key": "class", "label": "Class", "value": "Economy", "textAlignment": "PKTextAlignmentCenter" }
-    ],
-    "auxiliaryFields": [
-      { "key": "departs", "label": "Departs", "value": "2026-03-14T07:10:00+01:00",
-        "dateStyle": "PKDateStyleMedium", "timeStyle": "PKDateStyleShort" },
-      { "key": "flight", "label": "Flight", "value": "TV 418" },
-      { "key": "group", "label": "Group", "value": 3, "textAlignment": "PKTextAlignmentRight" }
-    ],
-    "backFields": [
-      { "key": "booking", "label": "Booking reference", "value": "ABC123" },
-      { "key": "baggage", "label": "Baggage", "value": "1 x 23 kg checked, 1 x 8 kg cabin" },
-      { "key": "fare", "label": "Fare", "value": 1249.5, "currencyCode": "NOK" },
-      { "key": "miles", "label": "Miles earned", "value": 1711, "numberStyle": "PKNumberStyleDecimal" },
-      { "key": "terms", "label": "Terms", "value": "Carriage is subject to the conditions of Tolvane Air. See tolvane.example/terms for details." }
-    ]
-  }
-})json";
-
-const char SampleStringsDe[] = "/* Tolvane Air */\n"
-                               "\"Gate\" = \"Flugsteig\";\n"
-                               "\"Seat\" = \"Sitz\";\n"
-                               "\"Oslo\" = \"Oslo\";\n"
-                               "\"Lisbon\" = \"Lissabon\";\n"
-                               "\"Passenger\" = \"Passagier\";\n"
-                               "\"Boarding\" = \"Einstieg\";\n"
-                               "\"Class\" = \"Klasse\";\n"
-                               "\"Economy\" = \"Economy\";\n"
-                               "\"Departs\" = \"Abflug\";\n"
-                               "\"Flight\" = \"Flug\";\n"
-                               "\"Group\" = \"Gruppe\";\n"
-                               "\"Booking reference\" = \"Buchungscode\";\n"
-                               "\"Baggage\" = \"Gepäck\";\n"
-                               "\"Fare\" = \"Preis\";\n"
-                               "\"Miles earned\" = \"Gesammelte Meilen\";\n"
-                               "\"Terms\" = \"Bedingungen\";\n"
-                               "\"Gate changed to %@\" = \"Neuer Flugsteig: %@\";\n"
-                               "\"Boarding now at %@\" = \"Einstieg jetzt um %@\";\n"
-                               "\"Booking ABC123\" = \"Buchung ABC123\";\n";
-
-const char SampleStringsEn[] = "/* Tolvane Air */\n"
-                               "\"Booking reference\" = \"Booking ref.\";\n"
-                               "\"Miles earned\" = \"Miles\";\n";
 
 // Swallows the library's warnings (repaired corpus packages write one per load) and
 // lets everything else through.
@@ -321,23 +238,6 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray builtSamplePackage()
-{
-    ZipBuilder zip;
-    zip.addFile(QStringLiteral("pass.json"), QByteArray(SamplePassJson));
-    zip.addDirectory(QStringLiteral("de.lproj"));
-    zip.addFile(QStringLiteral("de.lproj/pass.strings"), QByteArray(SampleStringsDe));
-    zip.addDirectory(QStringLiteral("en.lproj"));
-    zip.addFile(QStringLiteral("en.lproj/pass.strings"), QByteArray(SampleStringsEn));
-    zip.addFile(QStringLiteral("icon.png"), pngBytes(29, 29));
-    zip.addFile(QStringLiteral("icon@2x.png"), pngBytes(58, 58));
-    zip.addFile(QStringLiteral("logo.png"), pngBytes(160, 50));
-    zip.addFile(QStringLiteral("logo@2x.png"), pngBytes(320, 100));
-    zip.addFile(QStringLiteral("manifest.json"),
-                QByteArray(R"({"pass.json":"0000000000000000000000000000000000000000"})"));
-    return zip.build();
-}
-
 namespace {
 
 int countFields(const QByteArray &bytes, bool *repaired)
@@ -353,13 +253,12 @@ int countFields(const QByteArray &bytes, bool *repaired)
 Package samplePackage()
 {
     Package sample;
-#ifdef TOLVANE_SAMPLE_PASS
-    sample.bytes = readFile(QStringLiteral(TOLVANE_SAMPLE_PASS));
     sample.name = QStringLiteral("sample");
-#endif
+    sample.bytes = readFile(QStringLiteral(TOLVANE_SAMPLE_PASS));
     if (sample.bytes.isEmpty()) {
-        sample.bytes = builtSamplePackage();
-        sample.name = QStringLiteral("sample(built-in)");
+        // Every figure about the sample would be about nothing.
+        std::fprintf(stderr, "The sample pass %s is missing (CMake target tolvane_sample_pass)\n", TOLVANE_SAMPLE_PASS);
+        std::exit(1);
     }
     sample.fieldCount = countFields(sample.bytes, &sample.needsRepair);
     return sample;

@@ -25,10 +25,8 @@ struct Package
 
 QByteArray readFile(const QString &path);
 
-/** The team's sample boarding pass, or one of the same make built here when the build has none. */
+/** The sample boarding pass that the build makes; exits when it is missing. */
 Package samplePackage();
-/** A boarding pass like the sample: five sections, catalogs de and en, logo and icon at 1x and 2x. */
-QByteArray builtSamplePackage();
 /** Every corpus package that the library loads, sorted by name; empty when the corpus is absent. */
 QVector<Package> corpusPackages();
 QString corpusDirectory();

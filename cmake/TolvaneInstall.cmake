@@ -1,10 +1,10 @@
 # Installs the library for other projects: the shared library with its SONAME, the public
 # headers, a CMake package and a pkg-config file. Included from src/, where the target
-# Tolvane and TOLVANE_PUBLIC_HEADERS are defined.
+# Tolvane and TOLVANE_PUBLIC_HEADERS are defined; the Qt minimum it asks of users is the
+# build's own, TOLVANE_QT_MINIMUM.
 
 include(CMakePackageConfigHelpers)
 
-set(TOLVANE_QT_MINIMUM 5.14)
 set(TOLVANE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tolvane)
 
 install(TARGETS Tolvane EXPORT TolvaneTargets

@@ -11,9 +11,9 @@ scripts/install-deps.sh
 
 build=${TOLVANE_BENCH_BUILD_DIR:-build/bench-release}
 repetitions=${TOLVANE_BENCH_REPETITIONS:-5}
-# The tools stay on: they make the sample pass the benchmarks load.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_EXAMPLES=OFF -DTOLVANE_BUILD_BENCHMARKS=ON
+    -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF -DTOLVANE_BUILD_EXAMPLES=OFF \
+    -DTOLVANE_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$(nproc)"
 
 bench="$build/bench"

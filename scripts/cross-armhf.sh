@@ -82,9 +82,9 @@ phase install
 
 build=${TOLVANE_ARMHF_BUILD_DIR:-build/armhf}
 # Benchmarks measure speed, which emulation does not show, so they stay off. The tools
-# and examples are built, as their suites run too: the build draws the sample pass's
-# images with a tool (through the emulator), and the viewer's rendering suite reports
-# itself skipped in a cross build.
+# and examples are built, as their suites run too; the build draws the sample pass's
+# images with a program of its own (through the emulator), and the viewer's rendering
+# suite reports itself skipped in a cross build.
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-armhf.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -16,6 +16,9 @@ steps=("$@")
 
 export CC=clang-14 CXX=clang++-14
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# The fuzz targets learn from the coverage of all they call, the library and libzip
+# most of all; everything compiled in this build tree carries it, nothing elsewhere does.
+coverage="-fsanitize=fuzzer-no-link"
 # Also for projects that the tests configure themselves (the installed-package consumer).
 export CFLAGS="$sanitizers -O1" CXXFLAGS="$sanitizers -O1" LDFLAGS="$sanitizers"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
@@ -49,7 +52,7 @@ build_libzip() {
         echo "sanitize: libzip's source could not be had; using Debian's uninstrumented libzip" >&2
         return 0
     fi
-    local cflags="$sanitizers -fsanitize=fuzzer-no-link -O1 -g"
+    local cflags="$sanitizers $coverage -O1 -g"
     cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=None \
         -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
         -DBUILD_SHARED_LIBS=ON -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
@@ -67,7 +70,7 @@ step_build() {
     build_libzip
     PKG_CONFIG_PATH=$build/libzip/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH} \
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_C_FLAGS="$sanitizers -O1" -DCMAKE_CXX_FLAGS="$sanitizers -O1" \
+        -DCMAKE_C_FLAGS="$sanitizers $coverage -O1" -DCMAKE_CXX_FLAGS="$sanitizers $coverage -O1" \
         -DTOLVANE_BUILD_FUZZERS=ON -DTOLVANE_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the inspector and shows a pass package: the sample
 # boarding pass that comes with Tolvane, or the files given. Options go to the inspector.
-# Usage: scripts/show-pass.sh [--json] [--lang TAG] [--ratio N] [--extract-images DIR] [FILE...]
+# Usage: scripts/inspect.sh [--json] [--lang TAG] [--ratio N] [--extract-images DIR] [FILE...]
 # Build directory: $TOLVANE_INSPECT_BUILD_DIR or build/inspect. Build output goes to
 # stderr, so that stdout holds only what the inspector prints.
 set -euo pipefail
@@ -15,4 +15,4 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTOLVANE_BUILD_BENCHMARKS=OFF -DTOLVANE_BUILD_EXAMPLES=OFF >&2
 cmake --build "$build" --target tolvane-inspect --parallel "$(nproc)" >&2
 
-exec "$build/tools/tolvane-inspect" "$@"
+exec "$build/tools/inspect/tolvane-inspect" "$@"

@@ -849,4 +849,4 @@ void tst_Inspect::corpus()
 }
 
 QTEST_GUILESS_MAIN(tst_Inspect)
-#include "tst_passcard.moc"
+#include "tst_inspect.moc"
