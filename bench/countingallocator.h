@@ -11,9 +11,9 @@
 namespace CountingAllocator {
 
 std::int64_t currentBytes();
-std::int64_t peakBytes(); ///< the highest currentBytes() since the last resetPeak()
+std::int64_t peakBytes();   ///< the highest currentBytes() since the last resetPeak()
 std::int64_t allocations(); ///< calls that allocated, since the start
-void resetPeak(); ///< the peak becomes the current value
+void resetPeak();           ///< the peak becomes the current value
 
 } // namespace CountingAllocator
 

@@ -13,8 +13,7 @@ constexpr int MinCatalogSize = 4;
 bool isAsciiPunctuation(char c)
 {
     const auto u = static_cast<unsigned char>(c);
-    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60)
-            || (u >= 0x7B && u <= 0x7E);
+    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) || (u >= 0x7B && u <= 0x7E);
 }
 
 QString decodeCatalog(const QByteArray &bytes)

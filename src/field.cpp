@@ -109,14 +109,14 @@ QString Field::valueDisplayString() const
     const QDateTime dateTime = v.toDateTime();
     const QString dateStyle = d->obj.value(DateStyleKey).toString();
     const QString timeStyle = d->obj.value(TimeStyleKey).toString();
-    const QLocale::FormatType format = dateStyle == QLatin1String("PKDateStyleLong")
-                    || dateStyle == QLatin1String("PKDateStyleFull")
-            ? QLocale::LongFormat
-            : QLocale::ShortFormat;
+    const QLocale::FormatType format
+        = dateStyle == QLatin1String("PKDateStyleLong") || dateStyle == QLatin1String("PKDateStyleFull")
+        ? QLocale::LongFormat
+        : QLocale::ShortFormat;
     // A date given without a time parses as midnight; with a date style and no time
     // style that is taken to mean "show the date alone".
     const bool dateOnly = timeStyle == QLatin1String("PKDateStyleNone")
-            || (timeStyle.isEmpty() && !dateStyle.isEmpty() && dateTime.time() == QTime(0, 0));
+        || (timeStyle.isEmpty() && !dateStyle.isEmpty() && dateTime.time() == QTime(0, 0));
     const QLocale locale;
     return dateOnly ? locale.toString(dateTime.date(), format) : locale.toString(dateTime, format);
 }

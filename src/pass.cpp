@@ -28,7 +28,7 @@ namespace Tolvane {
 namespace {
 
 // Indexed by Pass::Type; the loader takes the first of these that pass.json holds.
-const char *const typeNames[] = { "boardingPass", "coupon", "eventTicket", "generic", "storeCard" };
+const char *const typeNames[] = {"boardingPass", "coupon", "eventTicket", "generic", "storeCard"};
 
 // Alphabetical, which is also the order in which fields() lists the sections.
 const QLatin1String AuxiliaryFieldsKey("auxiliaryFields");
@@ -36,8 +36,8 @@ const QLatin1String BackFieldsKey("backFields");
 const QLatin1String HeaderFieldsKey("headerFields");
 const QLatin1String PrimaryFieldsKey("primaryFields");
 const QLatin1String SecondaryFieldsKey("secondaryFields");
-const QLatin1String sectionNames[] = { AuxiliaryFieldsKey, BackFieldsKey, HeaderFieldsKey, PrimaryFieldsKey,
-                                       SecondaryFieldsKey };
+const QLatin1String sectionNames[]
+    = {AuxiliaryFieldsKey, BackFieldsKey, HeaderFieldsKey, PrimaryFieldsKey, SecondaryFieldsKey};
 
 const QLatin1String AuthenticationTokenKey("authenticationToken");
 const QLatin1String BackgroundColorKey("backgroundColor");
@@ -83,8 +83,7 @@ QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok)
     return root;
 }
 
-template<typename T>
-QVariantList toVariantList(const QVector<T> &values)
+template<typename T> QVariantList toVariantList(const QVector<T> &values)
 {
     QVariantList list;
     list.reserve(values.size());
@@ -125,8 +124,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         return nullptr;
     }
 
-    Pass *pass = type == Pass::BoardingPass ? new Tolvane::BoardingPass(parent)
-                                            : new Pass(Pass::Type(type), parent);
+    Pass *pass = type == Pass::BoardingPass ? new Tolvane::BoardingPass(parent) : new Pass(Pass::Type(type), parent);
     PassPrivate *d = pass->d_func();
     d->buffer = std::move(device);
     d->zip = std::move(reader);
@@ -320,7 +318,7 @@ QUrl Pass::passUpdateUrl() const
     if (!url.isValid())
         return QUrl();
     const QString path = url.path(QUrl::FullyDecoded) + QLatin1String("/v1/passes/") + passTypeIdentifier()
-            + QLatin1Char('/') + serialNumber();
+        + QLatin1Char('/') + serialNumber();
     url.setPath(path, QUrl::DecodedMode);
     return url;
 }
@@ -387,9 +385,9 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
         return QImage();
     const ZipDirectory *root = d->zip->rootDirectory();
     unsigned int ratio = densestRatio(root, baseName, devicePixelRatio);
-    const ZipFile *file = ratio ? root->file(baseName + QLatin1Char('@') + QString::number(ratio)
-                                             + QLatin1String("x.png"))
-                                : root->file(baseName + QLatin1String(".png"));
+    const ZipFile *file = ratio
+        ? root->file(baseName + QLatin1Char('@') + QString::number(ratio) + QLatin1String("x.png"))
+        : root->file(baseName + QLatin1String(".png"));
     if (!file)
         return QImage();
     if (!ratio)
@@ -411,21 +409,51 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
     return image;
 }
 
-bool Pass::hasIcon() const { return hasImage(QStringLiteral("icon")); }
-bool Pass::hasLogo() const { return hasImage(QStringLiteral("logo")); }
-bool Pass::hasStrip() const { return hasImage(QStringLiteral("strip")); }
-bool Pass::hasBackground() const { return hasImage(QStringLiteral("background")); }
-bool Pass::hasFooter() const { return hasImage(QStringLiteral("footer")); }
-bool Pass::hasThumbnail() const { return hasImage(QStringLiteral("thumbnail")); }
+bool Pass::hasIcon() const
+{
+    return hasImage(QStringLiteral("icon"));
+}
+bool Pass::hasLogo() const
+{
+    return hasImage(QStringLiteral("logo"));
+}
+bool Pass::hasStrip() const
+{
+    return hasImage(QStringLiteral("strip"));
+}
+bool Pass::hasBackground() const
+{
+    return hasImage(QStringLiteral("background"));
+}
+bool Pass::hasFooter() const
+{
+    return hasImage(QStringLiteral("footer"));
+}
+bool Pass::hasThumbnail() const
+{
+    return hasImage(QStringLiteral("thumbnail"));
+}
 
-QImage Pass::icon(unsigned int devicePixelRatio) const { return image(QStringLiteral("icon"), devicePixelRatio); }
-QImage Pass::logo(unsigned int devicePixelRatio) const { return image(QStringLiteral("logo"), devicePixelRatio); }
-QImage Pass::strip(unsigned int devicePixelRatio) const { return image(QStringLiteral("strip"), devicePixelRatio); }
+QImage Pass::icon(unsigned int devicePixelRatio) const
+{
+    return image(QStringLiteral("icon"), devicePixelRatio);
+}
+QImage Pass::logo(unsigned int devicePixelRatio) const
+{
+    return image(QStringLiteral("logo"), devicePixelRatio);
+}
+QImage Pass::strip(unsigned int devicePixelRatio) const
+{
+    return image(QStringLiteral("strip"), devicePixelRatio);
+}
 QImage Pass::background(unsigned int devicePixelRatio) const
 {
     return image(QStringLiteral("background"), devicePixelRatio);
 }
-QImage Pass::footer(unsigned int devicePixelRatio) const { return image(QStringLiteral("footer"), devicePixelRatio); }
+QImage Pass::footer(unsigned int devicePixelRatio) const
+{
+    return image(QStringLiteral("footer"), devicePixelRatio);
+}
 QImage Pass::thumbnail(unsigned int devicePixelRatio) const
 {
     return image(QStringLiteral("thumbnail"), devicePixelRatio);
@@ -511,13 +539,34 @@ QVector<Location> Pass::locations() const
     return locations;
 }
 
-QVariantList Pass::barcodesVariant() const { return toVariantList(barcodes()); }
-QVariantList Pass::auxiliaryFieldsVariant() const { return toVariantList(auxiliaryFields()); }
-QVariantList Pass::backFieldsVariant() const { return toVariantList(backFields()); }
-QVariantList Pass::headerFieldsVariant() const { return toVariantList(headerFields()); }
-QVariantList Pass::primaryFieldsVariant() const { return toVariantList(primaryFields()); }
-QVariantList Pass::secondaryFieldsVariant() const { return toVariantList(secondaryFields()); }
-QVariantList Pass::locationsVariant() const { return toVariantList(locations()); }
+QVariantList Pass::barcodesVariant() const
+{
+    return toVariantList(barcodes());
+}
+QVariantList Pass::auxiliaryFieldsVariant() const
+{
+    return toVariantList(auxiliaryFields());
+}
+QVariantList Pass::backFieldsVariant() const
+{
+    return toVariantList(backFields());
+}
+QVariantList Pass::headerFieldsVariant() const
+{
+    return toVariantList(headerFields());
+}
+QVariantList Pass::primaryFieldsVariant() const
+{
+    return toVariantList(primaryFields());
+}
+QVariantList Pass::secondaryFieldsVariant() const
+{
+    return toVariantList(secondaryFields());
+}
+QVariantList Pass::locationsVariant() const
+{
+    return toVariantList(locations());
+}
 
 QVariantMap Pass::fieldsVariantMap() const
 {

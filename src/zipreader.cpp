@@ -112,8 +112,8 @@ zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, z
         delete source; // the source's since zip_source_function_create()
         return 0;
     case ZIP_SOURCE_SEEK: {
-        const zip_int64_t offset =
-                zip_source_seek_compute_offset(source->offset, source->size, data, len, source->error.get());
+        const zip_int64_t offset
+            = zip_source_seek_compute_offset(source->offset, source->size, data, len, source->error.get());
         if (offset < 0)
             return -1;
         source->offset = zip_uint64_t(offset);
@@ -219,7 +219,7 @@ bool ZipReader::open()
     if (!handle)
         return false;
     source.release(); // the archive's now, discarded with it
-    m_archive = std::make_unique<Archive>(Archive { std::move(handle) });
+    m_archive = std::make_unique<Archive>(Archive{std::move(handle)});
     zip_t *archive = m_archive->handle.get();
 
     const zip_int64_t count = zip_get_num_entries(archive, 0);

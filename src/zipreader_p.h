@@ -51,13 +51,13 @@ public:
     explicit ZipDirectory(const QString &name) : ZipEntry(name) { }
     bool isDirectory() const override { return true; }
 
-    const ZipEntry *entry(const QString &name) const;   ///< null when absent
-    const ZipFile *file(const QString &name) const;     ///< null when absent or a directory
-    QStringList entryNames() const { return m_names; }  ///< in archive order, files and directories
+    const ZipEntry *entry(const QString &name) const;  ///< null when absent
+    const ZipFile *file(const QString &name) const;    ///< null when absent or a directory
+    QStringList entryNames() const { return m_names; } ///< in archive order, files and directories
 
 private:
     friend class ZipReader;
-    ZipDirectory *subdirectory(const QString &name);  // null when the name is taken by a file
+    ZipDirectory *subdirectory(const QString &name); // null when the name is taken by a file
     void addFile(const QString &name, std::uint64_t index);
 
     QHash<QString, ZipEntry *> m_entries;
@@ -81,9 +81,9 @@ public:
     ZipReader(const ZipReader &) = delete;
     ZipReader &operator=(const ZipReader &) = delete;
 
-    bool open();                                  ///< read-only; false unless the device holds a readable archive
-    const ZipDirectory *rootDirectory() const;    ///< never null
-    std::unique_ptr<QIODevice> createDevice(const ZipFile *file) const;  ///< never null, open for reading
+    bool open();                               ///< read-only; false unless the device holds a readable archive
+    const ZipDirectory *rootDirectory() const; ///< never null
+    std::unique_ptr<QIODevice> createDevice(const ZipFile *file) const; ///< never null, open for reading
     /** What createDevice() would hold, without the device: the loader reads files whole. */
     QByteArray fileContent(const ZipFile *file) const;
 

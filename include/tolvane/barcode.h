@@ -37,10 +37,10 @@ public:
     Barcode(const QJsonObject &obj, const Pass *pass);
     ~Barcode();
 
-    QString alternativeText() const;  ///< translated; empty when missing, a null string without a pass
-    Format format() const;            ///< Invalid when missing or unrecognised
-    QString message() const;          ///< as stored; empty when missing
-    QString messageEncoding() const;  ///< as stored; empty when missing
+    QString alternativeText() const; ///< translated; empty when missing, a null string without a pass
+    Format format() const;           ///< Invalid when missing or unrecognised
+    QString message() const;         ///< as stored; empty when missing
+    QString messageEncoding() const; ///< as stored; empty when missing
 
 private:
     std::shared_ptr<const BarcodePrivate> d;

@@ -41,8 +41,8 @@ public:
     Field &operator=(const Field &other);
     ~Field();
 
-    QString key() const;                ///< empty when missing
-    QString label() const;              ///< translated; empty when missing or without a pass
+    QString key() const;   ///< empty when missing
+    QString label() const; ///< translated; empty when missing or without a pass
     /** A QDateTime, a double or a QString; an empty QString when missing, invalid without a pass. */
     QVariant value() const;
     QString valueDisplayString() const; ///< for the default locale; empty when missing or without a pass

@@ -64,7 +64,7 @@ public:
     static Pass *fromData(const QByteArray &data, QObject *parent = nullptr);
 
     Type type() const;
-    QByteArray rawData() const;  ///< the whole package as given
+    QByteArray rawData() const; ///< the whole package as given
 
     QString description() const;         ///< empty when missing
     QString organizationName() const;    ///< empty when missing
@@ -107,17 +107,17 @@ public:
     QImage footer(unsigned int devicePixelRatio = 1) const;
     QImage thumbnail(unsigned int devicePixelRatio = 1) const;
 
-    QVector<Field> auxiliaryFields() const;  ///< empty when missing or not a list
-    QVector<Field> backFields() const;       ///< empty when missing or not a list
-    QVector<Field> headerFields() const;     ///< empty when missing or not a list
-    QVector<Field> primaryFields() const;    ///< empty when missing or not a list
-    QVector<Field> secondaryFields() const;  ///< empty when missing or not a list
-    QVector<Field> fields() const;           ///< all five sections, in that order
+    QVector<Field> auxiliaryFields() const; ///< empty when missing or not a list
+    QVector<Field> backFields() const;      ///< empty when missing or not a list
+    QVector<Field> headerFields() const;    ///< empty when missing or not a list
+    QVector<Field> primaryFields() const;   ///< empty when missing or not a list
+    QVector<Field> secondaryFields() const; ///< empty when missing or not a list
+    QVector<Field> fields() const;          ///< all five sections, in that order
     /** The first field with that key, where the "field" property keeps the last; a default Field when none. */
     Field field(const QString &key) const;
 
-    QVector<Barcode> barcodes() const;       ///< "barcodes", else the single legacy "barcode"; empty when neither
-    QVector<Location> locations() const;     ///< empty when missing or not a list
+    QVector<Barcode> barcodes() const;   ///< "barcodes", else the single legacy "barcode"; empty when neither
+    QVector<Location> locations() const; ///< empty when missing or not a list
 
 protected:
     explicit Pass(Type passType, QObject *parent = nullptr);

@@ -47,10 +47,10 @@ int endRecord(const QByteArray &zip)
 /** What a ZIP64 archive may be made to claim. */
 struct Zip64Lies
 {
-    std::optional<quint64> entries; // in the ZIP64 end record
+    std::optional<quint64> entries;   // in the ZIP64 end record
     std::optional<quint64> endOffset; // where the locator says the ZIP64 end record is
     std::optional<quint64> firstSize; // uncompressed size of the first entry
-    bool shortExtra = false; // central extra fields that end before their data
+    bool shortExtra = false;          // central extra fields that end before their data
 };
 
 // Every entry stored, every size and offset in ZIP64 extra fields, and the ZIP64 end

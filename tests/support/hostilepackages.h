@@ -16,13 +16,13 @@
  */
 struct HostilePackage
 {
-    const char *name; ///< plain words, the test row's name
+    const char *name;                  ///< plain words, the test row's name
     std::function<QByteArray()> bytes; ///< made on demand: some are large
-    bool loads; ///< a pass, else null
-    QStringList warnings; ///< every message written while loading, "tolvane: ..."
-    QString description; ///< which pass.json the pass was read from
-    QString label; ///< label of the field "probe": shows whether the catalog was read
-    QSize logo; ///< size of logo(2); invalid when it is a null image
+    bool loads;                        ///< a pass, else null
+    QStringList warnings;              ///< every message written while loading, "tolvane: ..."
+    QString description;               ///< which pass.json the pass was read from
+    QString label;                     ///< label of the field "probe": shows whether the catalog was read
+    QSize logo;                        ///< size of logo(2); invalid when it is a null image
 };
 
 QVector<HostilePackage> hostilePackages();

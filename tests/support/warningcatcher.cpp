@@ -11,8 +11,8 @@ void catchMessage(QtMsgType type, const QMessageLogContext &context, const QStri
 {
     QMutexLocker lock(&mutex);
     const QString prefix = type == QtWarningMsg ? QString() : QStringLiteral("[type %1] ").arg(int(type));
-    caught.append(prefix + QString::fromLatin1(context.category ? context.category : "default")
-                  + QStringLiteral(": ") + text);
+    caught.append(prefix + QString::fromLatin1(context.category ? context.category : "default") + QStringLiteral(": ")
+                  + text);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ public:
     WarningCatcher(const WarningCatcher &) = delete;
     WarningCatcher &operator=(const WarningCatcher &) = delete;
 
-    QStringList messages() const;  ///< "tolvane: text" for the library's warnings
+    QStringList messages() const; ///< "tolvane: text" for the library's warnings
     void clear();
 
 private:

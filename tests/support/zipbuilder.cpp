@@ -37,7 +37,7 @@ ZipBuilder::Entry &ZipBuilder::addDirectory(const QString &name)
 
 ZipBuilder::Entry &ZipBuilder::addZeros(const QString &name, qint64 count)
 {
-    z_stream stream {};
+    z_stream stream{};
     deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
     QByteArray zeros(1 << 20, '\0');
     QByteArray out;
@@ -69,7 +69,7 @@ ZipBuilder::Entry &ZipBuilder::addZeros(const QString &name, qint64 count)
 
 QByteArray ZipBuilder::rawDeflate(const QByteArray &data)
 {
-    z_stream stream {};
+    z_stream stream{};
     deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
@@ -84,8 +84,8 @@ QByteArray ZipBuilder::rawDeflate(const QByteArray &data)
 
 quint32 ZipBuilder::crc32(const QByteArray &data)
 {
-    return quint32(::crc32(::crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()),
-                           uInt(data.size())));
+    return quint32(
+        ::crc32(::crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
 }
 
 QByteArray ZipBuilder::build() const
@@ -102,8 +102,8 @@ QByteArray ZipBuilder::build() const
         put16(out, 20);
         put16(out, e.flags);
         put16(out, e.method);
-        put16(out, 0);      // time
-        put16(out, 0x21);   // date: 1980-01-01
+        put16(out, 0);    // time
+        put16(out, 0x21); // date: 1980-01-01
         put32(out, crc);
         put32(out, quint32(payload.size()));
         put32(out, size);
@@ -123,10 +123,10 @@ QByteArray ZipBuilder::build() const
         put32(central, quint32(payload.size()));
         put32(central, size);
         put16(central, quint16(e.name.size()));
-        put16(central, 0);  // extra
-        put16(central, 0);  // comment
-        put16(central, 0);  // disk
-        put16(central, 0);  // internal attributes
+        put16(central, 0); // extra
+        put16(central, 0); // comment
+        put16(central, 0); // disk
+        put16(central, 0); // internal attributes
         put32(central, e.name.endsWith('/') ? 0x10 : 0);
         put32(central, offset);
         central.append(e.name);

@@ -19,9 +19,9 @@ public:
     struct Entry
     {
         QByteArray name;
-        QByteArray data;                 // uncompressed content
+        QByteArray data; // uncompressed content
         quint16 method = Deflated;
-        quint16 flags = 0;               // general purpose bits; 1 claims encryption
+        quint16 flags = 0;                       // general purpose bits; 1 claims encryption
         std::optional<QByteArray> payload;       // the bytes stored, instead of compressing data
         std::optional<quint32> crc;              // instead of the CRC of data
         std::optional<quint32> uncompressedSize; // instead of data's size
@@ -48,8 +48,7 @@ void put16(QByteArray &out, quint16 v);
 void put32(QByteArray &out, quint32 v);
 
 /** A package holding pass.json and the given files, all deflated. */
-QByteArray passPackage(const QByteArray &passJson,
-                       const QVector<QPair<QString, QByteArray>> &files = {});
+QByteArray passPackage(const QByteArray &passJson, const QVector<QPair<QString, QByteArray>> &files = {});
 
 /** PNG bytes of a solid image; distinct sizes tell which file was read. */
 QByteArray pngBytes(int width, int height);

@@ -35,7 +35,7 @@ const int ProbedRatios[] = {1, 2, 3, 4};
 
 struct Section
 {
-    QLatin1String key; // as in pass.json and the library's properties
+    QLatin1String key;   // as in pass.json and the library's properties
     QLatin1String title; // for the card
     QVector<Field> (Pass::*fields)() const;
 };

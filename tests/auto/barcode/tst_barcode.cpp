@@ -21,7 +21,7 @@ QString describe(const Barcode &barcode)
 {
     const char *format = QMetaEnum::fromType<Barcode::Format>().valueToKey(barcode.format());
     return QString::fromLatin1(format ? format : "?") + QLatin1Char('|') + barcode.message() + QLatin1Char('|')
-            + barcode.messageEncoding() + QLatin1Char('|') + barcode.alternativeText();
+        + barcode.messageEncoding() + QLatin1Char('|') + barcode.alternativeText();
 }
 
 QStringList describe(const QVector<Barcode> &barcodes)
@@ -113,7 +113,7 @@ void tst_Barcode::format()
 
     WarningCatcher catcher;
     const QByteArray object
-            = member.isEmpty() ? QByteArray(R"({"message":"m"})") : R"({"message":"m","format":)" + member + '}';
+        = member.isEmpty() ? QByteArray(R"({"message":"m"})") : R"({"message":"m","format":)" + member + '}';
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(R"("barcodes":[)" + object + ']'))));
     QVERIFY(pass);
 
@@ -133,17 +133,17 @@ void tst_Barcode::storedStrings_data()
     QTest::addColumn<QString>("messageEncoding");
 
     QTest::newRow("kept exactly, spaces and line breaks included")
-            << QByteArray(R"({"message":"  M1DOE/JOHN \n 0954  ","messageEncoding":"ISO-8859-1"})")
-            << QStringLiteral("  M1DOE/JOHN \n 0954  ") << QStringLiteral("ISO-8859-1");
+        << QByteArray(R"({"message":"  M1DOE/JOHN \n 0954  ","messageEncoding":"ISO-8859-1"})")
+        << QStringLiteral("  M1DOE/JOHN \n 0954  ") << QStringLiteral("ISO-8859-1");
     QTest::newRow("non-ASCII through a JSON escape")
-            << QByteArray(R"({"message":"Gr\u00fc\u00dfe","messageEncoding":"utf-8"})") << QStringLiteral("Grüße")
-            << QStringLiteral("utf-8");
+        << QByteArray(R"({"message":"Gr\u00fc\u00dfe","messageEncoding":"utf-8"})") << QStringLiteral("Grüße")
+        << QStringLiteral("utf-8");
     QTest::newRow("missing members give empty strings, no default encoding")
-            << QByteArray(R"({"format":"PKBarcodeFormatQR"})") << QString() << QString();
+        << QByteArray(R"({"format":"PKBarcodeFormatQR"})") << QString() << QString();
     QTest::newRow("numbers are not strings")
-            << QByteArray(R"({"message":123456789,"messageEncoding":8859})") << QString() << QString();
+        << QByteArray(R"({"message":123456789,"messageEncoding":8859})") << QString() << QString();
     QTest::newRow("an array is not a string")
-            << QByteArray(R"({"message":["a"],"messageEncoding":{"name":"utf-8"}})") << QString() << QString();
+        << QByteArray(R"({"message":["a"],"messageEncoding":{"name":"utf-8"}})") << QString() << QString();
 }
 
 void tst_Barcode::storedStrings()
@@ -174,42 +174,41 @@ void tst_Barcode::fromPass_data()
     const QString empty = QStringLiteral("Invalid|||");
 
     QTest::newRow("no barcodes at all") << QByteArray() << QStringList();
-    QTest::newRow("list alone") << listQr << QStringList { qr };
+    QTest::newRow("list alone") << listQr << QStringList{qr};
     QTest::newRow("list in file order") << QByteArray(R"("barcodes":[{"format":"PKBarcodeFormatAztec","message":"1"},)"
                                                       R"({"format":"PKBarcodeFormatCode128","message":"2"},)"
                                                       R"({"format":"PKBarcodeFormatQR","message":"3"}])")
-                                        << QStringList { QStringLiteral("Aztec|1||"), QStringLiteral("Code128|2||"),
-                                                         QStringLiteral("QR|3||") };
-    QTest::newRow("non-empty list wins over the single barcode") << listQr + ',' + legacyPdf << QStringList { qr };
-    QTest::newRow("single barcode alone") << legacyPdf << QStringList { pdf };
+                                        << QStringList{QStringLiteral("Aztec|1||"), QStringLiteral("Code128|2||"),
+                                                       QStringLiteral("QR|3||")};
+    QTest::newRow("non-empty list wins over the single barcode") << listQr + ',' + legacyPdf << QStringList{qr};
+    QTest::newRow("single barcode alone") << legacyPdf << QStringList{pdf};
     QTest::newRow("empty list falls back to the single barcode")
-            << QByteArray(R"("barcodes":[],)") + legacyPdf << QStringList { pdf };
+        << QByteArray(R"("barcodes":[],)") + legacyPdf << QStringList{pdf};
     QTest::newRow("list given as an object falls back to the single barcode")
-            << QByteArray(R"("barcodes":{"format":"PKBarcodeFormatQR","message":"list"},)") + legacyPdf
-            << QStringList { pdf };
+        << QByteArray(R"("barcodes":{"format":"PKBarcodeFormatQR","message":"list"},)") + legacyPdf << QStringList{pdf};
     QTest::newRow("list given as a string falls back to the single barcode")
-            << QByteArray(R"("barcodes":"PKBarcodeFormatQR",)") + legacyPdf << QStringList { pdf };
+        << QByteArray(R"("barcodes":"PKBarcodeFormatQR",)") + legacyPdf << QStringList{pdf};
     QTest::newRow("empty single barcode gives none") << QByteArray(R"("barcode":{})") << QStringList();
     QTest::newRow("single barcode as a string gives none")
-            << QByteArray(R"("barcode":"PKBarcodeFormatQR")") << QStringList();
+        << QByteArray(R"("barcode":"PKBarcodeFormatQR")") << QStringList();
     QTest::newRow("single barcode as an array gives none")
-            << QByteArray(R"("barcode":[{"format":"PKBarcodeFormatQR","message":"x"}])") << QStringList();
+        << QByteArray(R"("barcode":[{"format":"PKBarcodeFormatQR","message":"x"}])") << QStringList();
     QTest::newRow("empty list and empty single barcode give none")
-            << QByteArray(R"("barcodes":[],"barcode":{})") << QStringList();
+        << QByteArray(R"("barcodes":[],"barcode":{})") << QStringList();
     QTest::newRow("number in the list gives one empty barcode and hides the single one")
-            << QByteArray(R"("barcodes":[42],)") + legacyPdf << QStringList { empty };
+        << QByteArray(R"("barcodes":[42],)") + legacyPdf << QStringList{empty};
     QTest::newRow("null in the list gives one empty barcode")
-            << QByteArray(R"("barcodes":[null])") << QStringList { empty };
+        << QByteArray(R"("barcodes":[null])") << QStringList{empty};
     QTest::newRow("non-object between two barcodes keeps its place")
-            << QByteArray(R"("barcodes":[{"message":"a"},"b",{"message":"c"}])")
-            << QStringList { QStringLiteral("Invalid|a||"), empty, QStringLiteral("Invalid|c||") };
+        << QByteArray(R"("barcodes":[{"message":"a"},"b",{"message":"c"}])")
+        << QStringList{QStringLiteral("Invalid|a||"), empty, QStringLiteral("Invalid|c||")};
     QTest::newRow("an empty object in the list is still a barcode")
-            << QByteArray(R"("barcodes":[{}])") << QStringList { empty };
+        << QByteArray(R"("barcodes":[{}])") << QStringList{empty};
     // eventTicket comes before generic among the type keys, so it is the pass's type object here.
     QTest::newRow("barcodes inside the type sub-object are not seen")
-            << QByteArray(R"("eventTicket":{"barcodes":[{"format":"PKBarcodeFormatQR","message":"list"}],)"
-                          R"("barcode":{"format":"PKBarcodeFormatPDF417","message":"legacy"}})")
-            << QStringList();
+        << QByteArray(R"("eventTicket":{"barcodes":[{"format":"PKBarcodeFormatQR","message":"list"}],)"
+                      R"("barcode":{"format":"PKBarcodeFormatPDF417","message":"legacy"}})")
+        << QStringList();
 }
 
 void tst_Barcode::fromPass()
@@ -235,12 +234,12 @@ void tst_Barcode::alternativeText_data()
     QTest::newRow("catalog entry translates") << seat << true << QStringLiteral("Platz 12");
     QTest::newRow("without a catalog the text is kept") << seat << false << QStringLiteral("Seat 12");
     QTest::newRow("text the catalog lacks is kept")
-            << QByteArray(R"("barcodes":[{"altText":"Gate 4"}])") << true << QStringLiteral("Gate 4");
+        << QByteArray(R"("barcodes":[{"altText":"Gate 4"}])") << true << QStringLiteral("Gate 4");
     QTest::newRow("catalog keys are case-sensitive")
-            << QByteArray(R"("barcodes":[{"altText":"seat 12"}])") << true << QStringLiteral("seat 12");
+        << QByteArray(R"("barcodes":[{"altText":"seat 12"}])") << true << QStringLiteral("seat 12");
     QTest::newRow("single barcode translates too")
-            << QByteArray(R"("barcode":{"format":"PKBarcodeFormatPDF417","altText":"Row"})") << true
-            << QStringLiteral("Reihe");
+        << QByteArray(R"("barcode":{"format":"PKBarcodeFormatPDF417","altText":"Row"})") << true
+        << QStringLiteral("Reihe");
     QTest::newRow("missing text is empty") << QByteArray(R"("barcodes":[{"message":"m"}])") << true << QString();
     QTest::newRow("a number is no text") << QByteArray(R"("barcodes":[{"altText":12}])") << true << QString();
 }
@@ -254,7 +253,7 @@ void tst_Barcode::alternativeText()
     WarningCatcher catcher;
     QVector<QPair<QString, QByteArray>> files;
     if (withCatalog)
-        files.append({ CatalogName, Catalog });
+        files.append({CatalogName, Catalog});
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(members), files)));
     QVERIFY(pass);
 
@@ -278,7 +277,7 @@ void tst_Barcode::withoutPass()
     // Without a pass there is nothing to translate with, even when the text is there.
     const QJsonObject object = QJsonDocument::fromJson(R"({"format":"PKBarcodeFormatAztec","message":"m",)"
                                                        R"("messageEncoding":"utf-8","altText":"Seat 12"})")
-                                       .object();
+                                   .object();
     const Barcode orphan(object, nullptr);
     QVERIFY(orphan.alternativeText().isNull());
     QCOMPARE(describe(orphan), QStringLiteral("Aztec|m|utf-8|"));
@@ -295,21 +294,20 @@ void tst_Barcode::corpus_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("both forms, the list wins")
-            << QStringLiteral("d3sox-sample-event.pkpass")
-            << QStringList { QStringLiteral("QR|https://example.com/ticket/TEST-001-2024|iso-8859-1|TEST-001-2024") };
+        << QStringLiteral("d3sox-sample-event.pkpass")
+        << QStringList{QStringLiteral("QR|https://example.com/ticket/TEST-001-2024|iso-8859-1|TEST-001-2024")};
     QTest::newRow("list with an upper-case encoding name")
-            << QStringLiteral("ueman-cinema.pkpass")
-            << QStringList { QStringLiteral("QR|1772643037|ISO-8859-1|1772643037") };
+        << QStringLiteral("ueman-cinema.pkpass") << QStringList{QStringLiteral("QR|1772643037|ISO-8859-1|1772643037")};
     QTest::newRow("single Code128 barcode")
-            << QStringLiteral("pkpassvalidator-good.pkpass")
-            << QStringList { QStringLiteral("Code128|23403552810|iso-8859-1|23403552810") };
+        << QStringLiteral("pkpassvalidator-good.pkpass")
+        << QStringList{QStringLiteral("Code128|23403552810|iso-8859-1|23403552810")};
     QTest::newRow("single PDF417 barcode without alternative text")
-            << QStringLiteral("ueman-Event.pkpass") << QStringList { QStringLiteral("PDF417|123456789|iso-8859-1|") };
+        << QStringLiteral("ueman-Event.pkpass") << QStringList{QStringLiteral("PDF417|123456789|iso-8859-1|")};
     QTest::newRow("single Aztec barcode with padded message")
-            << QStringLiteral("catima-Eurowings.pkpass")
-            << QStringList { QStringLiteral("Aztec|M1DOE/JOHN         JBZPPP CGNDBVEW 0954 251A012D0073 148>5181W "
-                                            "9250BEW 00000000000002A0000000000000 0                          N|"
-                                            "iso-8859-1|") };
+        << QStringLiteral("catima-Eurowings.pkpass")
+        << QStringList{QStringLiteral("Aztec|M1DOE/JOHN         JBZPPP CGNDBVEW 0954 251A012D0073 148>5181W "
+                                      "9250BEW 00000000000002A0000000000000 0                          N|"
+                                      "iso-8859-1|")};
     QTest::newRow("barcode removed") << QStringLiteral("catima-Eurowings_fake_no_barcode_for_gh_issue_2503.pkpass")
                                      << QStringList();
     QTest::newRow("membership card without barcode") << QStringLiteral("passkitsharp-aaa.pkpass") << QStringList();

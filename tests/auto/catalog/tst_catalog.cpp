@@ -25,8 +25,7 @@ using Entries = QHash<QString, QString>;
 
 namespace QTest {
 // One entry after the other, by key, each text quoted and escaped as QTest prints strings.
-template<>
-char *toString(const Entries &entries)
+template<> char *toString(const Entries &entries)
 {
     const auto quoted = [](const QString &text) {
         const std::unique_ptr<char[]> pretty(QTest::toPrettyUnicode(text));

@@ -48,9 +48,9 @@ QByteArray imagePackage(const QStringList &names)
 QString describe(QSize size, qreal ratio)
 {
     return QStringLiteral("%1x%2 at %3")
-            .arg(size.width())
-            .arg(size.height())
-            .arg(QString::number(ratio, 'g', QLocale::FloatingPointShortest));
+        .arg(size.width())
+        .arg(size.height())
+        .arg(QString::number(ratio, 'g', QLocale::FloatingPointShortest));
 }
 
 QString describe(const QImage &image)
@@ -78,12 +78,12 @@ struct Kind
 };
 
 const Kind allKinds[] = {
-    { "icon", "hasIcon", &Pass::hasIcon, &Pass::icon },
-    { "logo", "hasLogo", &Pass::hasLogo, &Pass::logo },
-    { "strip", "hasStrip", &Pass::hasStrip, &Pass::strip },
-    { "background", "hasBackground", &Pass::hasBackground, &Pass::background },
-    { "footer", "hasFooter", &Pass::hasFooter, &Pass::footer },
-    { "thumbnail", "hasThumbnail", &Pass::hasThumbnail, &Pass::thumbnail },
+    {"icon", "hasIcon", &Pass::hasIcon, &Pass::icon},
+    {"logo", "hasLogo", &Pass::hasLogo, &Pass::logo},
+    {"strip", "hasStrip", &Pass::hasStrip, &Pass::strip},
+    {"background", "hasBackground", &Pass::hasBackground, &Pass::background},
+    {"footer", "hasFooter", &Pass::hasFooter, &Pass::footer},
+    {"thumbnail", "hasThumbnail", &Pass::hasThumbnail, &Pass::thumbnail},
 };
 
 } // namespace
@@ -111,25 +111,25 @@ void tst_Images::hasImage_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("expected");
 
-    QTest::newRow("plain file") << QStringList { QStringLiteral("logo.png") } << true;
-    QTest::newRow("@2x without the plain file") << QStringList { QStringLiteral("logo@2x.png") } << true;
-    QTest::newRow("@10x alone") << QStringList { QStringLiteral("logo@10x.png") } << true;
-    QTest::newRow("leading zero in the density") << QStringList { QStringLiteral("logo@02x.png") } << true;
-    QTest::newRow("capital X") << QStringList { QStringLiteral("logo@2X.png") } << true;
-    QTest::newRow("second extension") << QStringList { QStringLiteral("logo.old.png") } << true;
-    QTest::newRow("nothing between @ and the extension") << QStringList { QStringLiteral("logo@.png") } << true;
-    QTest::newRow("directory named like an image") << QStringList { QStringLiteral("logo@2x.png/") } << true;
-    QTest::newRow("capital initial") << QStringList { QStringLiteral("Logo.png") } << false;
-    QTest::newRow("capital extension") << QStringList { QStringLiteral("logo.PNG") } << false;
-    QTest::newRow("longer name") << QStringList { QStringLiteral("logos.png") } << false;
-    QTest::newRow("underscore instead of @") << QStringList { QStringLiteral("logo_2x.png") } << false;
-    QTest::newRow("no extension") << QStringList { QStringLiteral("logo") } << false;
-    QTest::newRow("JPEG extension") << QStringList { QStringLiteral("logo.jpg") } << false;
-    QTest::newRow("extension not at the end") << QStringList { QStringLiteral("logo.png.bak") } << false;
+    QTest::newRow("plain file") << QStringList{QStringLiteral("logo.png")} << true;
+    QTest::newRow("@2x without the plain file") << QStringList{QStringLiteral("logo@2x.png")} << true;
+    QTest::newRow("@10x alone") << QStringList{QStringLiteral("logo@10x.png")} << true;
+    QTest::newRow("leading zero in the density") << QStringList{QStringLiteral("logo@02x.png")} << true;
+    QTest::newRow("capital X") << QStringList{QStringLiteral("logo@2X.png")} << true;
+    QTest::newRow("second extension") << QStringList{QStringLiteral("logo.old.png")} << true;
+    QTest::newRow("nothing between @ and the extension") << QStringList{QStringLiteral("logo@.png")} << true;
+    QTest::newRow("directory named like an image") << QStringList{QStringLiteral("logo@2x.png/")} << true;
+    QTest::newRow("capital initial") << QStringList{QStringLiteral("Logo.png")} << false;
+    QTest::newRow("capital extension") << QStringList{QStringLiteral("logo.PNG")} << false;
+    QTest::newRow("longer name") << QStringList{QStringLiteral("logos.png")} << false;
+    QTest::newRow("underscore instead of @") << QStringList{QStringLiteral("logo_2x.png")} << false;
+    QTest::newRow("no extension") << QStringList{QStringLiteral("logo")} << false;
+    QTest::newRow("JPEG extension") << QStringList{QStringLiteral("logo.jpg")} << false;
+    QTest::newRow("extension not at the end") << QStringList{QStringLiteral("logo.png.bak")} << false;
     QTest::newRow("only inside a language directory")
-            << QStringList { QStringLiteral("de.lproj/logo.png"), QStringLiteral("de.lproj/logo@2x.png") } << false;
-    QTest::newRow("only inside another directory") << QStringList { QStringLiteral("images/logo.png") } << false;
-    QTest::newRow("another kind only") << QStringList { QStringLiteral("icon.png"), QStringLiteral("strip@2x.png") }
+        << QStringList{QStringLiteral("de.lproj/logo.png"), QStringLiteral("de.lproj/logo@2x.png")} << false;
+    QTest::newRow("only inside another directory") << QStringList{QStringLiteral("images/logo.png")} << false;
+    QTest::newRow("another kind only") << QStringList{QStringLiteral("icon.png"), QStringLiteral("strip@2x.png")}
                                        << false;
     QTest::newRow("no images") << QStringList() << false;
 }
@@ -163,24 +163,24 @@ void tst_Images::image_data()
     const QString at10 = QStringLiteral("logo@10x.png");
     const QString none;
 
-    const QStringList example { plain, at2 };
+    const QStringList example{plain, at2};
     QTest::newRow("example: 3 takes @2x, @3x being absent") << example << logo << 3u << at2 << 2.0;
     QTest::newRow("example: 2 takes @2x") << example << logo << 2u << at2 << 2.0;
     QTest::newRow("example: 1 takes the plain file") << example << logo << 1u << plain << 1.0;
     QTest::newRow("example: 0 takes the plain file") << example << logo << 0u << plain << 1.0;
     QTest::newRow("example: no icon at all") << example << QStringLiteral("icon") << 2u << none << 0.0;
 
-    const QStringList only2 { at2 };
+    const QStringList only2{at2};
     QTest::newRow("@2x alone, requested with 5") << only2 << logo << 5u << at2 << 2.0;
     QTest::newRow("@2x alone, requested with 2") << only2 << logo << 2u << at2 << 2.0;
     QTest::newRow("@2x alone, requested with 1") << only2 << logo << 1u << none << 0.0;
     QTest::newRow("@2x alone, requested with 0") << only2 << logo << 0u << none << 0.0;
 
-    const QStringList only3 { at3 };
+    const QStringList only3{at3};
     QTest::newRow("@3x alone, requested with 2") << only3 << logo << 2u << none << 0.0;
     QTest::newRow("@3x alone, requested with 3") << only3 << logo << 3u << at3 << 3.0;
 
-    const QStringList only10 { at10 };
+    const QStringList only10{at10};
     QTest::newRow("@10x alone, requested with 9") << only10 << logo << 9u << none << 0.0;
     QTest::newRow("@10x alone, requested with 2") << only10 << logo << 2u << none << 0.0;
     QTest::newRow("@10x alone, requested with 1") << only10 << logo << 1u << none << 0.0;
@@ -195,7 +195,7 @@ void tst_Images::image_data()
     const QString at16 = QStringLiteral("logo@16x.png");
     const QString at17 = QStringLiteral("logo@17x.png");
     const QString at100 = QStringLiteral("logo@100x.png");
-    const QStringList many { plain, at100, at2, at17, at3, at16 };
+    const QStringList many{plain, at100, at2, at17, at3, at16};
     QTest::newRow("many densities, requested with 15") << many << logo << 15u << at3 << 3.0;
     QTest::newRow("many densities, requested with 16") << many << logo << 16u << at16 << 16.0;
     QTest::newRow("many densities, requested with 17") << many << logo << 17u << at17 << 17.0;
@@ -207,73 +207,73 @@ void tst_Images::image_data()
     QTest::newRow("many densities, requested with 1") << many << logo << 1u << plain << 1.0;
 
     const QString atLargest = QStringLiteral("logo@4294967295x.png");
-    const QStringList extreme { plain, atLargest, at2 };
+    const QStringList extreme{plain, atLargest, at2};
     QTest::newRow("largest density, requested with the largest")
-            << extreme << logo << Largest << atLargest << qreal(Largest);
+        << extreme << logo << Largest << atLargest << qreal(Largest);
     QTest::newRow("largest density, requested with one less") << extreme << logo << Largest - 1 << at2 << 2.0;
-    const QStringList overflowing { plain, QStringLiteral("logo@4294967296x.png"),
-                                    QStringLiteral("logo@18446744073709551618x.png"), at2 };
+    const QStringList overflowing{plain, QStringLiteral("logo@4294967296x.png"),
+                                  QStringLiteral("logo@18446744073709551618x.png"), at2};
     QTest::newRow("densities beyond 32 and 64 bits are never taken") << overflowing << logo << Largest << at2 << 2.0;
 
     // Names that look like densities but are not written as this library writes N.
-    const QStringList zeros { plain, QStringLiteral("logo@02x.png"), QStringLiteral("logo@017x.png") };
+    const QStringList zeros{plain, QStringLiteral("logo@02x.png"), QStringLiteral("logo@017x.png")};
     QTest::newRow("leading zeros, requested with 2") << zeros << logo << 2u << plain << 1.0;
     QTest::newRow("leading zeros, requested with 17") << zeros << logo << 17u << plain << 1.0;
     QTest::newRow("leading zeros, requested with the largest") << zeros << logo << Largest << plain << 1.0;
-    const QStringList capitalX { plain, QStringLiteral("logo@2X.png"), QStringLiteral("logo@20X.png") };
+    const QStringList capitalX{plain, QStringLiteral("logo@2X.png"), QStringLiteral("logo@20X.png")};
     QTest::newRow("capital X, requested with 2") << capitalX << logo << 2u << plain << 1.0;
     QTest::newRow("capital X, requested with the largest") << capitalX << logo << Largest << plain << 1.0;
-    const QStringList lowDensities { QStringLiteral("logo@1x.png"), QStringLiteral("logo@0x.png"),
-                                     QStringLiteral("logo@x.png") };
+    const QStringList lowDensities{QStringLiteral("logo@1x.png"), QStringLiteral("logo@0x.png"),
+                                   QStringLiteral("logo@x.png")};
     QTest::newRow("@1x, @0x and @x are no densities, requested with 1") << lowDensities << logo << 1u << none << 0.0;
     QTest::newRow("@1x, @0x and @x are no densities, requested with the largest")
-            << lowDensities << logo << Largest << none << 0.0;
-    const QStringList notDigits { plain,
-                                  QStringLiteral("logo@+3x.png"),
-                                  QStringLiteral("logo@ 3x.png"),
-                                  QStringLiteral("logo@3 x.png"),
-                                  QStringLiteral("logo@3.0x.png"),
-                                  QStringLiteral("logo@0x3x.png"),
-                                  QStringLiteral("logo@\u0663x.png"), // ARABIC-INDIC DIGIT THREE
-                                  QStringLiteral("logo@\uff13x.png") }; // FULLWIDTH DIGIT THREE
+        << lowDensities << logo << Largest << none << 0.0;
+    const QStringList notDigits{plain,
+                                QStringLiteral("logo@+3x.png"),
+                                QStringLiteral("logo@ 3x.png"),
+                                QStringLiteral("logo@3 x.png"),
+                                QStringLiteral("logo@3.0x.png"),
+                                QStringLiteral("logo@0x3x.png"),
+                                QStringLiteral("logo@\u0663x.png"),  // ARABIC-INDIC DIGIT THREE
+                                QStringLiteral("logo@\uff13x.png")}; // FULLWIDTH DIGIT THREE
     QTest::newRow("signs, spaces, fractions and other digits, requested with 3")
-            << notDigits << logo << 3u << plain << 1.0;
+        << notDigits << logo << 3u << plain << 1.0;
     QTest::newRow("signs, spaces, fractions and other digits, requested with the largest")
-            << notDigits << logo << Largest << plain << 1.0;
+        << notDigits << logo << Largest << plain << 1.0;
 
-    const QStringList cases { QStringLiteral("Logo.png"), QStringLiteral("logo.PNG"), QStringLiteral("Logo@2x.png"),
-                              QStringLiteral("logo@2x.PNG") };
+    const QStringList cases{QStringLiteral("Logo.png"), QStringLiteral("logo.PNG"), QStringLiteral("Logo@2x.png"),
+                            QStringLiteral("logo@2x.PNG")};
     QTest::newRow("names in another letter case, requested with 1") << cases << logo << 1u << none << 0.0;
     QTest::newRow("names in another letter case, requested with 2") << cases << logo << 2u << none << 0.0;
-    QTest::newRow("longer name") << QStringList { QStringLiteral("logos.png"), QStringLiteral("logos@2x.png") } << logo
+    QTest::newRow("longer name") << QStringList{QStringLiteral("logos.png"), QStringLiteral("logos@2x.png")} << logo
                                  << 2u << none << 0.0;
     QTest::newRow("second extension, requested with 1")
-            << QStringList { QStringLiteral("logo.old.png") } << logo << 1u << none << 0.0;
+        << QStringList{QStringLiteral("logo.old.png")} << logo << 1u << none << 0.0;
     QTest::newRow("second extension, requested with the largest")
-            << QStringList { QStringLiteral("logo.old.png") } << logo << Largest << none << 0.0;
+        << QStringList{QStringLiteral("logo.old.png")} << logo << Largest << none << 0.0;
 
-    const QStringList localized { QStringLiteral("de.lproj/logo.png"), QStringLiteral("de.lproj/logo@2x.png") };
+    const QStringList localized{QStringLiteral("de.lproj/logo.png"), QStringLiteral("de.lproj/logo@2x.png")};
     QTest::newRow("only inside a language directory, requested with 1") << localized << logo << 1u << none << 0.0;
     QTest::newRow("only inside a language directory, requested with 2") << localized << logo << 2u << none << 0.0;
     QTest::newRow("only inside a language directory, requested with the largest")
-            << localized << logo << Largest << none << 0.0;
+        << localized << logo << Largest << none << 0.0;
     QTest::newRow("language directory beside the root files")
-            << QStringList { QStringLiteral("de.lproj/logo@2x.png"), plain } << logo << 2u << plain << 1.0;
+        << QStringList{QStringLiteral("de.lproj/logo@2x.png"), plain} << logo << 2u << plain << 1.0;
 
-    const QStringList folder { plain, QStringLiteral("logo@2x.png/") };
+    const QStringList folder{plain, QStringLiteral("logo@2x.png/")};
     QTest::newRow("directory named @2x, requested with 2") << folder << logo << 2u << plain << 1.0;
     QTest::newRow("directory named @2x, requested with the largest") << folder << logo << Largest << plain << 1.0;
     QTest::newRow("directory named @3x, requested with 3")
-            << QStringList { QStringLiteral("logo@3x.png/"), at2 } << logo << 3u << at2 << 2.0;
-    const QStringList implicitFolder { QStringLiteral("logo@20x.png/inner.png"), at2 };
+        << QStringList{QStringLiteral("logo@3x.png/"), at2} << logo << 3u << at2 << 2.0;
+    const QStringList implicitFolder{QStringLiteral("logo@20x.png/inner.png"), at2};
     QTest::newRow("directory known only from a path, requested with the largest")
-            << implicitFolder << logo << Largest << at2 << 2.0;
+        << implicitFolder << logo << Largest << at2 << 2.0;
     QTest::newRow("directory named like the plain file")
-            << QStringList { QStringLiteral("logo.png/") } << logo << 1u << none << 0.0;
+        << QStringList{QStringLiteral("logo.png/")} << logo << 1u << none << 0.0;
 
     QTest::newRow("other kinds are not taken")
-            << QStringList { QStringLiteral("strip@2x.png"), QStringLiteral("logo.png") } << QStringLiteral("strip")
-            << 1u << none << 0.0;
+        << QStringList{QStringLiteral("strip@2x.png"), QStringLiteral("logo.png")} << QStringLiteral("strip") << 1u
+        << none << 0.0;
 }
 
 void tst_Images::image()
@@ -322,7 +322,7 @@ void tst_Images::content()
     QFETCH(QString, expected);
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(PassJson, { { QStringLiteral("logo.png"), bytes } })));
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(PassJson, {{QStringLiteral("logo.png"), bytes}})));
     QVERIFY(pass);
     QVERIFY(pass->hasLogo());
     QCOMPARE(describe(pass->logo(1)), expected);
@@ -337,7 +337,7 @@ void tst_Images::undecodableDensityHidesThePlainFile()
     // The densest file found is the answer, readable or not; the search does not go on.
     WarningCatcher catcher;
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(
-            PassJson, { { QStringLiteral("logo.png"), pngBytes(7, 5) }, { QStringLiteral("logo@2x.png"), "junk" } })));
+        PassJson, {{QStringLiteral("logo.png"), pngBytes(7, 5)}, {QStringLiteral("logo@2x.png"), "junk"}})));
     QVERIFY(pass);
     QCOMPARE(describe(pass->logo(2)), QStringLiteral("null"));
     QCOMPARE(describe(pass->logo(Largest)), QStringLiteral("null"));
@@ -360,8 +360,8 @@ void tst_Images::kinds()
 
     WarningCatcher catcher;
     const QStringList names = present.isEmpty()
-            ? QStringList()
-            : QStringList { present + QLatin1String(".png"), present + QLatin1String("@2x.png") };
+        ? QStringList()
+        : QStringList{present + QLatin1String(".png"), present + QLatin1String("@2x.png")};
     std::unique_ptr<Pass> pass(Pass::fromData(imagePackage(names)));
     QVERIFY(pass);
 
@@ -395,27 +395,27 @@ void tst_Images::corpus_data()
     QTest::newRow("three densities, 3") << pd95 << logo << true << 3u << QStringLiteral("480x150 at 3")
                                         << QStringList();
     QTest::newRow("three densities, largest")
-            << pd95 << logo << true << Largest << QStringLiteral("480x150 at 3") << QStringList();
+        << pd95 << logo << true << Largest << QStringLiteral("480x150 at 3") << QStringList();
     QTest::newRow("three densities of a strip")
-            << pd95 << QStringLiteral("strip") << true << 2u << QStringLiteral("750x246 at 2") << QStringList();
+        << pd95 << QStringLiteral("strip") << true << 2u << QStringLiteral("750x246 at 2") << QStringList();
     QTest::newRow("three densities of an icon")
-            << pd95 << QStringLiteral("icon") << true << 4u << QStringLiteral("87x87 at 3") << QStringList();
+        << pd95 << QStringLiteral("icon") << true << 4u << QStringLiteral("87x87 at 3") << QStringList();
     QTest::newRow("no thumbnail") << pd95 << QStringLiteral("thumbnail") << false << 2u << QStringLiteral("null")
                                   << QStringList();
 
     const QString storeCard = QStringLiteral("ueman-StoreCard.pkpass");
     QTest::newRow("logo only at 1x, requested with 2")
-            << storeCard << logo << true << 2u << QStringLiteral("90x80 at 1") << QStringList { IccpNotice };
+        << storeCard << logo << true << 2u << QStringLiteral("90x80 at 1") << QStringList{IccpNotice};
     QTest::newRow("strip at 2x, requested with 3") << storeCard << QStringLiteral("strip") << true << 3u
-                                                   << QStringLiteral("624x245 at 2") << QStringList { IccpNotice };
+                                                   << QStringLiteral("624x245 at 2") << QStringList{IccpNotice};
 
     const QString poster = QStringLiteral("pkgen-posterEventTicketWithUpcomingEvents.pkpass");
     QTest::newRow("strip only at 3x, requested with 2")
-            << poster << QStringLiteral("strip") << true << 2u << QStringLiteral("null") << QStringList();
+        << poster << QStringLiteral("strip") << true << 2u << QStringLiteral("null") << QStringList();
     QTest::newRow("strip only at 3x, requested with 3")
-            << poster << QStringLiteral("strip") << true << 3u << QStringLiteral("369x369 at 3") << QStringList();
+        << poster << QStringLiteral("strip") << true << 3u << QStringLiteral("369x369 at 3") << QStringList();
     QTest::newRow("artwork is no kind of background")
-            << poster << QStringLiteral("background") << false << 3u << QStringLiteral("null") << QStringList();
+        << poster << QStringLiteral("background") << false << 3u << QStringLiteral("null") << QStringList();
 
     const QString event = QStringLiteral("ueman-Event.pkpass");
     QTest::newRow("background at 2x") << event << QStringLiteral("background") << true << 2u
@@ -432,22 +432,22 @@ void tst_Images::corpus_data()
     QTest::newRow("equal sizes, 3") << cinema << QStringLiteral("thumbnail") << true << 3u
                                     << QStringLiteral("300x424 at 3") << QStringList();
     QTest::newRow("equal sizes, largest")
-            << cinema << logo << true << Largest << QStringLiteral("700x565 at 3") << QStringList();
+        << cinema << logo << true << Largest << QStringLiteral("700x565 at 3") << QStringList();
 
     QTest::newRow("explicit directory entries and stored images")
-            << QStringLiteral("catima-Eurowings.pkpass") << logo << true << 2u << QStringLiteral("320x100 at 2")
-            << QStringList();
+        << QStringLiteral("catima-Eurowings.pkpass") << logo << true << 2u << QStringLiteral("320x100 at 2")
+        << QStringList();
     QTest::newRow("AppleDouble copies beside the icon")
-            << QStringLiteral("keefmoon-Pass-Example-Generic.pkpass") << QStringLiteral("icon") << true << 2u
-            << QStringLiteral("58x58 at 2") << QStringList();
+        << QStringLiteral("keefmoon-Pass-Example-Generic.pkpass") << QStringLiteral("icon") << true << 2u
+        << QStringLiteral("58x58 at 2") << QStringList();
     QTest::newRow("icon but no logo") << QStringLiteral("keefmoon-Pass-Example-Generic.pkpass") << logo << false << 2u
                                       << QStringLiteral("null") << QStringList();
     QTest::newRow("root icon beside localized ones")
-            << QStringLiteral("pkgen-examplePass.pkpass") << QStringLiteral("icon") << true << 2u
-            << QStringLiteral("58x58 at 2") << QStringList { IccpNotice };
+        << QStringLiteral("pkgen-examplePass.pkpass") << QStringLiteral("icon") << true << 2u
+        << QStringLiteral("58x58 at 2") << QStringList{IccpNotice};
     QTest::newRow("no images although the manifest lists some")
-            << QStringLiteral("passandroid-special.pkpass") << QStringLiteral("icon") << false << 2u
-            << QStringLiteral("null") << QStringList();
+        << QStringLiteral("passandroid-special.pkpass") << QStringLiteral("icon") << false << 2u
+        << QStringLiteral("null") << QStringList();
 }
 
 void tst_Images::corpus()
@@ -474,7 +474,7 @@ void tst_Images::corpus()
 void tst_Images::wholeCorpusDecodes()
 {
     const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    const QStringList files = corpus.entryList({ QStringLiteral("*.pkpass") }, QDir::Files, QDir::Name);
+    const QStringList files = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         QSKIP("The third-party corpus is not available here");
 
@@ -493,7 +493,7 @@ void tst_Images::wholeCorpusDecodes()
             decoded += image.isNull() ? 0 : 1;
             // Nothing but the decoder's one known notice, and at most once per image read.
             const QStringList messages = catcher.messages();
-            QVERIFY2(messages.isEmpty() || messages == QStringList { IccpNotice },
+            QVERIFY2(messages.isEmpty() || messages == QStringList{IccpNotice},
                      qPrintable(QString::fromUtf8(what) + QLatin1String(": ") + messages.join(QLatin1String("; "))));
             catcher.clear();
         }

@@ -572,7 +572,7 @@ void tst_Inspect::extractImagesIntoAFile()
 
 void tst_Inspect::refusals_data()
 {
-    QTest::addColumn<QByteArray>("bytes"); // the file's content; see below for the two special rows
+    QTest::addColumn<QByteArray>("bytes");     // the file's content; see below for the two special rows
     QTest::addColumn<QStringList>("warnings"); // the library's own, in its category
     QTest::addColumn<QString>("reason");
 

@@ -83,10 +83,10 @@ const char boardingJson[] = R"({
 QByteArray couponPackage()
 {
     return passPackage(couponJson,
-                       { { QStringLiteral("en.lproj/pass.strings"), QByteArray(catalog) },
-                         { QStringLiteral("icon.png"), pngBytes(2, 2) },
-                         { QStringLiteral("strip.png"), pngBytes(3, 3) },
-                         { QStringLiteral("footer.png"), pngBytes(4, 4) } });
+                       {{QStringLiteral("en.lproj/pass.strings"), QByteArray(catalog)},
+                        {QStringLiteral("icon.png"), pngBytes(2, 2)},
+                        {QStringLiteral("strip.png"), pngBytes(3, 3)},
+                        {QStringLiteral("footer.png"), pngBytes(4, 4)}});
 }
 
 QString describe(const QVariant &value);
@@ -99,7 +99,7 @@ QString describeGadget(const QMetaObject *metaObject, const void *gadget)
         parts << QString::fromLatin1(property.name()) + QLatin1Char('=') + describe(property.readOnGadget(gadget));
     }
     return QString::fromLatin1(metaObject->className()) + QLatin1Char('{') + parts.join(QLatin1String(", "))
-            + QLatin1Char('}');
+        + QLatin1Char('}');
 }
 
 /**
@@ -153,8 +153,7 @@ QString describe(const QVariant &value)
     return QString::fromLatin1(value.typeName()) + QLatin1Char('(') + value.toString() + QLatin1Char(')');
 }
 
-template<typename T>
-QString describeAll(const QVector<T> &values)
+template<typename T> QString describeAll(const QVector<T> &values)
 {
     QVariantList list;
     for (const T &value : values)
@@ -166,8 +165,7 @@ QString describeAll(const QVector<T> &values)
  * A value type is one shared pointer, so a copy that shares its private is byte for byte
  * the original, and one that got a private of its own is not.
  */
-template<typename T>
-bool sameRepresentation(const T &a, const T &b)
+template<typename T> bool sameRepresentation(const T &a, const T &b)
 {
     return std::memcmp(static_cast<const void *>(&a), static_cast<const void *>(&b), sizeof(T)) == 0;
 }
@@ -175,8 +173,8 @@ bool sameRepresentation(const T &a, const T &b)
 const QMetaObject *metaObjectFor(const QByteArray &className)
 {
     const QMetaObject *const all[]
-            = { &Pass::staticMetaObject, &BoardingPass::staticMetaObject, &Field::staticMetaObject,
-                &Barcode::staticMetaObject, &Location::staticMetaObject };
+        = {&Pass::staticMetaObject, &BoardingPass::staticMetaObject, &Field::staticMetaObject,
+           &Barcode::staticMetaObject, &Location::staticMetaObject};
     for (const QMetaObject *metaObject : all) {
         if (className == metaObject->className())
             return metaObject;
@@ -267,14 +265,14 @@ void tst_MetaObject::initTestCase()
 tst_MetaObject::Target tst_MetaObject::targetFor(const QByteArray &className)
 {
     if (className == "Tolvane::Pass")
-        return { m_coupon.get(), nullptr };
+        return {m_coupon.get(), nullptr};
     if (className == "Tolvane::BoardingPass")
-        return { m_boarding.get(), nullptr };
+        return {m_boarding.get(), nullptr};
     if (className == "Tolvane::Field")
-        return { nullptr, &m_field };
+        return {nullptr, &m_field};
     if (className == "Tolvane::Barcode")
-        return { nullptr, &m_barcode };
-    return { nullptr, &m_location };
+        return {nullptr, &m_barcode};
+    return {nullptr, &m_location};
 }
 
 QVariant tst_MetaObject::read(const Target &target, const QMetaProperty &property)
@@ -348,7 +346,7 @@ void tst_MetaObject::properties_data()
     QTest::addColumn<int>("index"); // among the class's own properties
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("typeName");
-    QTest::addColumn<int>("typeId"); // unused for enumerations and flags
+    QTest::addColumn<int>("typeId");            // unused for enumerations and flags
     QTest::addColumn<QByteArray>("enumerator"); // "scope::name" of an enumeration or flag type
     QTest::addColumn<bool>("flagType");
     QTest::addColumn<QString>("expected"); // what the accessor gives, described
@@ -359,13 +357,13 @@ void tst_MetaObject::properties_data()
     QByteArray className;
     const auto row = [&](const char *name, const char *typeName, int typeId, const QVariant &expected) {
         QTest::addRow("%s %s", className.constData() + 9, name)
-                << className << index++ << QByteArray(name) << QByteArray(typeName) << typeId << QByteArray() << false
-                << describe(expected);
+            << className << index++ << QByteArray(name) << QByteArray(typeName) << typeId << QByteArray() << false
+            << describe(expected);
     };
     const auto enumRow = [&](const char *name, const char *typeName, const char *enumerator, bool flag, int expected) {
         QTest::addRow("%s %s", className.constData() + 9, name)
-                << className << index++ << QByteArray(name) << QByteArray(typeName) << int(QMetaType::UnknownType)
-                << QByteArray(enumerator) << flag << describe(expected);
+            << className << index++ << QByteArray(name) << QByteArray(typeName) << int(QMetaType::UnknownType)
+            << QByteArray(enumerator) << flag << describe(expected);
     };
     const auto begin = [&](const char *name) {
         className = name;
@@ -399,15 +397,15 @@ void tst_MetaObject::properties_data()
     {
         const char *name;
         QVector<Field> (Pass::*accessor)() const;
-    } sections[] = { { "auxiliaryFields", &Pass::auxiliaryFields },
-                     { "backFields", &Pass::backFields },
-                     { "headerFields", &Pass::headerFields },
-                     { "primaryFields", &Pass::primaryFields },
-                     { "secondaryFields", &Pass::secondaryFields } };
+    } sections[] = {{"auxiliaryFields", &Pass::auxiliaryFields},
+                    {"backFields", &Pass::backFields},
+                    {"headerFields", &Pass::headerFields},
+                    {"primaryFields", &Pass::primaryFields},
+                    {"secondaryFields", &Pass::secondaryFields}};
     for (const auto &section : sections) {
         QTest::addRow("Pass %s", section.name)
-                << className << index++ << QByteArray(section.name) << QByteArray("QVariantList")
-                << int(QMetaType::QVariantList) << QByteArray() << false << describeAll((c->*section.accessor)());
+            << className << index++ << QByteArray(section.name) << QByteArray("QVariantList")
+            << int(QMetaType::QVariantList) << QByteArray() << false << describeAll((c->*section.accessor)());
     }
     QTest::addRow("Pass locations") << className << index++ << QByteArray("locations") << QByteArray("QVariantList")
                                     << int(QMetaType::QVariantList) << QByteArray() << false
@@ -528,8 +526,8 @@ void tst_MetaObject::writesAndResetsFail()
     QDateTime dateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
     bool boolean = !read(target, property).toBool();
     QColor color(Qt::magenta);
-    QVariantList list { QStringLiteral("written") };
-    QVariantMap map { { QStringLiteral("written"), 1 } };
+    QVariantList list{QStringLiteral("written")};
+    QVariantMap map{{QStringLiteral("written"), 1}};
     double number = 1234.5;
     QVariant variant = QStringLiteral("written");
     // A valid key of every enumeration here (and Qt::AlignLeft or Qt::AlignRight), unlike the current one.
@@ -566,8 +564,8 @@ void tst_MetaObject::writesAndResetsFail()
     }
     QVERIFY2(data, property.typeName());
     const QVariant other = property.userType() == QMetaType::QVariant
-            ? variant
-            : QVariant(property.isEnumType() ? int(QMetaType::Int) : property.userType(), data);
+        ? variant
+        : QVariant(property.isEnumType() ? int(QMetaType::Int) : property.userType(), data);
 
     WarningCatcher catcher;
     if (target.object) {
@@ -583,8 +581,8 @@ void tst_MetaObject::writesAndResetsFail()
     int status = -1;
     int flags = 0;
     QVariant carrier = other;
-    void *writeArguments[] = { data, &carrier, &status, &flags };
-    void *resetArguments[] = { nullptr };
+    void *writeArguments[] = {data, &carrier, &status, &flags};
+    void *resetArguments[] = {nullptr};
     if (target.object) {
         QMetaObject::metacall(target.object, QMetaObject::WriteProperty, absolute, writeArguments);
         QMetaObject::metacall(target.object, QMetaObject::ResetProperty, absolute, resetArguments);
@@ -605,7 +603,7 @@ void tst_MetaObject::imagePropertiesFollowTheirImage_data()
 
     // The coupon's pattern of images cannot tell two present (or two absent) images
     // apart; a package with one image alone can.
-    const char *const images[] = { "icon", "logo", "strip", "background", "footer", "thumbnail" };
+    const char *const images[] = {"icon", "logo", "strip", "background", "footer", "thumbnail"};
     for (const char *image : images)
         QTest::newRow(image) << QString::fromLatin1(image);
 }
@@ -615,8 +613,8 @@ void tst_MetaObject::imagePropertiesFollowTheirImage()
     QFETCH(QString, image);
 
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(Pass::fromData(passPackage(
-            R"({"formatVersion": 1, "generic": {}})", { { image + QLatin1String(".png"), pngBytes(1, 1) } })));
+    const std::unique_ptr<Pass> pass(Pass::fromData(
+        passPackage(R"({"formatVersion": 1, "generic": {}})", {{image + QLatin1String(".png"), pngBytes(1, 1)}})));
     QVERIFY(pass);
     QStringList present;
     const QMetaObject *metaObject = pass->metaObject();
@@ -626,7 +624,7 @@ void tst_MetaObject::imagePropertiesFollowTheirImage()
         if (name.startsWith(QLatin1String("has")) && property.read(pass.get()).toBool())
             present << name;
     }
-    QCOMPARE(present, QStringList { QLatin1String("has") + image.at(0).toUpper() + image.mid(1) });
+    QCOMPARE(present, QStringList{QLatin1String("has") + image.at(0).toUpper() + image.mid(1)});
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -635,17 +633,17 @@ void tst_MetaObject::enumerations_data()
     QTest::addColumn<const QMetaObject *>("metaObject");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("fromType"); // as QMetaEnum::fromType() names it
-    QTest::addColumn<QStringList>("keys"); // their values are their positions
+    QTest::addColumn<QStringList>("keys");    // their values are their positions
 
     QTest::newRow("pass type") << &Pass::staticMetaObject << QByteArray("Type")
                                << qualifiedName(QMetaEnum::fromType<Pass::Type>())
-                               << QStringList { "BoardingPass", "Coupon", "EventTicket", "Generic", "StoreCard" };
+                               << QStringList{"BoardingPass", "Coupon", "EventTicket", "Generic", "StoreCard"};
     QTest::newRow("transit type") << &BoardingPass::staticMetaObject << QByteArray("TransitType")
                                   << qualifiedName(QMetaEnum::fromType<BoardingPass::TransitType>())
-                                  << QStringList { "Air", "Boat", "Bus", "Train", "Generic" };
+                                  << QStringList{"Air", "Boat", "Bus", "Train", "Generic"};
     QTest::newRow("barcode format") << &Barcode::staticMetaObject << QByteArray("Format")
                                     << qualifiedName(QMetaEnum::fromType<Barcode::Format>())
-                                    << QStringList { "Invalid", "QR", "PDF417", "Aztec", "Code128" };
+                                    << QStringList{"Invalid", "QR", "PDF417", "Aztec", "Code128"};
 }
 
 void tst_MetaObject::enumerations()
@@ -728,21 +726,21 @@ void tst_MetaObject::emptyListsAreValid_data()
         const char *name;
         const char *json;
     } passes[] = {
-        { "no sections", R"({"formatVersion": 1, "generic": {}})" },
-        { "sections that are no arrays",
-          R"({"formatVersion": 1, "barcodes": {}, "locations": 7,
+        {"no sections", R"({"formatVersion": 1, "generic": {}})"},
+        {"sections that are no arrays",
+         R"({"formatVersion": 1, "barcodes": {}, "locations": 7,
               "generic": {"auxiliaryFields": {}, "backFields": "x", "headerFields": 1,
-                          "primaryFields": {"key": "k"}, "secondaryFields": null}})" },
-        { "type member that is no object", R"({"formatVersion": 1, "generic": [1, 2]})" },
+                          "primaryFields": {"key": "k"}, "secondaryFields": null}})"},
+        {"type member that is no object", R"({"formatVersion": 1, "generic": [1, 2]})"},
     };
-    const char *const lists[] = { "barcodes",      "auxiliaryFields", "backFields", "headerFields",
-                                  "primaryFields", "secondaryFields", "locations" };
+    const char *const lists[] = {"barcodes",      "auxiliaryFields", "backFields", "headerFields",
+                                 "primaryFields", "secondaryFields", "locations"};
     for (const auto &pass : passes) {
         for (const char *list : lists)
             QTest::addRow("%s, %s", pass.name, list)
-                    << QByteArray(pass.json) << QByteArray(list) << int(QMetaType::QVariantList);
+                << QByteArray(pass.json) << QByteArray(list) << int(QMetaType::QVariantList);
         QTest::addRow("%s, field", pass.name)
-                << QByteArray(pass.json) << QByteArray("field") << int(QMetaType::QVariantMap);
+            << QByteArray(pass.json) << QByteArray("field") << int(QMetaType::QVariantMap);
     }
 }
 
@@ -765,8 +763,7 @@ void tst_MetaObject::emptyListsAreValid()
     QCOMPARE(catcher.messages(), QStringList());
 }
 
-template<typename T>
-static void checkSharing(const QVariant &element, const QVariant &elementReadAgain)
+template<typename T> static void checkSharing(const QVariant &element, const QVariant &elementReadAgain)
 {
     QCOMPARE(element.userType(), qMetaTypeId<T>());
     QCOMPARE(elementReadAgain.userType(), qMetaTypeId<T>());
@@ -840,12 +837,12 @@ void tst_MetaObject::fieldMapHoldsLaterDuplicate_data()
                    "auxiliaryFields": [{"key": "gate", "value": "from auxiliary"},
                                        {"key": "row", "value": "12"}]}})")
                                               << QStringLiteral("gate") << QStringLiteral("from auxiliary")
-                                              << QStringLiteral("from secondary") << QStringList { "gate", "row" };
-    QTest::newRow("same key twice in one section") << QByteArray(R"({"formatVersion": 1, "eventTicket": {
+                                              << QStringLiteral("from secondary") << QStringList{"gate", "row"};
+    QTest::newRow("same key twice in one section")
+        << QByteArray(R"({"formatVersion": 1, "eventTicket": {
                    "primaryFields": [{"key": "seat", "value": "first"}, {"key": "row", "value": "12"},
                                      {"key": "seat", "value": "second"}]}})")
-                                                   << QStringLiteral("seat") << QStringLiteral("first")
-                                                   << QStringLiteral("second") << QStringList { "row", "seat" };
+        << QStringLiteral("seat") << QStringLiteral("first") << QStringLiteral("second") << QStringList{"row", "seat"};
 }
 
 void tst_MetaObject::fieldMapHoldsLaterDuplicate()

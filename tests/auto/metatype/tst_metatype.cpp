@@ -33,7 +33,7 @@ const char passJson[] = R"({
     }
 })";
 
-const char *const valueTypeNames[] = { "Tolvane::Field", "Tolvane::Barcode", "Tolvane::Location" };
+const char *const valueTypeNames[] = {"Tolvane::Field", "Tolvane::Barcode", "Tolvane::Location"};
 
 QStringList knownValueTypes()
 {
@@ -71,8 +71,7 @@ QStringList readAll(const QMetaObject *metaObject, const void *gadget)
 }
 
 /** What the registered construct and destruct callbacks do with a value of type T. */
-template<typename T>
-void checkCallbacks(int id, const T &source)
+template<typename T> void checkCallbacks(int id, const T &source)
 {
     const QMetaObject *metaObject = &T::staticMetaObject;
     QCOMPARE(QMetaType::sizeOf(id), int(sizeof(T)));
@@ -136,8 +135,8 @@ void tst_MetaType::unknownUntilFirstUse()
     QCOMPARE(m_pass->property("serialNumber").toString(), QStringLiteral("BP-7"));
     QCOMPARE(m_pass->property("transitType").toInt(), int(BoardingPass::Boat));
 
-    const QMetaObject *const metaObjects[] = { &BoardingPass::staticMetaObject, &Field::staticMetaObject,
-                                               &Barcode::staticMetaObject, &Location::staticMetaObject };
+    const QMetaObject *const metaObjects[] = {&BoardingPass::staticMetaObject, &Field::staticMetaObject,
+                                              &Barcode::staticMetaObject, &Location::staticMetaObject};
     int properties = 0;
     for (const QMetaObject *metaObject : metaObjects) {
         for (int i = 0; i < metaObject->propertyCount(); ++i) {
@@ -160,12 +159,12 @@ void tst_MetaType::registration_data()
 
     // In order: each row also shows that registering one type leaves the later ones alone.
     QTest::newRow("field, wrapped by the primaryFields property")
-            << QByteArray("Tolvane::Field") << Trigger::PrimaryFieldsProperty
-            << QStringList { "Tolvane::Barcode", "Tolvane::Location" };
+        << QByteArray("Tolvane::Field") << Trigger::PrimaryFieldsProperty
+        << QStringList{"Tolvane::Barcode", "Tolvane::Location"};
     QTest::newRow("barcode, wrapped by the barcodes property")
-            << QByteArray("Tolvane::Barcode") << Trigger::BarcodesProperty << QStringList { "Tolvane::Location" };
+        << QByteArray("Tolvane::Barcode") << Trigger::BarcodesProperty << QStringList{"Tolvane::Location"};
     QTest::newRow("location, asked for its id")
-            << QByteArray("Tolvane::Location") << Trigger::MetaTypeId << QStringList();
+        << QByteArray("Tolvane::Location") << Trigger::MetaTypeId << QStringList();
 }
 
 void tst_MetaType::registration()

@@ -644,9 +644,9 @@ void tst_Pass::loggingCategory()
     QLoggingCategory::installFilter(previousFilter);
     QVERIFY(tolvaneSeen);
     QCOMPARE(tolvaneLevels[0], false); // debug
-    QCOMPARE(tolvaneLevels[1], true); // info
-    QCOMPARE(tolvaneLevels[2], true); // warning
-    QCOMPARE(tolvaneLevels[3], true); // critical
+    QCOMPARE(tolvaneLevels[1], true);  // info
+    QCOMPARE(tolvaneLevels[2], true);  // warning
+    QCOMPARE(tolvaneLevels[3], true);  // critical
 }
 
 void tst_Pass::corpusListsEveryPackage()

@@ -482,7 +482,7 @@ void tst_Properties::passUpdateUrl_data()
     QTest::addColumn<QJsonValue>("service");
     QTest::addColumn<QJsonValue>("identifier");
     QTest::addColumn<QJsonValue>("serial");
-    QTest::addColumn<QString>("expected"); // fully encoded
+    QTest::addColumn<QString>("expected");     // fully encoded
     QTest::addColumn<QString>("expectedPath"); // fully decoded
 
     const QJsonValue missing(QJsonValue::Undefined);

@@ -115,13 +115,12 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         WarningCatcher catcher;
-        m_coupon.reset(
-                Pass::fromData(passPackage(couponJson,
-                                           { { QStringLiteral("en.lproj/pass.strings"), QByteArray(couponCatalog) },
-                                             { QStringLiteral("icon.png"), pngBytes(2, 2) } })));
+        m_coupon.reset(Pass::fromData(passPackage(couponJson,
+                                                  {{QStringLiteral("en.lproj/pass.strings"), QByteArray(couponCatalog)},
+                                                   {QStringLiteral("icon.png"), pngBytes(2, 2)}})));
         m_boarding.reset(Pass::fromData(passPackage(boardingJson)));
         m_log.addPending(catcher.messages());
-        for (QObject *pass : { static_cast<QObject *>(m_coupon.get()), static_cast<QObject *>(m_boarding.get()) }) {
+        for (QObject *pass : {static_cast<QObject *>(m_coupon.get()), static_cast<QObject *>(m_boarding.get())}) {
             if (pass)
                 QQmlEngine::setObjectOwnership(pass, QQmlEngine::CppOwnership);
         }

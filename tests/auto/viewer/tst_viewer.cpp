@@ -389,13 +389,13 @@ void TestViewer::front_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("ratio");
-    QTest::addColumn<QColor>("colour"); // of the card; invalid: the pass's backgroundColor
-    QTest::addColumn<bool>("colourShows"); // false where a background image covers it
+    QTest::addColumn<QColor>("colour");      // of the card; invalid: the pass's backgroundColor
+    QTest::addColumn<bool>("colourShows");   // false where a background image covers it
     QTest::addColumn<QStringList>("images"); // the pass images the card shows
-    QTest::addColumn<QByteArray>("bytes"); // the barcode's payload; null: the message in ISO-8859-1
+    QTest::addColumn<QByteArray>("bytes");   // the barcode's payload; null: the message in ISO-8859-1
     QTest::addColumn<bool>("drawable");
     QTest::addColumn<QStringList>("errors"); // on the viewer's stderr
-    QTest::addColumn<bool>("blank"); // nothing on the card to show
+    QTest::addColumn<bool>("blank");         // nothing on the card to show
 
     const QStringList none;
     const QStringList logo{QStringLiteral("logo")};

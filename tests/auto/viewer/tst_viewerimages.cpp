@@ -417,7 +417,7 @@ void TestViewerImages::passProviderCardBackground()
     const QImage card = provider.requestImage(QStringLiteral("background/2/card/50x80/10"), &reported, QSize());
     QCOMPARE(card.size(), QSize(100, 160));
     QCOMPARE(reported, card.size());
-    QCOMPARE(qAlpha(card.pixel(0, 0)), 0); // outside the rounded corner
+    QCOMPARE(qAlpha(card.pixel(0, 0)), 0);    // outside the rounded corner
     QCOMPARE(qAlpha(card.pixel(99, 159)), 0); // the opposite corner
     const QColor middle = card.pixelColor(50, 80);
     QCOMPARE(middle.alpha(), 255);

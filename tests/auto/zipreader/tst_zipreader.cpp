@@ -14,12 +14,12 @@
 #endif
 
 #if defined(__has_feature)
-#  if __has_feature(address_sanitizer)
-#    define TOLVANE_HAS_ASAN 1
-#  endif
+#if __has_feature(address_sanitizer)
+#define TOLVANE_HAS_ASAN 1
+#endif
 #endif
 #ifndef TOLVANE_HAS_ASAN
-#  define TOLVANE_HAS_ASAN 0
+#define TOLVANE_HAS_ASAN 0
 #endif
 
 using namespace Tolvane;
