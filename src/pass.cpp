@@ -66,8 +66,9 @@ const QLatin1String PassStringsName("pass.strings");
 constexpr qint64 MaxDecodedImageSize = 64 * 1024 * 1024;
 
 // pass.json as an object; ok is false when it does not parse even once repaired. Each
-// failed parse is a warning.
-QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok)
+// failed parse is a warning. The offset is the first parse's: the repaired text is not
+// what the issuer wrote.
+QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok, qint64 *errorOffset)
 {
     QJsonParseError error;
     QJsonObject root = QJsonDocument::fromJson(json, &error).object();
@@ -75,6 +76,7 @@ QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok)
         *ok = true;
         return root;
     }
+    *errorOffset = error.offset;
     qCWarning(lcTolvane) << Messages::ParseFailed << error.errorString() << error.offset;
     root = QJsonDocument::fromJson(repairJsonSyntax(json), &error).object();
     *ok = error.error == QJsonParseError::NoError;
@@ -98,21 +100,34 @@ PassPrivate::PassPrivate(Pass::Type type) : passType(type) { }
 
 PassPrivate::~PassPrivate() = default;
 
-Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent)
+Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent, PassLoader::Options options,
+                              Outcome *outcome)
 {
+    Outcome ignored;
+    Outcome &result = outcome ? *outcome : ignored;
+    result = Outcome();
+
     auto reader = std::make_unique<ZipReader>(device.get());
-    if (!reader->open())
+    if (!reader->open()) {
+        result.error = device->size() == 0 ? PassLoader::EmptyInputError : PassLoader::NotZipArchiveError;
         return nullptr;
+    }
     const ZipFile *passJson = reader->rootDirectory()->file(PassJsonName);
-    if (!passJson)
+    if (!passJson) {
+        result.error = PassLoader::MissingPassJsonError;
         return nullptr;
+    }
 
     bool parsed = false;
-    const QJsonObject root = parseRepairingSyntax(reader->fileContent(passJson), &parsed);
-    if (!parsed)
+    const QJsonObject root = parseRepairingSyntax(reader->fileContent(passJson), &parsed, &result.offset);
+    if (!parsed) {
+        result.error = PassLoader::PassJsonSyntaxError;
         return nullptr;
+    }
+    result.offset = -1;
     if (root.value(FormatVersionKey).toInt(0) > 1) {
         qCWarning(lcTolvane) << Messages::UnsupportedVersion;
+        result.error = PassLoader::UnsupportedVersionError;
         return nullptr;
     }
 
@@ -121,6 +136,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         ++type;
     if (type == int(std::size(typeNames))) {
         qCWarning(lcTolvane) << Messages::NoPassData;
+        result.error = PassLoader::MissingPassStyleError;
         return nullptr;
     }
 
@@ -129,6 +145,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     d->buffer = std::move(device);
     d->zip = std::move(reader);
     d->passObj = root;
+    d->options = options;
     d->loadMessageCatalog();
     return pass;
 }
@@ -182,24 +199,36 @@ Pass::Pass(Type passType, QObject *parent) : QObject(parent), d_ptr(std::make_un
 
 Pass::~Pass() = default;
 
-Pass *Pass::fromFile(const QString &fileName, QObject *parent)
+Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, Outcome *outcome)
 {
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << file->errorString();
+        if (outcome)
+            *outcome = Outcome{PassLoader::FileOpenError, -1};
         return nullptr;
     }
     std::unique_ptr<QIODevice> device = std::move(file);
-    return PassPrivate::fromDevice(device, parent);
+    return fromDevice(device, parent, options, outcome);
 }
 
-Pass *Pass::fromData(const QByteArray &data, QObject *parent)
+Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, Outcome *outcome)
 {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(data);
     buffer->open(QIODevice::ReadOnly);
     std::unique_ptr<QIODevice> device = std::move(buffer);
-    return PassPrivate::fromDevice(device, parent);
+    return fromDevice(device, parent, options, outcome);
+}
+
+Pass *Pass::fromFile(const QString &fileName, QObject *parent)
+{
+    return PassPrivate::fromFile(fileName, parent);
+}
+
+Pass *Pass::fromData(const QByteArray &data, QObject *parent)
+{
+    return PassPrivate::fromData(data, parent);
 }
 
 Pass::Type Pass::type() const

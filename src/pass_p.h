@@ -2,6 +2,7 @@
 #define TOLVANE_PASS_P_H
 
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
@@ -22,7 +23,19 @@ public:
     ~PassPrivate();
 
     static const PassPrivate *get(const Pass *pass) { return pass->d_func(); }
-    static Pass *fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent);
+    /** What a refused load leaves for PassLoader to tell. */
+    struct Outcome
+    {
+        PassLoader::Error error = PassLoader::NoError;
+        qint64 offset = -1;
+    };
+
+    static Pass *fromFile(const QString &fileName, QObject *parent, PassLoader::Options options = PassLoader::NoOptions,
+                          Outcome *outcome = nullptr);
+    static Pass *fromData(const QByteArray &data, QObject *parent, PassLoader::Options options = PassLoader::NoOptions,
+                          Outcome *outcome = nullptr);
+    static Pass *fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent,
+                            PassLoader::Options options = PassLoader::NoOptions, Outcome *outcome = nullptr);
 
     QJsonObject passData() const;
     QVector<Field> fieldsForSection(QLatin1String sectionName, const Pass *pass) const;
@@ -37,6 +50,8 @@ public:
     QJsonObject passObj;
     QHash<QString, QString> messages;
     const Pass::Type passType;
+    // What the pass was loaded with; the classic factories load with none.
+    PassLoader::Options options = PassLoader::NoOptions;
 };
 
 } // namespace Tolvane
