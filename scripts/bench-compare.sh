@@ -14,6 +14,8 @@
 # directory. Flags after -- go to both benchmark programs (--benchmark_filter=sample).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Builds of other trees (a base commit exported elsewhere) read this project's corpus.
+export TOLVANE_CORPUS_DIR=${TOLVANE_CORPUS_DIR:-$root/../shared/corpus}
 
 rounds=5 tzs=both times=1 instructions=1
 while [ $# -gt 0 ]; do

@@ -16,6 +16,8 @@
 # Environment: TZ as it is (TZ=UTC or unset change what libzip's open costs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Builds of other trees (a base commit exported elsewhere) read this project's corpus.
+export TOLVANE_CORPUS_DIR=${TOLVANE_CORPUS_DIR:-$root/../shared/corpus}
 
 keep= tsv=
 while [ $# -gt 0 ]; do
