@@ -85,6 +85,24 @@ QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok, qint64 *error
     return root;
 }
 
+// Whether the user's languages could pick a catalog other than the English one, which
+// is read last whatever they are; when they cannot, asking Qt for them (the dearest part
+// of loading a small pass) is skipped. A language tag leads to the directory named after
+// its text up to its first '-', unless that '-' comes first: no tag leads to pt-BR.lproj.
+bool languagesCanMatter(const ZipDirectory *root)
+{
+    const QLatin1String suffix(".lproj");
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        if (!name.endsWith(suffix) || name == QLatin1String("en.lproj") || name.indexOf(QLatin1Char('-')) >= 1)
+            continue;
+        const ZipEntry *entry = root->entry(name);
+        if (entry && entry->isDirectory() && static_cast<const ZipDirectory *>(entry)->file(PassStringsName))
+            return true;
+    }
+    return false;
+}
+
 template<typename T> QVariantList toVariantList(const QVector<T> &values)
 {
     QVariantList list;
@@ -167,6 +185,10 @@ QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pa
 
 void PassPrivate::loadMessageCatalog()
 {
+    if (!languagesCanMatter(zip->rootDirectory())) {
+        readMessages(QStringLiteral("en.lproj"));
+        return;
+    }
     const QStringList languages = QLocale().uiLanguages();
     for (const QString &language : languages) {
         const int dash = language.indexOf(QLatin1Char('-'));
