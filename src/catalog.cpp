@@ -29,19 +29,51 @@ QString decodeCatalog(const QByteArray &bytes)
     return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes);
 }
 
-// The index of the next unescaped double quote at or after from, or -1. The character
-// after a backslash is never looked at.
-int nextQuote(const QString &text, int from)
+// Finds the double quotes that delimit keys and values. A backslash hides the character
+// after it from the search. Escapes are rare, so the next quote and the next backslash
+// are each looked for with Qt's vectorised search rather than character by character;
+// both are remembered, and each search starts where the last one of its kind ended, so
+// the text is scanned once for each.
+class QuoteFinder
 {
-    const int length = text.size();
-    const QChar *chars = text.constData();
-    for (int i = from; i < length;) {
-        if (chars[i] == QLatin1Char('"'))
-            return i;
-        i += chars[i] == QLatin1Char('\\') ? 2 : 1;
+public:
+    explicit QuoteFinder(QStringView text) : m_text(text), m_quote(-1), m_backslash(-1) { }
+
+    // The index of the next unescaped double quote at or after from, or -1. *escapes
+    // tells whether a backslash lay on the way.
+    qsizetype next(qsizetype from, bool *escapes = nullptr)
+    {
+        const qsizetype length = m_text.size();
+        bool skipped = false;
+        for (;;) {
+            if (from >= length)
+                return -1;
+            if (m_quote < from)
+                m_quote = find(QLatin1Char('"'), from);
+            if (m_backslash < from)
+                m_backslash = find(QLatin1Char('\\'), from);
+            if (m_quote < m_backslash) {
+                if (escapes)
+                    *escapes = skipped;
+                return m_quote < length ? m_quote : -1;
+            }
+            // The character after the backslash is never looked at, whatever it is.
+            skipped = true;
+            from = m_backslash + 2;
+        }
     }
-    return -1;
-}
+
+private:
+    qsizetype find(QLatin1Char c, qsizetype from) const
+    {
+        const qsizetype at = m_text.indexOf(c, from);
+        return at < 0 ? m_text.size() : at; // none lies beyond every index
+    }
+
+    QStringView m_text;
+    qsizetype m_quote;     // the first quote at or after where it was last looked for
+    qsizetype m_backslash; // the same for backslashes
+};
 
 QString unescapeValue(QStringView raw)
 {
@@ -78,25 +110,30 @@ QString unescapeValue(QStringView raw)
 QHash<QString, QString> parseCatalogText(const QString &text)
 {
     QHash<QString, QString> entries;
-    const int length = text.size();
-    for (int pos = 0; pos < length;) {
-        const int keyQuote = nextQuote(text, pos);
+    const QStringView view(text);
+    QuoteFinder quotes(view);
+    const qsizetype length = view.size();
+    for (qsizetype pos = 0; pos < length;) {
+        const qsizetype keyQuote = quotes.next(pos);
         if (keyQuote < 0)
             break;
-        const int keyStart = keyQuote + 1;
-        const int keyEnd = nextQuote(text, keyStart);
+        const qsizetype keyStart = keyQuote + 1;
+        const qsizetype keyEnd = quotes.next(keyStart);
         if (keyEnd < 0 || keyEnd == keyStart)
             break; // an empty key ends the file
         // The character right after the key's closing quote is skipped unseen.
-        const int valueQuote = nextQuote(text, keyEnd + 2);
+        const qsizetype valueQuote = quotes.next(keyEnd + 2);
         if (valueQuote < 0)
             break;
-        const int valueStart = valueQuote + 1;
-        const int valueEnd = nextQuote(text, valueStart);
+        const qsizetype valueStart = valueQuote + 1;
+        bool escapes = false;
+        const qsizetype valueEnd = quotes.next(valueStart, &escapes);
         if (valueEnd < 0)
             break;
-        entries.insert(text.mid(keyStart, keyEnd - keyStart),
-                       unescapeValue(QStringView(text).mid(valueStart, valueEnd - valueStart)));
+        // Only a value with a backslash in it can change when unescaped.
+        const QStringView value = view.mid(valueStart, valueEnd - valueStart);
+        entries.insert(view.mid(keyStart, keyEnd - keyStart).toString(),
+                       escapes ? unescapeValue(value) : value.toString());
         pos = valueEnd + 1;
     }
     return entries;
