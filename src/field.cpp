@@ -51,7 +51,12 @@ public:
 
     QString translated(QLatin1String member) const
     {
-        return PassPrivate::get(pass)->message(obj.value(member).toString());
+        return translated(obj.value(member));
+    }
+
+    QString translated(const QJsonValue &member) const
+    {
+        return PassPrivate::get(pass)->message(member.toString());
     }
 
     const Pass *pass;
@@ -89,7 +94,7 @@ QVariant Field::value() const
         const QJsonValue raw = d->obj.value(ValueKey);
         if (raw.isDouble())
             return raw.toDouble();
-        text = d->translated(ValueKey);
+        text = d->translated(raw);
     }
     // Translation comes first: a catalog may well turn a text into a date.
     const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);

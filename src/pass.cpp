@@ -213,6 +213,10 @@ bool PassPrivate::readMessages(const QString &directory)
 
 QString PassPrivate::message(const QString &key) const
 {
+    // A missing member asks for the empty text, which no catalog holds (an empty key
+    // ends its reading); neither it nor any text needs hashing when there is no catalog.
+    if (key.isEmpty() || messages.isEmpty())
+        return key;
     const auto it = messages.constFind(key);
     return it != messages.constEnd() ? it.value() : key;
 }
