@@ -173,14 +173,25 @@ QJsonObject PassPrivate::passData() const
     return passObj.value(QLatin1String(typeNames[passType])).toObject();
 }
 
-QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pass *pass) const
+namespace {
+
+// One section of the type-specific object, which the callers that visit every section
+// take from the root object once.
+QVector<Field> sectionFields(const QJsonObject &data, QLatin1String sectionName, const Pass *pass)
 {
-    const QJsonArray section = passData().value(sectionName).toArray();
+    const QJsonArray section = data.value(sectionName).toArray();
     QVector<Field> fields;
     fields.reserve(section.size());
     for (const QJsonValue &element : section)
         fields.append(Field(element.toObject(), pass));
     return fields;
+}
+
+} // namespace
+
+QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pass *pass) const
+{
+    return sectionFields(passData(), sectionName, pass);
 }
 
 void PassPrivate::loadMessageCatalog()
@@ -547,17 +558,19 @@ QVector<Field> Pass::secondaryFields() const
 QVector<Field> Pass::fields() const
 {
     Q_D(const Pass);
+    const QJsonObject data = d->passData();
     QVector<Field> all;
     for (QLatin1String section : sectionNames)
-        all += d->fieldsForSection(section, this);
+        all += sectionFields(data, section, this);
     return all;
 }
 
 Field Pass::field(const QString &key) const
 {
     Q_D(const Pass);
+    const QJsonObject data = d->passData();
     for (QLatin1String section : sectionNames) {
-        const QVector<Field> fields = d->fieldsForSection(section, this);
+        const QVector<Field> fields = sectionFields(data, section, this);
         for (const Field &field : fields) {
             if (field.key() == key)
                 return field;
@@ -625,10 +638,17 @@ QVariantList Pass::locationsVariant() const
 
 QVariantMap Pass::fieldsVariantMap() const
 {
+    Q_D(const Pass);
+    // Straight from the sections into the map, without the list fields() would make.
+    const QJsonObject data = d->passData();
     QVariantMap map;
-    const QVector<Field> all = fields();
-    for (const Field &field : all)
-        map.insert(field.key(), QVariant::fromValue(field));
+    for (QLatin1String sectionName : sectionNames) {
+        const QJsonArray section = data.value(sectionName).toArray();
+        for (const QJsonValue &element : section) {
+            const Field field(element.toObject(), this);
+            map.insert(field.key(), QVariant::fromValue(field));
+        }
+    }
     return map;
 }
 
