@@ -187,6 +187,18 @@ QVector<Field> sectionFields(const QJsonObject &data, QLatin1String sectionName,
     return fields;
 }
 
+// A section as the property surface hands it out, made straight from the array rather
+// than by wrapping a list of fields.
+QVariantList sectionVariants(const QJsonObject &data, QLatin1String sectionName, const Pass *pass)
+{
+    const QJsonArray section = data.value(sectionName).toArray();
+    QVariantList list;
+    list.reserve(section.size());
+    for (const QJsonValue &element : section)
+        list.append(QVariant::fromValue(Field(element.toObject(), pass)));
+    return list;
+}
+
 } // namespace
 
 QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pass *pass) const
@@ -613,23 +625,28 @@ QVariantList Pass::barcodesVariant() const
 }
 QVariantList Pass::auxiliaryFieldsVariant() const
 {
-    return toVariantList(auxiliaryFields());
+    Q_D(const Pass);
+    return sectionVariants(d->passData(), AuxiliaryFieldsKey, this);
 }
 QVariantList Pass::backFieldsVariant() const
 {
-    return toVariantList(backFields());
+    Q_D(const Pass);
+    return sectionVariants(d->passData(), BackFieldsKey, this);
 }
 QVariantList Pass::headerFieldsVariant() const
 {
-    return toVariantList(headerFields());
+    Q_D(const Pass);
+    return sectionVariants(d->passData(), HeaderFieldsKey, this);
 }
 QVariantList Pass::primaryFieldsVariant() const
 {
-    return toVariantList(primaryFields());
+    Q_D(const Pass);
+    return sectionVariants(d->passData(), PrimaryFieldsKey, this);
 }
 QVariantList Pass::secondaryFieldsVariant() const
 {
-    return toVariantList(secondaryFields());
+    Q_D(const Pass);
+    return sectionVariants(d->passData(), SecondaryFieldsKey, this);
 }
 QVariantList Pass::locationsVariant() const
 {
