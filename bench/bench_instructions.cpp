@@ -1,4 +1,5 @@
-// Instructions per load, per load and first paint and per floor, for the sample pass and
+// Instructions per load, per load and first paint and per floor (and lean floor, which
+// asks for the user's languages only when they can matter), for the sample pass and
 // every corpus package: exact counts that the other processes on a shared machine cannot
 // disturb. Meant to run under callgrind (scripts/bench-instructions.sh does), which
 // writes one profile per package and mode; outside it the program only checks that
@@ -34,6 +35,11 @@ qint64 floorOnce(const QByteArray &bytes)
     return loadFloor(bytes);
 }
 
+qint64 leanFloorOnce(const QByteArray &bytes)
+{
+    return loadFloor(bytes, {}, Languages::WhenTheyMatter);
+}
+
 qint64 loadOnce(const QByteArray &bytes)
 {
     const std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(bytes));
@@ -52,7 +58,7 @@ struct Mode
     qint64 (*run)(const QByteArray &);
 };
 
-const Mode modes[] = {{"floor", floorOnce}, {"load", loadOnce}, {"paint", paintOnce}};
+const Mode modes[] = {{"floor", floorOnce}, {"lean", leanFloorOnce}, {"load", loadOnce}, {"paint", paintOnce}};
 
 // Never inlined, so that the profile shows it as the one caller of everything counted.
 Q_NEVER_INLINE qint64 measure(const Mode &mode, const QByteArray &bytes, int repeat, const QByteArray &label)

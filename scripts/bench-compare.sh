@@ -66,8 +66,8 @@ import statistics, sys
 def read(path):
     rows = {}
     for line in open(path):
-        name, fields, repaired, fl, ld, pt = line.rstrip("\n").split("\t")
-        rows[name] = (int(repaired), float(fl), float(ld), float(pt))
+        name, fields, repaired, fl, ld, pt, ln = line.rstrip("\n").split("\t")
+        rows[name] = (int(repaired), float(fl), float(ld), float(pt), float(ln))
     return rows
 
 base, new = read(sys.argv[1]), read(sys.argv[2])
@@ -75,7 +75,7 @@ names = [n for n in base if n in new]
 names.sort(key=lambda n: (n != "sample", n.lower()))
 print(f"{'package':44} {'load base':>10} {'load new':>10} {'new/base':>8} {'paint base':>11} {'paint new':>10} {'new/base':>8}"
       f" {'load/fl':>13} {'paint/fl':>13}")
-ratios = {"base": ([], []), "new": ([], [])}
+ratios = {"base": ([], [], [], []), "new": ([], [], [], [])}
 for n in names:
     b, w = base[n], new[n]
     print(f"{n[:44]:44} {b[2] / 1e3:9.1f}k {w[2] / 1e3:9.1f}k {w[2] / b[2]:8.3f} {b[3] / 1e3:10.1f}k {w[3] / 1e3:9.1f}k"
@@ -84,11 +84,21 @@ for n in names:
         for key, row in (("base", b), ("new", w)):
             ratios[key][0].append(row[2] / row[1])
             ratios[key][1].append(row[3] / row[1])
+            ratios[key][2].append(row[2] / row[4])
+            ratios[key][3].append(row[3] / row[4])
+def median(values):
+    values = [v for v in values if v == v]  # NaN: a build without the lean floor
+    return statistics.median(values) if values else float("nan")
+
 if ratios["base"][0]:
-    print(f"corpus median load / floor:          base {statistics.median(ratios['base'][0]):.3f}, "
-          f"new {statistics.median(ratios['new'][0]):.3f}")
-    print(f"corpus median load + paint / floor:  base {statistics.median(ratios['base'][1]):.3f}, "
-          f"new {statistics.median(ratios['new'][1]):.3f}")
+    print(f"corpus median load / floor:          base {median(ratios['base'][0]):.3f}, "
+          f"new {median(ratios['new'][0]):.3f}")
+    print(f"corpus median load + paint / floor:  base {median(ratios['base'][1]):.3f}, "
+          f"new {median(ratios['new'][1]):.3f}")
+    print(f"corpus median load / lean floor:     base {median(ratios['base'][2]):.3f}, "
+          f"new {median(ratios['new'][2]):.3f}")
+    print(f"corpus median load + paint / lean:   base {median(ratios['base'][3]):.3f}, "
+          f"new {median(ratios['new'][3]):.3f}")
 EOF
     echo
 fi
@@ -146,16 +156,23 @@ packages = sorted({n.split("/", 2)[2] for n in names if n.startswith("load/floor
 corpus = [p for p in packages if p != "sample"]
 print()
 print(f"{'within each build (same process, same round)':60} {'base':>11} {'new':>11}")
-for label, num in (("load / floor", "load/library/"), ("load + paint / floor", "load+paint/library/")):
+def show(label, num, floor):
     if "sample" in packages:
-        print(f"{'sample ' + label:60} {ratio('base', num + 'sample', 'load/floor/sample'):11.3f}"
-              f" {ratio('new', num + 'sample', 'load/floor/sample'):11.3f}")
+        print(f"{'sample ' + label:60} {ratio('base', num + 'sample', floor + 'sample'):11.3f}"
+              f" {ratio('new', num + 'sample', floor + 'sample'):11.3f}")
     if corpus:
-        per = {w: med(ratio(w, num + p, "load/floor/" + p) for p in corpus) for w in runs}
+        per = {w: med(ratio(w, num + p, floor + p) for p in corpus) for w in runs}
         print(f"{'corpus median of ' + label:60} {per['base']:11.3f} {per['new']:11.3f}")
-    if "load/floor/corpus" in names:
-        print(f"{'corpus one after the other, ' + label:60} {ratio('base', num + 'corpus', 'load/floor/corpus'):11.3f}"
-              f" {ratio('new', num + 'corpus', 'load/floor/corpus'):11.3f}")
+    if floor + "corpus" in names:
+        print(f"{'corpus one after the other, ' + label:60} {ratio('base', num + 'corpus', floor + 'corpus'):11.3f}"
+              f" {ratio('new', num + 'corpus', floor + 'corpus'):11.3f}")
+
+for label, num in (("load / floor", "load/library/"), ("load + paint / floor", "load+paint/library/")):
+    show(label, num, "load/floor/")
+# Builds from before the lean floor have none; then these lines are left out.
+if any(n.startswith("load/floor-lean/") for n in names):
+    for label, num in (("load / lean floor", "load/library/"), ("load + paint / lean floor", "load+paint/library/")):
+        show(label, num, "load/floor-lean/")
 print()
 EOF
 done

@@ -11,7 +11,7 @@
 #              works, Release is what the figures are about)
 #   --keep DIR leave the profiles there, one per package and mode, for callgrind_annotate
 #   --tsv FILE also write the counts there, one line per package: name, fields, repaired
-#              (0 or 1), floor, load, paint (scripts/bench-compare.sh reads it)
+#              (0 or 1), floor, load, paint, lean floor (scripts/bench-compare.sh reads it)
 #   PROGRAM ARGS go to tolvane_bench_instructions (--repeat N, --filter TEXT)
 # Environment: TZ as it is (TZ=UTC or unset change what libzip's open costs).
 set -euo pipefail
@@ -80,29 +80,40 @@ order.sort(key=lambda n: (n != "sample", n.lower()))
 def k(x):
     return f"{x / 1000:9.1f}k"
 
-print(f"{'package':52} {'fields':>6} {'floor':>10} {'load':>10} {'paint':>10} {'load/fl':>8} {'paint/fl':>8} {'paint-load':>11}")
-loads, paints = [], []
-sums = [0, 0, 0]
+print(f"{'package':44} {'fields':>6} {'floor':>10} {'lean fl':>10} {'load':>10} {'paint':>10} {'load/fl':>8} {'paint/fl':>8}"
+      f" {'load/lean':>9} {'paint/lean':>10}")
+loads, paints, leanLoads, leanPaints = [], [], [], []
+sums = [0, 0, 0, 0]
 table = open(sys.argv[2], "w") if sys.argv[2] else None
 for name in order:
-    fl, ld, pt = (counts.get((m, name)) for m in ("floor", "load", "paint"))
+    fl, ln, ld, pt = (counts.get((m, name)) for m in ("floor", "lean", "load", "paint"))
     if None in (fl, ld, pt):
         continue
+    if ln is None:
+        ln = float("nan")  # a build from before the lean floor
     fields, repaired = info[name]
     tag = " [repaired]" if repaired else ""
-    print(f"{(name + tag)[:52]:52} {fields:6d} {k(fl)} {k(ld)} {k(pt)} {ld / fl:8.3f} {pt / fl:8.3f} {k(pt - ld)}")
+    print(f"{(name + tag)[:44]:44} {fields:6d} {k(fl)} {k(ln)} {k(ld)} {k(pt)} {ld / fl:8.3f} {pt / fl:8.3f}"
+          f" {ld / ln:9.3f} {pt / ln:10.3f}")
     if table:
-        table.write(f"{name}\t{fields}\t{int(repaired)}\t{fl:.1f}\t{ld:.1f}\t{pt:.1f}\n")
+        table.write(f"{name}\t{fields}\t{int(repaired)}\t{fl:.1f}\t{ld:.1f}\t{pt:.1f}\t{ln:.1f}\n")
     if name != "sample" and not repaired:
         loads.append(ld / fl)
         paints.append(pt / fl)
-        sums = [sums[0] + fl, sums[1] + ld, sums[2] + pt]
+        leanLoads.append(ld / ln)
+        leanPaints.append(pt / ln)
+        sums = [sums[0] + fl, sums[1] + ld, sums[2] + pt, sums[3] + ln]
 if loads:
     print()
     print(f"corpus, {len(loads)} packages loaded without repair:")
     print(f"  median load / floor          {statistics.median(loads):.3f}  (range {min(loads):.3f} to {max(loads):.3f})")
     print(f"  median load + paint / floor  {statistics.median(paints):.3f}  (range {min(paints):.3f} to {max(paints):.3f})")
-    print(f"  all together: load / floor {sums[1] / sums[0]:.3f}, load + paint / floor {sums[2] / sums[0]:.3f}")
+    leanLoads = [r for r in leanLoads if r == r] or [float("nan")]
+    leanPaints = [r for r in leanPaints if r == r] or [float("nan")]
+    print(f"  median load / lean floor     {statistics.median(leanLoads):.3f}  (range {min(leanLoads):.3f} to {max(leanLoads):.3f})")
+    print(f"  median load + paint / lean   {statistics.median(leanPaints):.3f}  (range {min(leanPaints):.3f} to {max(leanPaints):.3f})")
+    print(f"  all together: load / floor {sums[1] / sums[0]:.3f}, load + paint / floor {sums[2] / sums[0]:.3f},"
+          f" load / lean floor {sums[1] / sums[3]:.3f}, load + paint / lean floor {sums[2] / sums[3]:.3f}")
 EOF
 [ -n "$keep" ] && echo "profiles in $out (callgrind_annotate --inclusive=yes FILE)"
 exit 0
