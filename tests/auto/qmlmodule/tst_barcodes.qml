@@ -7,6 +7,15 @@ import Tolvane 1.0
 TestCase {
     name: "Barcodes"
 
+    function init() {
+        messageLog.start()
+    }
+
+    function cleanup() {
+        compare(messageLog.take(), [], "messages written")
+        messageLog.stop()
+    }
+
     PassLoader {
         id: loader
         source: fixtures.url("boarding")

@@ -7,6 +7,15 @@ import Tolvane 1.0
 TestCase {
     name: "PassLoader"
 
+    function init() {
+        messageLog.start()
+    }
+
+    function cleanup() {
+        compare(messageLog.take(), [], "messages written")
+        messageLog.stop()
+    }
+
     Component {
         id: loaderComponent
         PassLoader {}
@@ -75,14 +84,19 @@ TestCase {
 
     function test_refused_data() {
         return [
-            { tag: "no such file", file: "missing", strict: false, error: PassLoader.FileOpenError },
-            { tag: "empty file", file: "empty", strict: false, error: PassLoader.EmptyInputError },
-            { tag: "no ZIP archive", file: "notzip", strict: false, error: PassLoader.NotZipArchiveError },
-            { tag: "no pass.json", file: "nopassjson", strict: false, error: PassLoader.MissingPassJsonError },
+            // The library's own warnings come with some refusals, in its category only.
+            { tag: "no such file", file: "missing", strict: false, error: PassLoader.FileOpenError, warnings: 1 },
+            { tag: "empty file", file: "empty", strict: false, error: PassLoader.EmptyInputError, warnings: 0 },
+            { tag: "no ZIP archive", file: "notzip", strict: false, error: PassLoader.NotZipArchiveError,
+              warnings: 0 },
+            { tag: "no pass.json", file: "nopassjson", strict: false, error: PassLoader.MissingPassJsonError,
+              warnings: 0 },
             { tag: "pass.json that does not parse", file: "broken", strict: true,
-              error: PassLoader.PassJsonSyntaxError },
-            { tag: "newer format version", file: "newer", strict: false, error: PassLoader.UnsupportedVersionError },
-            { tag: "no pass style", file: "styleless", strict: false, error: PassLoader.MissingPassStyleError },
+              error: PassLoader.PassJsonSyntaxError, warnings: 2 },
+            { tag: "newer format version", file: "newer", strict: false, error: PassLoader.UnsupportedVersionError,
+              warnings: 1 },
+            { tag: "no pass style", file: "styleless", strict: false, error: PassLoader.MissingPassStyleError,
+              warnings: 1 },
         ]
     }
 
@@ -95,6 +109,10 @@ TestCase {
         verify(loader.errorString.length > 0, "no sentence for the user")
         compare(loader.pass, null)
         compare(loader.passId, "")
+        var warnings = messageLog.take()
+        compare(warnings.length, data.warnings, warnings.join("\n"))
+        for (var i = 0; i < warnings.length; ++i)
+            verify(warnings[i].indexOf("tolvane: ") === 0, warnings[i])
     }
 
     function test_sourceThatIsNoFile() {
@@ -121,8 +139,9 @@ TestCase {
         compare(scanner.image(loader.imageUrl("logo", 1)).width, 7)
 
         // A refused package leaves no pass behind, nor the error after a good one.
-        loader.source = fixtures.url("notzip")
+        loader.source = fixtures.url("newer")
         compare(loader.pass, null)
+        compare(messageLog.take().length, 1)
         loader.source = fixtures.url("coupon")
         compare(loader.error, PassLoader.NoError)
         compare(loader.errorString, "")

@@ -4,6 +4,7 @@
 // the packages and scans the symbols; the suites in tst_*.qml do the rest.
 
 #include "symbolreader.h"
+#include "warningcatcher.h"
 #include "zipbuilder.h"
 
 #include <QtCore/QBuffer>
@@ -15,6 +16,8 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickImageProvider>
 #include <QtQuickTest/quicktest.h>
+
+#include <memory>
 
 namespace {
 
@@ -137,6 +140,33 @@ private:
     QQmlEngine *m_engine = nullptr;
 };
 
+/**
+ * Every message written while a test runs, so that a suite can see that the module and
+ * the engine stay quiet: the library's warnings for a refused package, and nothing else.
+ * The test log installs its own handler when the first test case starts, so the catcher
+ * goes on top of it only then.
+ */
+class MessageLog : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void start() { m_catcher = std::make_unique<WarningCatcher>(); }
+    Q_INVOKABLE void stop() { m_catcher.reset(); }
+
+    /** Every message since the last call, as "category: text". */
+    Q_INVOKABLE QStringList take()
+    {
+        if (!m_catcher)
+            return QStringList();
+        const QStringList messages = m_catcher->messages();
+        m_catcher->clear();
+        return messages;
+    }
+
+private:
+    std::unique_ptr<WarningCatcher> m_catcher;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -148,12 +178,14 @@ public Q_SLOTS:
         m_scanner.setEngine(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("fixtures"), &m_fixtures);
         engine->rootContext()->setContextProperty(QStringLiteral("scanner"), &m_scanner);
+        engine->rootContext()->setContextProperty(QStringLiteral("messageLog"), &m_log);
         engine->rootContext()->setContextProperty(QStringLiteral("drawsBarcodes"), bool(TOLVANE_QML_BARCODES));
     }
 
 private:
     Fixtures m_fixtures;
     Scanner m_scanner;
+    MessageLog m_log;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qmlmodule, Setup)
