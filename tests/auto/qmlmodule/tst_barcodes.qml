@@ -31,11 +31,6 @@ TestCase {
         Image {}
     }
 
-    function initTestCase() {
-        if (!drawsBarcodes)
-            skip("the module was built without zxing-cpp")
-    }
-
     function test_scannedBack_data() {
         return [
             { tag: "QR code, ISO-8859-1", index: 0, format: Barcode.QR, width: 200, height: 200,
@@ -50,6 +45,8 @@ TestCase {
     }
 
     function test_scannedBack(data) {
+        if (!drawsBarcodes)
+            skip("the module was built without zxing-cpp")
         var barcode = loader.pass.barcodes[data.index]
         compare(barcode.format, data.format)
         var url = loader.barcodeUrl(barcode, data.width, data.height)
