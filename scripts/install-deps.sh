@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qtbase5-dev qtbase5-dev-tools libzip-dev zlib1g-dev
     qtbase5-private-dev
-    qtdeclarative5-dev qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
+    qtdeclarative5-dev qtdeclarative5-dev-tools qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
     libbenchmark-dev
     # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
     # Mesa's software OpenGL and a font that is the same on every machine.
