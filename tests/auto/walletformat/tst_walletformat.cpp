@@ -1,8 +1,18 @@
+#include <tolvane/field.h>
+#include <tolvane/pass.h>
+#include <tolvane/passloader.h>
+
 #include "walletformat_p.h"
+#include "warningcatcher.h"
+#include "zipbuilder.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtTest/QtTest>
+
+#ifdef TOLVANE_HAVE_QT_PRIVATE
+#include <QtCore/private/qlocale_p.h>
+#endif
 
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -71,6 +81,39 @@ QDateTime iso(const char *text)
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
 }
 
+#ifdef TOLVANE_HAVE_QT_PRIVATE
+// Stands in for the platform's locale while it lives, answering only the question of the
+// interface languages; Qt takes the rest from the C locale the suite runs in.
+class FakeSystemLocale : public QSystemLocale
+{
+public:
+    explicit FakeSystemLocale(const QStringList &languages) : m_languages(languages) { }
+
+    QVariant query(QueryType type, QVariant in) const override
+    {
+        if (type == UILanguages)
+            return m_languages;
+        return QSystemLocale::query(type, in);
+    }
+
+private:
+    QStringList m_languages;
+};
+#endif
+
+const QByteArray germanCatalog = "\"gate\" = \"Flugsteig\";\n";
+const QByteArray frenchCatalog = "\"gate\" = \"Porte\";\n";
+
+// A pass of one back field, loaded with wallet formatting, with German and French catalogs.
+std::unique_ptr<Pass> walletPass(const QByteArray &field)
+{
+    PassLoader loader(PassLoader::WalletFormatting);
+    return std::unique_ptr<Pass>(
+        loader.loadData(passPackage(R"({"formatVersion": 1, "generic": {"backFields": [)" + field + "]}}",
+                                    {{QStringLiteral("de.lproj/pass.strings"), germanCatalog},
+                                     {QStringLiteral("fr.lproj/pass.strings"), frenchCatalog}})));
+}
+
 } // namespace
 
 class tst_WalletFormat : public QObject
@@ -88,6 +131,8 @@ private Q_SLOTS:
     void relativeDatesFollowTheSystemClock();
     void numbers_data();
     void numbers();
+    void localeFollowsTheCatalog_data();
+    void localeFollowsTheCatalog();
 };
 
 void tst_WalletFormat::cleanup()
@@ -437,6 +482,52 @@ void tst_WalletFormat::numbers()
     const QString text = WalletFormat::formatNumber(value, currencyCode, numberStyle, locale);
     QCOMPARE(text, expected);
     QCOMPARE(text.isNull(), expected.isNull());
+}
+
+void tst_WalletFormat::localeFollowsTheCatalog_data()
+{
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("display");
+
+    // Wednesday, 7 May 1980, in a pass with German and French catalogs.
+    QTest::newRow("German catalog, German dates") << QStringList{QStringLiteral("de-DE")} << QStringLiteral("Flugsteig")
+                                                  << QStringLiteral("Mittwoch, 7. Mai 1980");
+    QTest::newRow("first language without a catalog is passed over")
+        << QStringList{QStringLiteral("it-IT"), QStringLiteral("fr-CA")} << QStringLiteral("Porte")
+        << QStringLiteral("mercredi 7 mai 1980");
+    // The suite's default locale is C, which a wallet formats as English.
+    QTest::newRow("no catalog for any language: the default locale's dates")
+        << QStringList{QStringLiteral("it-IT")} << QStringLiteral("gate") << QStringLiteral("Wednesday, May 7, 1980");
+}
+
+void tst_WalletFormat::localeFollowsTheCatalog()
+{
+#ifndef TOLVANE_HAVE_QT_PRIVATE
+    QSKIP("setting the interface languages needs Qt's private headers (qtbase5-private-dev)");
+#else
+    QFETCH(QStringList, languages);
+    QFETCH(QString, label);
+    QFETCH(QString, display);
+    const DeviceZone device("Europe/Berlin");
+    const FakeSystemLocale system(languages);
+    // Let go of the stand-in's locale before the stand-in goes.
+    struct Restore
+    {
+        ~Restore() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(QLocale().uiLanguages().value(0), languages.first());
+
+    WarningCatcher catcher;
+    const std::unique_ptr<Pass> pass = walletPass(
+        R"({"key": "k", "label": "gate", "value": "1980-05-07T10:00-05:00", "dateStyle": "PKDateStyleFull"})");
+    QVERIFY(pass);
+    const Field field = pass->backFields().value(0);
+    QCOMPARE(field.label(), label);
+    QCOMPARE(field.valueDisplayString(), display);
+    QCOMPARE(catcher.messages(), QStringList());
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_WalletFormat)
