@@ -9,6 +9,7 @@
 #include "snapshot.h"
 
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
@@ -67,9 +68,14 @@ int main(int argc, char **argv)
         QStringLiteral("texts"),
         QStringLiteral(
             "Once rendered, print what the card shows, one item a line (name, place, alignment, text), and exit."));
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"),
+        QStringLiteral("Read the pass as the classic rules do, without what a wallet adds (such as field values in "
+                       "the wallet's date, time and number styles)."));
     parser.addOption(backOption);
     parser.addOption(screenshotOption);
     parser.addOption(textsOption);
+    parser.addOption(strictOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The pass package to show."));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -95,7 +101,9 @@ int main(int argc, char **argv)
         return ExitFailed;
     }
 
-    std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromFile(files.constFirst()));
+    Tolvane::PassLoader loader(parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions
+                                                          : Tolvane::PassLoader::WalletOptions);
+    std::unique_ptr<Tolvane::Pass> pass(loader.load(files.constFirst()));
     if (!pass) {
         complain(
             QStringLiteral("%1 is not a pass package that can be shown (the reason is above)").arg(files.constFirst()));
