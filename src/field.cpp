@@ -112,10 +112,10 @@ QVariant FieldPrivate::value(QString *text) const
 
 QString FieldPrivate::walletDisplayString(const QVariant &value, const QString &text) const
 {
-    const QString locale = WalletFormat::localeName(PassPrivate::get(pass)->catalogLanguage, QLocale());
+    const auto locale = [this] { return WalletFormat::localeName(PassPrivate::get(pass)->catalogLanguage, QLocale()); };
     if (value.userType() == QMetaType::Double)
         return WalletFormat::formatNumber(value.toDouble(), obj.value(CurrencyCodeKey).toString(),
-                                          obj.value(NumberStyleKey).toString(), locale);
+                                          obj.value(NumberStyleKey).toString(), locale());
     if (value.userType() != QMetaType::QDateTime)
         return QString();
     const QString dateStyle = obj.value(DateStyleKey).toString();
@@ -129,7 +129,7 @@ QString FieldPrivate::walletDisplayString(const QVariant &value, const QString &
         options |= WalletFormat::IgnoresTimeZone;
     if (obj.value(IsRelativeKey).toBool())
         options |= WalletFormat::Relative;
-    return WalletFormat::formatDateTime(value.toDateTime(), dateStyle, timeStyle, options, locale);
+    return WalletFormat::formatDateTime(value.toDateTime(), dateStyle, timeStyle, options, locale());
 }
 
 QVariant Field::value() const
