@@ -171,8 +171,10 @@ void PassPrivate::loadMessageCatalog()
     for (const QString &language : languages) {
         const int dash = language.indexOf(QLatin1Char('-'));
         const QString directory = (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
-        if (readMessages(directory))
+        if (readMessages(directory)) {
+            catalogLanguage = language;
             return;
+        }
     }
     readMessages(QStringLiteral("en.lproj"));
 }

@@ -49,6 +49,9 @@ public:
     std::unique_ptr<ZipReader> zip;
     QJsonObject passObj;
     QHash<QString, QString> messages;
+    // The interface language whose catalog was read; empty for the English fallback and
+    // when there is none. Wallet formatting takes its locale from it.
+    QString catalogLanguage;
     const Pass::Type passType;
     // What the pass was loaded with; the classic factories load with none.
     PassLoader::Options options = PassLoader::NoOptions;

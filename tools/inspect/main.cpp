@@ -97,7 +97,11 @@ int main(int argc, char **argv)
         QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
                        "(logo.png, logo@2x.png). Takes a single FILE."),
         QStringLiteral("DIR"));
-    parser.addOptions({jsonOption, langOption, ratioOption, extractOption});
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"),
+        QStringLiteral("Read the pass as the classic rules do, without what a wallet adds (such as "
+                       "field values in the wallet's date, time and number styles)."));
+    parser.addOptions({jsonOption, langOption, ratioOption, extractOption, strictOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages to inspect; the sample pass when none is given."),
                                  QStringLiteral("[FILE...]"));
@@ -147,7 +151,8 @@ int main(int argc, char **argv)
     QJsonArray documents;
     QString cards;
     for (const QString &file : files) {
-        const Inspect::Loaded loaded = Inspect::load(file);
+        const Inspect::Loaded loaded = Inspect::load(
+            file, parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions);
         if (!loaded.pass) {
             complain(file + QStringLiteral(": ") + loaded.reason);
             status = ExitRefused;

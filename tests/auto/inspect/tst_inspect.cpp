@@ -186,6 +186,10 @@ private slots:
     void language_data();
     void language();
     void languageInCard();
+    void strict_data();
+    void strict();
+    void corpusStyledFields_data();
+    void corpusStyledFields();
 
     void extractImages_data();
     void extractImages();
@@ -236,10 +240,10 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("header field") << QStringLiteral("  Gate            B12   [gate]");
     QTest::newRow("change message") << QStringLiteral("                  on change: Gate changed to B12");
     QTest::newRow("right-aligned field") << QStringLiteral("  Berlin          BER   [destination, right]");
-    QTest::newRow("date field, short format") << QStringLiteral("  Departure       ")
-            + c.toString(Departure, QLocale::ShortFormat) + QStringLiteral("   [departure]");
-    QTest::newRow("date-only field, long format") << QStringLiteral("  Travel date     ")
-            + c.toString(TravelDate, QLocale::LongFormat) + QStringLiteral("   [travel-date]");
+    // As a wallet shows them: CLDR's medium date and short time, in the device's zone (UTC).
+    QTest::newRow("date field, medium date and short time")
+        << QStringLiteral("  Departure       May 14, 2031, 5:40\u202fAM   [departure]");
+    QTest::newRow("date-only field, long date") << QStringLiteral("  Travel date     May 14, 2031   [travel-date]");
     QTest::newRow("multi-line value, first line") << QStringLiteral("  Baggage         1 cabin bag up to 8 kg");
     QTest::newRow("multi-line value, second line")
         << QStringLiteral("                  1 suitcase up to 23 kg   [baggage]");
@@ -343,7 +347,7 @@ void tst_Inspect::sampleJson_data()
     QTest::newRow("date field, ISO") << "auxiliaryFields/0/date"
                                      << R"("2031-05-14T07:40:00+02:00")";
     QTest::newRow("date field, display") << "auxiliaryFields/0/value"
-                                         << quoted(c.toString(Departure, QLocale::ShortFormat));
+                                         << quoted(QStringLiteral("May 14, 2031, 5:40\u202fAM"));
     QTest::newRow("date field, label") << "auxiliaryFields/0/label"
                                        << R"("Departure")";
     QTest::newRow("seat")
@@ -355,8 +359,8 @@ void tst_Inspect::sampleJson_data()
                                      << "<missing>";
     QTest::newRow("date-only field, ISO") << "backFields/0/date"
                                           << R"("2031-05-14T00:00:00")";
-    QTest::newRow("date-only field, display")
-        << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("date-only field, display") << "backFields/0/value"
+                                              << R"("May 14, 2031")";
     QTest::newRow("multi-line value") << "backFields/1/value"
                                       << R"("1 cabin bag up to 8 kg\n1 suitcase up to 23 kg")";
     QTest::newRow("back field label") << "backFields/2/label"
@@ -469,10 +473,11 @@ void tst_Inspect::language_data()
                                              << "backFields/1/value"
                                              << R"("1 Handgepäckstück bis 8 kg\n1 Koffer bis 23 kg")";
     QTest::newRow("German long date") << "de"
-                                      << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
-    QTest::newRow("German short date-time")
-        << "de"
-        << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
+                                      << "backFields/0/value"
+                                      << R"("14. Mai 2031")";
+    QTest::newRow("German medium date and short time") << "de"
+                                                       << "auxiliaryFields/0/value"
+                                                       << R"("14.05.2031, 05:40")";
     QTest::newRow("ISO dates do not follow the language") << "de"
                                                           << "auxiliaryFields/0/date"
                                                           << R"("2031-05-14T07:40:00+02:00")";
@@ -491,9 +496,9 @@ void tst_Inspect::language_data()
     QTest::newRow("language without catalog falls back to English") << "fr"
                                                                     << "backFields/1/label"
                                                                     << R"("Baggage")";
-    QTest::newRow("French dates without a French catalog")
-        << "fr"
-        << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("French dates without a French catalog") << "fr"
+                                                           << "backFields/0/value"
+                                                           << R"("14 mai 2031")";
 }
 
 void tst_Inspect::language()
@@ -520,6 +525,146 @@ void tst_Inspect::languageInCard()
                                 QStringLiteral("  Über diesen Pass Ein Beispielpass, den das Tolvane-Projekt selbst "
                                                "erstellt hat. Die Fluggesellschaft ist erfunden.   [about]")})
         QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in\n") + QString::fromUtf8(run.out)));
+}
+
+void tst_Inspect::strict_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("path"); // empty for a line of the card
+    QTest::addColumn<QString>("expected");
+    const QLocale c = QLocale::c();
+    const QLocale de(QStringLiteral("de"));
+
+    // The classic display: two formats of the default locale, the time as written.
+    QTest::newRow("card: date field, short format") << QString() << QString()
+                                                    << QStringLiteral("  Departure       ")
+            + c.toString(Departure, QLocale::ShortFormat) + QStringLiteral("   [departure]");
+    QTest::newRow("card: date-only field, long format") << QString() << QString()
+                                                        << QStringLiteral("  Travel date     ")
+            + c.toString(TravelDate, QLocale::LongFormat) + QStringLiteral("   [travel-date]");
+    QTest::newRow("date field, display") << QString() << "auxiliaryFields/0/value"
+                                         << quoted(c.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("date-only field, display")
+        << QString() << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("German long date") << "de"
+                                      << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("German short date-time")
+        << "de"
+        << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("French dates without a French catalog")
+        << "fr"
+        << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("translations are the same") << "de"
+                                               << "headerFields/0/changeMessage"
+                                               << R"("Neuer Flugsteig: B12")";
+}
+
+void tst_Inspect::strict()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QStringList arguments{QStringLiteral("--strict")};
+    if (!lang.isEmpty())
+        arguments << QStringLiteral("--lang") << lang;
+    if (!path.isEmpty())
+        arguments << QStringLiteral("--json");
+    const Run run = inspect(arguments << SamplePass);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    if (path.isEmpty())
+        QVERIFY2(run.outLines().contains(expected), run.out.constData());
+    else
+        QCOMPARE(jsonText(valueAt(parseObject(run), path)), expected);
+}
+
+void tst_Inspect::corpusStyledFields_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("strict");
+    QTest::addColumn<QString>("wallet");
+
+    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    if (!corpus.exists(QStringLiteral("ueman-Generic.pkpass")))
+        QSKIP("the corpus is not on this machine");
+
+    // Every field of the corpus with a date, time or number style or a currency, shown on
+    // a device in Berlin: without the wallet formats (--strict) and with them.
+    struct Styled
+    {
+        const char *file;
+        const char *key;
+        const char *strictUs, *walletUs, *strictDe, *walletDe;
+    };
+    const Styled generic[] = {
+        {"", "numberStyle", "200", "two hundred", "200", "zwei\u00adhundert"},
+        {"", "currency", "BRL200.00", "R$200.00", "200,00\u00a0BRL", "200,00\u00a0R$"},
+        {"", "dateFull", "Wednesday, May 7, 1980 10:00:00 AM UTC-05:00", "Wednesday, May 7, 1980",
+         "Mittwoch, 7. Mai 1980 10:00:00 UTC-05:00", "Mittwoch, 7. Mai 1980"},
+        {"", "timeFull", "5/7/80 10:00 AM", "5:00:00\u202fPM Central European Summer Time", "07.05.80 10:00",
+         "17:00:00 Mitteleuropäische Sommerzeit"},
+        {"", "dateTime", "5/7/80 10:00 AM", "5/7/80, 5:00\u202fPM", "07.05.80 10:00", "07.05.80, 17:00"},
+    };
+    const Styled others[] = {
+        {"darkraha-brand_card2", "balance", "$0.00", "$0.00", "0,00\u00a0USD", "0,00\u00a0$"},
+        {"fosswallet-eurostar", "BoardingTimeHeader", "5/3/25 10:11 PM", "10:11\u202fPM", "03.05.25 22:11", "22:11"},
+        // 2013-12-31T00:00-23:59 is 00:59 on New Year's Day in Berlin.
+        {"keefmoon-Pass-Example-Generic", "expiryDate", "12/31/13", "1/1/14", "31.12.13", "01.01.14"},
+        {"passkitsharp-aaa", "expiration", "Thursday, November 15, 2012", "November 15, 2012",
+         "Donnerstag, 15. November 2012", "15. November 2012"},
+        {"pd95-example-pass-multilang", "updated", "3/13/26 9:30 AM", "Mar 13, 2026, 10:30\u202fAM", "13.03.26 09:30",
+         "13.03.2026, 10:30"},
+        {"pkpassvalidator-good", "balance", "EUR0.00", "€0.00", "0,00\u00a0€", "0,00\u00a0€"},
+        {"ueman-Coupon", "expires", "4/24/13 10:00 AM", "4/24/13", "24.04.13 10:00", "24.04.13"},
+        {"ueman-Generic", "relStyle", "4/24/13 10:00 AM", "4/24/13", "24.04.13 10:00", "24.04.13"},
+        {"ueman-StoreCard", "balance", "$21.75", "$21.75", "21,75\u00a0USD", "21,75\u00a0$"},
+    };
+    const auto add = [](const QString &file, const Styled &field) {
+        const QString name = file + QLatin1Char(' ') + QLatin1String(field.key);
+        QTest::newRow(qPrintable(name + QStringLiteral(", en-US")))
+            << file << field.key << "en-US" << QString::fromUtf8(field.strictUs) << QString::fromUtf8(field.walletUs);
+        QTest::newRow(qPrintable(name + QStringLiteral(", de-DE")))
+            << file << field.key << "de-DE" << QString::fromUtf8(field.strictDe) << QString::fromUtf8(field.walletDe);
+    };
+    for (const Styled &field : others)
+        add(corpus.filePath(QLatin1String(field.file) + QLatin1String(".pkpass")), field);
+    for (const char *file :
+         {"ueman-Generic", "ueman-generic_with_invalid_checksum", "ueman-generic_with_missing_checksum"}) {
+        for (const Styled &field : generic)
+            add(corpus.filePath(QLatin1String(file) + QLatin1String(".pkpass")), field);
+    }
+}
+
+void tst_Inspect::corpusStyledFields()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, key);
+    QFETCH(QString, lang);
+    QFETCH(QString, strict);
+    QFETCH(QString, wallet);
+
+    QProcessEnvironment env = cleanEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    // The field with the key in any section, as the inspector shows it.
+    const auto shown = [&](bool strictly) {
+        QStringList arguments{QStringLiteral("--json"), QStringLiteral("--lang"), lang, file};
+        if (strictly)
+            arguments.prepend(QStringLiteral("--strict"));
+        const QJsonObject pass = parseObject(inspect(arguments, env));
+        for (const char *section :
+             {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields"}) {
+            const QJsonArray fields = pass.value(QLatin1String(section)).toArray();
+            for (const QJsonValue &field : fields) {
+                if (field.toObject().value(QStringLiteral("key")).toString() == key)
+                    return field.toObject().value(QStringLiteral("value")).toString();
+            }
+        }
+        return QStringLiteral("<no such field>");
+    };
+    QCOMPARE(shown(true), strict);
+    QCOMPARE(shown(false), wallet);
 }
 
 void tst_Inspect::extractImages_data()
