@@ -10,6 +10,7 @@
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
+#include <tolvane/relevantdate.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -55,9 +56,15 @@ const QLatin1String MaxDistanceKey("maxDistance");
 const QLatin1String OrganizationNameKey("organizationName");
 const QLatin1String PassTypeIdentifierKey("passTypeIdentifier");
 const QLatin1String RelevantDateKey("relevantDate");
+const QLatin1String RelevantDatesKey("relevantDates");
 const QLatin1String SerialNumberKey("serialNumber");
 const QLatin1String VoidedKey("voided");
 const QLatin1String WebServiceUrlKey("webServiceURL");
+
+// Members of an entry of "relevantDates".
+const QLatin1String DateKey("date");
+const QLatin1String EndDateKey("endDate");
+const QLatin1String StartDateKey("startDate");
 
 const QLatin1String PassJsonName("pass.json");
 const QLatin1String PassStringsName("pass.strings");
@@ -237,6 +244,12 @@ Pass::Type Pass::type() const
     return d->passType;
 }
 
+QJsonObject Pass::passJson() const
+{
+    Q_D(const Pass);
+    return d->passObj;
+}
+
 QByteArray Pass::rawData() const
 {
     Q_D(const Pass);
@@ -295,6 +308,41 @@ QDateTime Pass::relevantDate() const
 {
     Q_D(const Pass);
     return QDateTime::fromString(d->passObj.value(RelevantDateKey).toString(), Qt::ISODate);
+}
+
+namespace {
+
+QDateTime isoDate(const QJsonObject &object, QLatin1String key)
+{
+    return QDateTime::fromString(object.value(key).toString(), Qt::ISODate);
+}
+
+} // namespace
+
+QVector<RelevantDate> Pass::relevantDates() const
+{
+    Q_D(const Pass);
+    const QJsonArray array = d->passObj.value(RelevantDatesKey).toArray();
+    QVector<RelevantDate> dates;
+    dates.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        const QJsonObject entry = element.toObject();
+        QDateTime start = isoDate(entry, StartDateKey);
+        if (!start.isValid())
+            start = isoDate(entry, RelevantDateKey);
+        if (!start.isValid())
+            start = isoDate(entry, DateKey);
+        const QDateTime end = isoDate(entry, EndDateKey);
+        if (start.isValid() || end.isValid())
+            dates.append(RelevantDate(start, end));
+    }
+    // Wallets before iOS 18 know only the single date; a pass may give both forms.
+    if (dates.isEmpty()) {
+        const QDateTime classic = relevantDate();
+        if (classic.isValid())
+            dates.append(RelevantDate(classic, QDateTime()));
+    }
+    return dates;
 }
 
 bool Pass::isVoided() const

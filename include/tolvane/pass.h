@@ -4,6 +4,7 @@
 #include <tolvane/tolvane_export.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
@@ -19,6 +20,7 @@ class Barcode;
 class Field;
 class Location;
 class PassPrivate;
+class RelevantDate;
 
 /** One loaded pass package. It never changes after loading; every accessor reads it afresh. */
 class TOLVANE_EXPORT Pass : public QObject
@@ -65,6 +67,11 @@ public:
 
     Type type() const;
     QByteArray rawData() const; ///< the whole package as given
+    /**
+     * The root object of pass.json as read, repaired where it had to be, for the keys the
+     * model does not cover; it holds the authenticationToken too.
+     */
+    QJsonObject passJson() const;
 
     QString description() const;         ///< empty when missing
     QString organizationName() const;    ///< empty when missing
@@ -82,6 +89,11 @@ public:
     QString logoText() const;            ///< translated; empty when missing
     QUrl webServiceUrl() const;          ///< empty when missing
     QUrl passUpdateUrl() const;          ///< empty unless the web service address is valid
+    /**
+     * The readable entries of "relevantDates" in their order; without any, the one single
+     * date of relevantDate(); empty when neither is readable.
+     */
+    QVector<RelevantDate> relevantDates() const;
 
     /**
      * True when the root holds an entry named base.png, base.*.png or base@*.png, an image
