@@ -73,8 +73,8 @@ public:
      */
     QJsonObject passJson() const;
 
-    QString description() const;         ///< empty when missing
-    QString organizationName() const;    ///< empty when missing
+    QString description() const;         ///< translated when loaded with LocalizedTexts; empty when missing
+    QString organizationName() const;    ///< translated when loaded with LocalizedTexts; empty when missing
     QString passTypeIdentifier() const;  ///< empty when missing
     QString serialNumber() const;        ///< empty when missing
     QString groupingIdentifier() const;  ///< empty when missing
@@ -95,6 +95,9 @@ public:
      */
     QVector<RelevantDate> relevantDates() const;
 
+    // Loaded with LocalizedImages, the images are looked for in the language directory of
+    // the catalog (or, without a catalog, the one a catalog would come from) and then at
+    // the root: "the root" below means both.
     /**
      * True when the root holds an entry named base.png, base.*.png or base@*.png, an image
      * or not; image() can then still be null, since it reads only base.png and base@Nx.png.
@@ -102,9 +105,12 @@ public:
     bool hasImage(const QString &baseName) const;
     /**
      * The densest base@Nx.png with N up to devicePixelRatio, else base.png; null when the
-     * one picked is missing, too large or does not decode (no other is tried).
+     * one picked is missing, too large or does not decode (no other is tried). Of two
+     * files of one name, the language directory's is picked.
      */
     QImage image(const QString &baseName, unsigned int devicePixelRatio = 1) const;
+    /** The file image() picks, as named in the package ("de.lproj/logo@2x.png"); empty when none. */
+    QString imageFileName(const QString &baseName, unsigned int devicePixelRatio = 1) const;
     // hasImage() and image() for the six images a pass may hold.
     bool hasIcon() const;
     bool hasLogo() const;
