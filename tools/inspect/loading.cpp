@@ -127,12 +127,12 @@ void installWarningCapture()
     previousFilter = QLoggingCategory::installFilter(filterCategory);
 }
 
-Loaded load(const QString &fileName)
+Loaded load(const QString &fileName, Tolvane::PassLoader::Options options)
 {
     captured.clear();
     capturing = true;
     Loaded result;
-    result.pass.reset(Tolvane::Pass::fromFile(fileName));
+    result.pass.reset(Tolvane::PassLoader(options).load(fileName));
     capturing = false;
     if (!result.pass)
         result.reason = explainRefusal(fileName, captured);
