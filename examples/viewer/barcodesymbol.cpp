@@ -1,6 +1,6 @@
 #include "barcodesymbol.h"
 
-#include <QtCore/QTextCodec>
+#include <QtCore/QJsonObject>
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -46,13 +46,6 @@ bool symbologyFor(Tolvane::Barcode::Format format, Symbology *out)
     return false;
 }
 
-QByteArray encodeWith(QTextCodec *codec, const QString &message)
-{
-    // A byte order mark would become part of the payload.
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->fromUnicode(message.constData(), message.size(), &state);
-}
-
 // A symbol is shown only once it reads back as the bytes it should carry: a fault of the
 // writer would otherwise hand a scanner other data than the pass's. Debian 12's zxing-cpp
 // 1.4 on 32-bit ARM, for one, gets runs of six bytes or more that PDF417 packs in its byte
@@ -76,16 +69,10 @@ bool readsBack(const QImage &symbol, ZXing::BarcodeFormat format, const QByteArr
 
 QByteArray barcodeBytes(const QString &message, const QString &messageEncoding)
 {
-    const QByteArray name = messageEncoding.trimmed().toLatin1();
-    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name);
-    if (codec && codec->canEncode(message))
-        return encodeWith(codec, message);
-    // ISO-8859-1 is what scanners assume when nothing is said; a text it cannot hold
-    // would lose characters, UTF-8 keeps them.
-    QTextCodec *latin1 = QTextCodec::codecForMib(4);
-    if (latin1 && latin1->canEncode(message))
-        return encodeWith(latin1, message);
-    return message.toUtf8();
+    // The card hands over the two texts; which bytes they stand for is the library's to say.
+    const QJsonObject barcode{{QStringLiteral("message"), message},
+                              {QStringLiteral("messageEncoding"), messageEncoding}};
+    return Tolvane::Barcode(barcode, nullptr).messageData();
 }
 
 QImage barcodeSymbol(Tolvane::Barcode::Format format, const QByteArray &bytes)

@@ -9,6 +9,7 @@
 #include "snapshot.h"
 
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
@@ -95,7 +96,9 @@ int main(int argc, char **argv)
         return ExitFailed;
     }
 
-    std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromFile(files.constFirst()));
+    // As a wallet reads it: the issuer and title translated, artwork from the language directory.
+    std::unique_ptr<Tolvane::Pass> pass(
+        Tolvane::PassLoader(Tolvane::PassLoader::WalletOptions).load(files.constFirst()));
     if (!pass) {
         complain(
             QStringLiteral("%1 is not a pass package that can be shown (the reason is above)").arg(files.constFirst()));
