@@ -1,10 +1,6 @@
 #include "barcodesymbol.h"
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-#include <QtCore/QTextCodec>
-#else
-#include <QtCore/QStringEncoder>
-#endif
+#include <QtCore/QJsonObject>
 
 #ifdef TOLVANE_QML_WITH_ZXING
 #include <ZXing/BitMatrix.h>
@@ -19,55 +15,6 @@
 namespace TolvaneQml {
 
 namespace {
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-// The whole message in the codec, or nothing when a character has no code in it.
-bool encodeWith(QTextCodec *codec, const QString &message, QByteArray *bytes)
-{
-    if (!codec || !codec->canEncode(message))
-        return false;
-    // A byte order mark would become part of the payload.
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    *bytes = codec->fromUnicode(message.constData(), message.size(), &state);
-    return true;
-}
-
-bool encodeIn(const QByteArray &name, const QString &message, QByteArray *bytes)
-{
-    return !name.isEmpty() && encodeWith(QTextCodec::codecForName(name), message, bytes);
-}
-
-bool encodeLatin1(const QString &message, QByteArray *bytes)
-{
-    return encodeWith(QTextCodec::codecForMib(4), message, bytes);
-}
-#else
-bool encodeWith(QStringEncoder &encoder, const QString &message, QByteArray *bytes)
-{
-    if (!encoder.isValid())
-        return false;
-    const QByteArray encoded = encoder.encode(message);
-    if (encoder.hasError())
-        return false;
-    *bytes = encoded;
-    return true;
-}
-
-bool encodeIn(const QByteArray &name, const QString &message, QByteArray *bytes)
-{
-    if (name.isEmpty())
-        return false;
-    // A byte order mark would become part of the payload.
-    QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
-    return encodeWith(encoder, message, bytes);
-}
-
-bool encodeLatin1(const QString &message, QByteArray *bytes)
-{
-    QStringEncoder encoder(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
-    return encodeWith(encoder, message, bytes);
-}
-#endif
 
 // No symbology drawn here holds more than about 3 KB (a QR code 2953 bytes); anything
 // longer is refused before the encoder spends time on it.
@@ -127,19 +74,15 @@ bool readsBack(const QImage &symbol, ZXing::BarcodeFormat format, const QByteArr
 
 QByteArray barcodeBytes(const QString &message, const QString &messageEncoding)
 {
-    QByteArray bytes;
-    if (encodeIn(messageEncoding.trimmed().toLatin1(), message, &bytes))
-        return bytes;
-    // ISO-8859-1 is what scanners assume when nothing is said; a text it cannot hold
-    // would lose characters, UTF-8 keeps them.
-    if (encodeLatin1(message, &bytes))
-        return bytes;
-    return message.toUtf8();
+    // The card hands over the two texts; which bytes they stand for is the library's to say.
+    const QJsonObject barcode{{QStringLiteral("message"), message},
+                              {QStringLiteral("messageEncoding"), messageEncoding}};
+    return Tolvane::Barcode(barcode, nullptr).messageData();
 }
 
 QByteArray messageBytes(const Tolvane::Barcode &barcode)
 {
-    return barcodeBytes(barcode.message(), barcode.messageEncoding());
+    return barcode.messageData();
 }
 
 bool canDrawSymbols()

@@ -10,9 +10,8 @@
 namespace TolvaneQml {
 
 /**
- * The bytes a scanner reads from the symbol: the message in the encoding the pass names
- * (an IANA name such as "iso-8859-1"). Without a usable name, or when the message does not
- * fit the named encoding, ISO-8859-1 when the message fits it, else UTF-8.
+ * The bytes a scanner reads from the symbol of a barcode with this message and encoding
+ * name, as Tolvane::Barcode::messageData() gives them.
  */
 QByteArray barcodeBytes(const QString &message, const QString &messageEncoding);
 

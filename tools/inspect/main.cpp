@@ -99,8 +99,9 @@ int main(int argc, char **argv)
         QStringLiteral("DIR"));
     const QCommandLineOption strictOption(
         QStringLiteral("strict"),
-        QStringLiteral("Read the pass as the classic rules do, without what a wallet adds (such as "
-                       "field values in the wallet's date, time and number styles)."));
+        QStringLiteral("Read the package as the classic reader does, without what a wallet adds: field values in "
+                       "the library's plain styles, no translated issuer and title, no images from language "
+                       "directories."));
     parser.addOptions({jsonOption, langOption, ratioOption, extractOption, strictOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages to inspect; the sample pass when none is given."),
@@ -147,12 +148,13 @@ int main(int argc, char **argv)
     }
 
     const bool json = parser.isSet(jsonOption);
+    const Tolvane::PassLoader::Options options
+        = parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions;
     int status = 0;
     QJsonArray documents;
     QString cards;
     for (const QString &file : files) {
-        const Inspect::Loaded loaded = Inspect::load(
-            file, parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions);
+        const Inspect::Loaded loaded = Inspect::load(file, options);
         if (!loaded.pass) {
             complain(file + QStringLiteral(": ") + loaded.reason);
             status = ExitRefused;

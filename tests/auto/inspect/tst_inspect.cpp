@@ -2,6 +2,7 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 using Tolvane::Pass;
+using Tolvane::PassLoader;
 
 namespace {
 
@@ -36,6 +38,7 @@ const QString UsageHint = QStringLiteral("tolvane-inspect: run 'tolvane-inspect 
 const QDateTime Departure = QDateTime::fromString(QStringLiteral("2031-05-14T07:40:00+02:00"), Qt::ISODate);
 const QDateTime RelevantDate = QDateTime::fromString(QStringLiteral("2031-05-14T07:10:00+02:00"), Qt::ISODate);
 const QDate TravelDate(2031, 5, 14);
+const QByteArray SampleBarcode = "M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100";
 
 struct Run
 {
@@ -160,6 +163,30 @@ QByteArray minimalPass(const QByteArray &members = QByteArray())
     return passPackage(json + '}');
 }
 
+// A pass that a wallet shows otherwise than the classic reading does: an English catalog
+// for its issuer and title, a logo only in the catalog's directory, a barcode whose text
+// is not ASCII, iOS 18 relevance intervals and members the model does not cover.
+QByteArray walletPass()
+{
+    const QByteArray json
+        = R"({"formatVersion":1,"organizationName":"org_key","description":"title_key",)"
+          R"("authenticationToken":"top-secret-token","eventTicket":{},)"
+          R"("barcodes":[{"format":"PKBarcodeFormatQR","message":"Zo\u00eb 5\u20ac",)"
+          R"("messageEncoding":"windows-1252"}],)"
+          R"("relevantDates":[{"startDate":"2031-06-01T18:00:00+02:00",)"
+          R"("endDate":"2031-06-01T23:00:00+02:00"},{"date":"2031-06-02T18:00:00Z"}],)"
+          R"("semantics":{"seats":[{"seatNumber":"12"}]},"nfc":{"message":"n"},"userInfo":{"tier":2}})";
+    return passPackage(json,
+                       {{QStringLiteral("en.lproj/pass.strings"),
+                         QByteArray("\"org_key\" = \"Stadtwerke Nord\";\n\"title_key\" = \"Monatskarte\";\n")},
+                        {QStringLiteral("en.lproj/logo.png"), pngBytes(12, 4)},
+                        {QStringLiteral("icon.png"), pngBytes(6, 6)}});
+}
+
+const QDateTime EveningStart = QDateTime::fromString(QStringLiteral("2031-06-01T18:00:00+02:00"), Qt::ISODate);
+const QDateTime EveningEnd = QDateTime::fromString(QStringLiteral("2031-06-01T23:00:00+02:00"), Qt::ISODate);
+const QDateTime NextEvening = QDateTime::fromString(QStringLiteral("2031-06-02T18:00:00Z"), Qt::ISODate);
+
 QStringList sortedKeys(const QJsonObject &object)
 {
     QStringList keys = object.keys();
@@ -190,6 +217,11 @@ private slots:
     void strict();
     void corpusStyledFields_data();
     void corpusStyledFields();
+
+    void walletView_data();
+    void walletView();
+    void walletViewInCard_data();
+    void walletViewInCard();
 
     void extractImages_data();
     void extractImages();
@@ -234,6 +266,8 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("no grouping") << QStringLiteral("Grouping        (none)");
     QTest::newRow("relevant date in the locale")
         << QStringLiteral("Relevant date   ") + c.toString(RelevantDate, QLocale::LongFormat);
+    QTest::newRow("relevant dates, the classic one")
+        << QStringLiteral("Relevant dates  from ") + c.toString(RelevantDate, QLocale::LongFormat);
     QTest::newRow("voided") << QStringLiteral("Voided          no");
     QTest::newRow("colours") << QStringLiteral("Colours         background #163c6e, foreground #ffffff, label #a0cdfa");
     QTest::newRow("logo text") << QStringLiteral("Logo text       Tolvane Air");
@@ -251,6 +285,10 @@ void tst_Inspect::sampleCard_data()
         "  QR           M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100");
     QTest::newRow("barcode details") << QStringLiteral(
         "               encoding iso-8859-1, alternative text TV 204 / 14A");
+    QTest::newRow("barcode bytes") << QStringLiteral(
+        "               bytes 4d 31 53 41 4d 50 4c 45 2f 41 44 41 20 20 20 20");
+    QTest::newRow("barcode bytes, last line")
+        << QStringLiteral("                     31 34 41 30 30 34 32 20 31 30 30");
     QTest::newRow("location") << QStringLiteral("  60.1939, 11.1004, altitude 208");
     QTest::newRow("location text") << QStringLiteral("    Oslo Gardermoen: your gate opens at 06:40");
     QTest::newRow("web service") << QStringLiteral("  Address      https://passes.tolvane.example/wallet");
@@ -262,6 +300,7 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("logo") << QStringLiteral("  logo         160x50 px @1x   (package has @1x, @2x)");
     QTest::newRow("no strip") << QStringLiteral("  strip        none");
     QTest::newRow("no thumbnail") << QStringLiteral("  thumbnail    none");
+    QTest::newRow("other keys") << QStringLiteral("  formatVersion, teamIdentifier");
 }
 
 void tst_Inspect::sampleCard()
@@ -368,10 +407,11 @@ void tst_Inspect::sampleJson_data()
     QTest::newRow("back count") << "backFields/3"
                                 << "<missing>";
 
-    QTest::newRow("barcodes")
-        << "barcodes"
-        << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
-           R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100","messageEncoding":"iso-8859-1"}])";
+    QTest::newRow("barcodes") << "barcodes"
+                              << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
+                                 R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100",)"
+                                 R"("messageData":")"
+            + QString::fromLatin1(SampleBarcode.toHex()) + R"(","messageEncoding":"iso-8859-1"}])";
     QTest::newRow("locations")
         << "locations"
         << R"([{"altitude":208,"latitude":60.1939,"longitude":11.1004,"relevantText":"Oslo Gardermoen: your gate opens at 06:40"}])";
@@ -386,9 +426,15 @@ void tst_Inspect::sampleJson_data()
                                  << "1";
     QTest::newRow("images") << "images"
                             << R"({"background":null,"footer":null,)"
-                               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"width":29},)"
-                               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"width":160},)"
+                               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"source":"icon.png",)"
+                               R"("width":29},)"
+                               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"source":"logo.png",)"
+                               R"("width":160},)"
                                R"("strip":null,"thumbnail":null})";
+    QTest::newRow("relevant dates, the classic one") << "relevantDates"
+                                                     << R"([{"endDate":null,"startDate":"2031-05-14T07:10:00+02:00"}])";
+    QTest::newRow("other keys, as written") << "otherKeys"
+                                            << R"({"formatVersion":1,"teamIdentifier":"TOLVANE0"})";
 }
 
 void tst_Inspect::sampleJson()
@@ -420,10 +466,12 @@ void tst_Inspect::jsonKeysAreStable()
         QStringLiteral("logoText"),
         QStringLiteral("maximumDistance"),
         QStringLiteral("organizationName"),
+        QStringLiteral("otherKeys"),
         QStringLiteral("passTypeIdentifier"),
         QStringLiteral("passUpdateURL"),
         QStringLiteral("primaryFields"),
         QStringLiteral("relevantDate"),
+        QStringLiteral("relevantDates"),
         QStringLiteral("secondaryFields"),
         QStringLiteral("serialNumber"),
         QStringLiteral("transitType"),
@@ -445,9 +493,10 @@ void tst_Inspect::jsonKeysAreStable()
     for (const char *key : {"transitType", "relevantDate", "expirationDate", "backgroundColor", "foregroundColor",
                             "labelColor", "webServiceURL", "passUpdateURL", "authenticationToken"})
         QVERIFY2(object.value(QLatin1String(key)).isNull(), key);
-    for (const char *key :
-         {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields", "barcodes", "locations"})
+    for (const char *key : {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields",
+                            "barcodes", "locations", "relevantDates"})
         QCOMPARE(jsonText(object.value(QLatin1String(key))), QStringLiteral("[]"));
+    QCOMPARE(jsonText(object.value(QStringLiteral("otherKeys"))), QStringLiteral(R"({"formatVersion":1})"));
     QCOMPARE(
         jsonText(object.value(QStringLiteral("images"))),
         QStringLiteral(R"({"background":null,"footer":null,"icon":null,"logo":null,"strip":null,"thumbnail":null})"));
@@ -665,6 +714,109 @@ void tst_Inspect::corpusStyledFields()
     };
     QCOMPARE(shown(true), strict);
     QCOMPARE(shown(false), wallet);
+}
+
+void tst_Inspect::walletView_data()
+{
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+
+    for (const bool strict : {false, true}) {
+        const char *mode = strict ? "strict: " : "wallet: ";
+        const auto row = [mode](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(mode) + QLatin1String(what)));
+        };
+        row("issuer") << strict << "organizationName" << (strict ? R"("org_key")" : R"("Stadtwerke Nord")");
+        row("title") << strict << "description" << (strict ? R"("title_key")" : R"("Monatskarte")");
+        row("logo from the catalog's directory")
+            << strict << "images/logo"
+            << (strict
+                    ? "null"
+                    : R"({"densities":[1],"file":null,"height":4,"ratio":1,"source":"en.lproj/logo.png","width":12})");
+        row("icon from the root") << strict << "images/icon/source"
+                                  << R"("icon.png")";
+        row("barcode bytes in the named encoding") << strict << "barcodes/0/messageData"
+                                                   << R"("5a6feb203580")";
+        row("barcode message as written") << strict << "barcodes/0/message"
+                                          << R"("Zoë 5€")";
+        row("relevant dates") << strict << "relevantDates"
+                              << R"([{"endDate":"2031-06-01T23:00:00+02:00","startDate":"2031-06-01T18:00:00+02:00"},)"
+                                 R"({"endDate":null,"startDate":"2031-06-02T18:00:00Z"}])";
+        row("classic relevant date, none") << strict << "relevantDate"
+                                           << "null";
+        row("other keys, as written, the token not among them")
+            << strict << "otherKeys"
+            << R"({"formatVersion":1,"nfc":{"message":"n"},"semantics":{"seats":[{"seatNumber":"12"}]},)"
+               R"("userInfo":{"tier":2}})";
+        row("token masked") << strict << "authenticationToken"
+                            << R"("********")";
+    }
+}
+
+void tst_Inspect::walletView()
+{
+    QFETCH(bool, strict);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("wallet.pkpass"), walletPass());
+    QStringList arguments{QStringLiteral("--json"), file};
+    if (strict)
+        arguments.prepend(QStringLiteral("--strict"));
+    const Run run = inspect(arguments);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.out.contains("top-secret-token"));
+    QCOMPARE(jsonText(valueAt(parseObject(run), path)), expected);
+}
+
+void tst_Inspect::walletViewInCard_data()
+{
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("line");
+    const QLocale c = QLocale::c();
+
+    for (const bool strict : {false, true}) {
+        const char *mode = strict ? "strict: " : "wallet: ";
+        const auto row = [mode](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(mode) + QLatin1String(what)));
+        };
+        row("issuer") << strict
+                      << (strict ? QStringLiteral("Organisation    org_key")
+                                 : QStringLiteral("Organisation    Stadtwerke Nord"));
+        row("title") << strict
+                     << (strict ? QStringLiteral("Description     title_key")
+                                : QStringLiteral("Description     Monatskarte"));
+        row("an interval") << strict
+                           << QStringLiteral("Relevant dates  from %1 to %2")
+                                  .arg(c.toString(EveningStart, QLocale::LongFormat),
+                                       c.toString(EveningEnd, QLocale::LongFormat));
+        row("a single date") << strict
+                             << QStringLiteral("                from ") + c.toString(NextEvening, QLocale::LongFormat);
+        row("barcode bytes") << strict << QStringLiteral("               bytes 5a 6f eb 20 35 80");
+        row("logo") << strict
+                    << (strict
+                            ? QStringLiteral("  logo         none")
+                            : QStringLiteral("  logo         12x4 px @1x   (package has @1x), from en.lproj/logo.png"));
+        row("icon, at the root") << strict << QStringLiteral("  icon         6x6 px @1x   (package has @1x)");
+        row("other keys") << strict << QStringLiteral("  formatVersion, nfc, semantics, userInfo");
+    }
+}
+
+void tst_Inspect::walletViewInCard()
+{
+    QFETCH(bool, strict);
+    QFETCH(QString, line);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("wallet.pkpass"), walletPass());
+    const Run run = inspect(strict ? QStringList{QStringLiteral("--strict"), file} : QStringList{file});
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.out.contains("top-secret-token"));
+    QVERIFY2(run.outLines().contains(line), run.out.constData());
 }
 
 void tst_Inspect::extractImages_data()
@@ -959,7 +1111,7 @@ void tst_Inspect::corpus()
 
     // The library's verdict in this process is what the inspector must agree with.
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(Pass::fromFile(path));
+    const std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(path));
     const QStringList libraryWarnings = catcher.messages();
 
     const Run run = inspect({QStringLiteral("--json"), path});
