@@ -37,9 +37,10 @@ QString describe(PassLoader::Error error, qint64 offset)
     case PassLoader::MissingPassJsonError:
         return QCoreApplication::translate("Tolvane::PassLoader", "This is not a pass package: it holds no pass.json.");
     case PassLoader::PassJsonSyntaxError:
-        return QCoreApplication::translate("Tolvane::PassLoader", "The pass description (pass.json) cannot be read "
-                                                                  "at byte %1.")
-                .arg(offset);
+        return QCoreApplication::translate("Tolvane::PassLoader",
+                                           "The pass description (pass.json) cannot be read "
+                                           "at byte %1.")
+            .arg(offset);
     case PassLoader::UnsupportedVersionError:
         return QCoreApplication::translate("Tolvane::PassLoader", "The pass is made for a newer format version.");
     case PassLoader::MissingPassStyleError:
@@ -62,13 +63,22 @@ Pass *PassLoaderPrivate::finish(Pass *pass, const PassPrivate::Outcome &outcome)
 
 PassLoader::PassLoader() : d(std::make_unique<PassLoaderPrivate>()) { }
 
-PassLoader::PassLoader(Options options) : PassLoader() { d->options = options; }
+PassLoader::PassLoader(Options options) : PassLoader()
+{
+    d->options = options;
+}
 
 PassLoader::~PassLoader() = default;
 
-void PassLoader::setOptions(Options options) { d->options = options; }
+void PassLoader::setOptions(Options options)
+{
+    d->options = options;
+}
 
-PassLoader::Options PassLoader::options() const { return d->options; }
+PassLoader::Options PassLoader::options() const
+{
+    return d->options;
+}
 
 Pass *PassLoader::load(const QString &fileName, QObject *parent)
 {
@@ -82,10 +92,19 @@ Pass *PassLoader::loadData(const QByteArray &data, QObject *parent)
     return d->finish(PassPrivate::fromData(data, parent, d->options, &outcome), outcome);
 }
 
-PassLoader::Error PassLoader::error() const { return d->error; }
+PassLoader::Error PassLoader::error() const
+{
+    return d->error;
+}
 
-QString PassLoader::errorString() const { return d->errorString; }
+QString PassLoader::errorString() const
+{
+    return d->errorString;
+}
 
-qint64 PassLoader::errorOffset() const { return d->errorOffset; }
+qint64 PassLoader::errorOffset() const
+{
+    return d->errorOffset;
+}
 
 } // namespace Tolvane

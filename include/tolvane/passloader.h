@@ -43,16 +43,16 @@ public:
 
     enum Error {
         NoError,
-        FileOpenError,            ///< the file cannot be opened
-        NotRegularFileError,      ///< a directory, FIFO, socket or device
-        ReadError,                ///< reading the input failed part way
-        EmptyInputError,          ///< no bytes at all
-        NotZipArchiveError,       ///< the bytes are no ZIP archive
-        MissingPassJsonError,     ///< no "pass.json" at the archive's root
-        PassJsonSyntaxError,      ///< pass.json does not parse; errorOffset() says where
-        UnsupportedVersionError,  ///< "formatVersion" greater than 1
-        MissingPassStyleError,    ///< none of the five pass style keys
-        SizeLimitError            ///< a part of the package is over one of the library's limits
+        FileOpenError,           ///< the file cannot be opened
+        NotRegularFileError,     ///< a directory, FIFO, socket or device
+        ReadError,               ///< reading the input failed part way
+        EmptyInputError,         ///< no bytes at all
+        NotZipArchiveError,      ///< the bytes are no ZIP archive
+        MissingPassJsonError,    ///< no "pass.json" at the archive's root
+        PassJsonSyntaxError,     ///< pass.json does not parse; errorOffset() says where
+        UnsupportedVersionError, ///< "formatVersion" greater than 1
+        MissingPassStyleError,   ///< none of the five pass style keys
+        SizeLimitError           ///< a part of the package is over one of the library's limits
     };
 
     PassLoader();
@@ -69,7 +69,7 @@ public:
     /** Null when the package is refused. The bytes are shared, not copied. */
     Pass *loadData(const QByteArray &data, QObject *parent = nullptr);
 
-    Error error() const;        ///< of the last load; NoError after a pass was made
+    Error error() const;         ///< of the last load; NoError after a pass was made
     QString errorString() const; ///< a sentence for the user; empty after a pass was made
     qint64 errorOffset() const;  ///< where pass.json stops parsing; -1 for other errors
 

@@ -127,12 +127,13 @@ void installWarningCapture()
     previousFilter = QLoggingCategory::installFilter(filterCategory);
 }
 
-Loaded load(const QString &fileName)
+Loaded load(const QString &fileName, Tolvane::PassLoader::Options options)
 {
     captured.clear();
     capturing = true;
     Loaded result;
-    result.pass.reset(Tolvane::Pass::fromFile(fileName));
+    Tolvane::PassLoader loader(options);
+    result.pass.reset(loader.load(fileName));
     capturing = false;
     if (!result.pass)
         result.reason = explainRefusal(fileName, captured);

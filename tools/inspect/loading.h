@@ -2,6 +2,7 @@
 #define TOLVANE_INSPECT_LOADING_H
 
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QString>
 
@@ -24,8 +25,8 @@ struct Loaded
  */
 void installWarningCapture();
 
-/** Loads fileName through the public API and explains a refusal. */
-Loaded load(const QString &fileName);
+/** Loads fileName through the public API, with the given load options, and explains a refusal. */
+Loaded load(const QString &fileName, Tolvane::PassLoader::Options options);
 
 } // namespace Inspect
 

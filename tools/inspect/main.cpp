@@ -97,7 +97,12 @@ int main(int argc, char **argv)
         QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
                        "(logo.png, logo@2x.png). Takes a single FILE."),
         QStringLiteral("DIR"));
-    parser.addOptions({jsonOption, langOption, ratioOption, extractOption});
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"),
+        QStringLiteral("Read the package as the classic reader does, without what a wallet adds: field values in "
+                       "the library's plain styles, no translated issuer and title, no images from language "
+                       "directories."));
+    parser.addOptions({jsonOption, langOption, ratioOption, extractOption, strictOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages to inspect; the sample pass when none is given."),
                                  QStringLiteral("[FILE...]"));
@@ -143,11 +148,13 @@ int main(int argc, char **argv)
     }
 
     const bool json = parser.isSet(jsonOption);
+    const Tolvane::PassLoader::Options options
+        = parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions;
     int status = 0;
     QJsonArray documents;
     QString cards;
     for (const QString &file : files) {
-        const Inspect::Loaded loaded = Inspect::load(file);
+        const Inspect::Loaded loaded = Inspect::load(file, options);
         if (!loaded.pass) {
             complain(file + QStringLiteral(": ") + loaded.reason);
             status = ExitRefused;
