@@ -4,7 +4,6 @@
 #include <QtCore/QString>
 
 #include <algorithm>
-#include <cstring>
 
 namespace Tolvane {
 
@@ -226,8 +225,9 @@ void mendSyntax(const QByteArray &in, TolerantRepairs *repairs, StepOutput &out)
 {
     const char *data = in.constData();
     const qsizetype size = in.size();
-    // The last byte outside strings and comments that is not white space: a comma is
-    // trailing only after a value, so "[,]" and "[1,,]" stay what they are.
+    // The last byte outside strings and comments that is not white space. A comma right
+    // after an opening bracket follows no value, and dropping it would make "[,]" an
+    // empty array; after anything else the text is broken or mended either way.
     char previous = 0;
     qsizetype i = 0;
     while (i < size) {
@@ -256,7 +256,7 @@ void mendSyntax(const QByteArray &in, TolerantRepairs *repairs, StepOutput &out)
         } else if (c == ',') {
             const qsizetype next = nextToken(in, i + 1);
             const bool closes = next < size && (data[next] == '}' || data[next] == ']');
-            if (closes && previous && !std::strchr("{[,:", previous)) {
+            if (closes && previous && previous != '{' && previous != '[') {
                 *repairs |= RepairedTrailingCommas;
                 ++i;
                 continue;
