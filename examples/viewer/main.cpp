@@ -9,6 +9,7 @@
 #include "snapshot.h"
 
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
@@ -67,7 +68,11 @@ int main(int argc, char **argv)
         QStringLiteral("texts"),
         QStringLiteral(
             "Once rendered, print what the card shows, one item a line (name, place, alignment, text), and exit."));
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"),
+        QStringLiteral("Load the pass as Pass::fromFile() does, without the tolerances a wallet has."));
     parser.addOption(backOption);
+    parser.addOption(strictOption);
     parser.addOption(screenshotOption);
     parser.addOption(textsOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The pass package to show."));
@@ -95,10 +100,12 @@ int main(int argc, char **argv)
         return ExitFailed;
     }
 
-    std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromFile(files.constFirst()));
+    // A wallet opens what real issuers write; --strict shows what the classic loading makes of it.
+    Tolvane::PassLoader loader(parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions
+                                                          : Tolvane::PassLoader::WalletOptions);
+    std::unique_ptr<Tolvane::Pass> pass(loader.load(files.constFirst()));
     if (!pass) {
-        complain(
-            QStringLiteral("%1 is not a pass package that can be shown (the reason is above)").arg(files.constFirst()));
+        complain(QStringLiteral("%1 cannot be shown: %2").arg(files.constFirst(), loader.errorString()));
         return ExitFailed;
     }
 
