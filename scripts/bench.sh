@@ -43,5 +43,6 @@ run tolvane_bench_load unset
 run tolvane_bench_load UTC
 # The scaling run sets TZ itself for the figures that depend on it.
 run tolvane_bench_scaling unset
+run tolvane_bench_tolerant unset
 run tolvane_bench_memory unset
 echo "Summaries and JSON are in $results"
