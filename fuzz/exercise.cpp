@@ -8,6 +8,7 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QLocale>
 #include <QtCore/QMetaProperty>
@@ -243,6 +244,36 @@ void loadAndExercise(const QByteArray &package)
     phase = Phase::Loading;
     std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(package));
     phase = Phase::Reading;
+    checkLoadWarnings(bool(pass));
+    if (pass)
+        readAll(*pass, package);
+    phase = Phase::Idle;
+}
+
+void loadTolerantlyAndExercise(const QByteArray &package)
+{
+    loadWarnings.clear();
+    phase = Phase::Loading;
+    const bool classicLoads = bool(std::unique_ptr<Tolvane::Pass>(Tolvane::Pass::fromData(package)));
+    loadWarnings.clear();
+    Tolvane::PassLoader loader(Tolvane::PassLoader::TolerantSyntax);
+    std::unique_ptr<Tolvane::Pass> pass(loader.loadData(package));
+    phase = Phase::Reading;
+    if (classicLoads && !pass)
+        fail("the tolerant loading refused what the classic one reads");
+    if (bool(pass) != (loader.error() == Tolvane::PassLoader::NoError) || bool(pass) == !loader.errorString().isEmpty())
+        fail("the error disagrees with the result:", loader.errorString());
+    // Beside the classic warnings the tolerant loading writes one naming its repairs,
+    // right after the first parse's.
+    const QLatin1String repaired(Tolvane::Messages::TolerantRepairs);
+    QStringList classicWarnings;
+    for (int i = 0; i < loadWarnings.size(); ++i) {
+        if (!loadWarnings.at(i).startsWith(repaired))
+            classicWarnings.append(loadWarnings.at(i));
+        else if (i != 1)
+            fail("tolerant repairs named out of place:", loadWarnings.join(QLatin1Char('|')));
+    }
+    loadWarnings = classicWarnings;
     checkLoadWarnings(bool(pass));
     if (pass)
         readAll(*pass, package);
