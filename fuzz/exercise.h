@@ -20,9 +20,10 @@ namespace Fuzz {
 void initialize(int *argc, char ***argv);
 
 /**
- * Loads the bytes with Pass::fromData and, when a pass comes back, reads everything it
- * offers: every accessor, field, barcode, location, every image kind at ratios 0 to 4 and
- * every property through the meta-object. Aborts when an invariant of the library fails.
+ * Loads the bytes with Pass::fromData, and again with the localized load options, and
+ * from each pass that comes back reads everything it offers: every accessor, field,
+ * barcode, location, every image kind at ratios 0 to 4 and every property through the
+ * meta-object. Aborts when an invariant of the library fails.
  */
 void loadAndExercise(const QByteArray &package);
 

@@ -10,6 +10,7 @@
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
+#include <tolvane/relevantdate.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -56,12 +57,19 @@ const QLatin1String MaxDistanceKey("maxDistance");
 const QLatin1String OrganizationNameKey("organizationName");
 const QLatin1String PassTypeIdentifierKey("passTypeIdentifier");
 const QLatin1String RelevantDateKey("relevantDate");
+const QLatin1String RelevantDatesKey("relevantDates");
 const QLatin1String SerialNumberKey("serialNumber");
 const QLatin1String VoidedKey("voided");
 const QLatin1String WebServiceUrlKey("webServiceURL");
 
+// Members of an entry of "relevantDates".
+const QLatin1String DateKey("date");
+const QLatin1String EndDateKey("endDate");
+const QLatin1String StartDateKey("startDate");
+
 const QLatin1String PassJsonName("pass.json");
 const QLatin1String PassStringsName("pass.strings");
+const QLatin1String EnglishDirectory("en.lproj");
 
 // The most bytes an image's decoded pixels may take, at four bytes a pixel.
 constexpr qint64 MaxDecodedImageSize = 64 * 1024 * 1024;
@@ -308,24 +316,59 @@ QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pa
     return fields;
 }
 
+namespace {
+
+// The directory a user-interface language's texts are in: de-DE and de give de.lproj.
+QString languageDirectoryFor(const QString &language)
+{
+    const int dash = language.indexOf(QLatin1Char('-'));
+    return (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
+}
+
+} // namespace
+
 void PassPrivate::loadMessageCatalog()
 {
     const QStringList languages = QLocale().uiLanguages();
     for (const QString &language : languages) {
-        const int dash = language.indexOf(QLatin1Char('-'));
-        const QString directory = (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
-        if (readMessages(directory))
+        const QString directory = languageDirectoryFor(language);
+        if (readMessages(directory)) {
+            languageDirectory = directory;
+            catalogLanguage = language;
+            break;
+        }
+    }
+    if (languageDirectory.isEmpty() && readMessages(EnglishDirectory))
+        languageDirectory = EnglishDirectory;
+
+    if (!(options & PassLoader::LocalizedImages))
+        return;
+    if (!languageDirectory.isEmpty()) {
+        imageDirectory = rootSubdirectory(languageDirectory);
+        return;
+    }
+    // A package may localize its artwork and not its texts. The directory is then chosen
+    // as a catalog would be, from the directories that are there.
+    for (const QString &language : languages) {
+        imageDirectory = rootSubdirectory(languageDirectoryFor(language));
+        if (imageDirectory)
             return;
     }
-    readMessages(QStringLiteral("en.lproj"));
+    imageDirectory = rootSubdirectory(EnglishDirectory);
+}
+
+const ZipDirectory *PassPrivate::rootSubdirectory(const QString &name) const
+{
+    const ZipEntry *entry = zip->rootDirectory()->entry(name);
+    return entry && entry->isDirectory() ? static_cast<const ZipDirectory *>(entry) : nullptr;
 }
 
 bool PassPrivate::readMessages(const QString &directory)
 {
-    const ZipEntry *entry = zip->rootDirectory()->entry(directory);
-    if (!entry || !entry->isDirectory())
+    const ZipDirectory *found = rootSubdirectory(directory);
+    if (!found)
         return false;
-    const ZipFile *file = static_cast<const ZipDirectory *>(entry)->file(PassStringsName);
+    const ZipFile *file = found->file(PassStringsName);
     if (!file)
         return false;
     messages = readCatalog(zip->fileContent(file));
@@ -336,6 +379,12 @@ QString PassPrivate::message(const QString &key) const
 {
     const auto it = messages.constFind(key);
     return it != messages.constEnd() ? it.value() : key;
+}
+
+QString PassPrivate::localizableText(QLatin1String key) const
+{
+    const QString text = passObj.value(key).toString();
+    return options & PassLoader::LocalizedTexts ? message(text) : text;
 }
 
 Pass::Pass(Type passType, QObject *parent) : QObject(parent), d_ptr(std::make_unique<PassPrivate>(passType)) { }
@@ -393,6 +442,12 @@ Pass::Type Pass::type() const
     return d->passType;
 }
 
+QJsonObject Pass::passJson() const
+{
+    Q_D(const Pass);
+    return d->passObj;
+}
+
 QByteArray Pass::rawData() const
 {
     Q_D(const Pass);
@@ -408,13 +463,13 @@ QByteArray Pass::rawData() const
 QString Pass::description() const
 {
     Q_D(const Pass);
-    return d->passObj.value(DescriptionKey).toString();
+    return d->localizableText(DescriptionKey);
 }
 
 QString Pass::organizationName() const
 {
     Q_D(const Pass);
-    return d->passObj.value(OrganizationNameKey).toString();
+    return d->localizableText(OrganizationNameKey);
 }
 
 QString Pass::passTypeIdentifier() const
@@ -451,6 +506,41 @@ QDateTime Pass::relevantDate() const
 {
     Q_D(const Pass);
     return QDateTime::fromString(d->passObj.value(RelevantDateKey).toString(), Qt::ISODate);
+}
+
+namespace {
+
+QDateTime isoDate(const QJsonObject &object, QLatin1String key)
+{
+    return QDateTime::fromString(object.value(key).toString(), Qt::ISODate);
+}
+
+} // namespace
+
+QVector<RelevantDate> Pass::relevantDates() const
+{
+    Q_D(const Pass);
+    const QJsonArray array = d->passObj.value(RelevantDatesKey).toArray();
+    QVector<RelevantDate> dates;
+    dates.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        const QJsonObject entry = element.toObject();
+        QDateTime start = isoDate(entry, StartDateKey);
+        if (!start.isValid())
+            start = isoDate(entry, RelevantDateKey);
+        if (!start.isValid())
+            start = isoDate(entry, DateKey);
+        const QDateTime end = isoDate(entry, EndDateKey);
+        if (start.isValid() || end.isValid())
+            dates.append(RelevantDate(start, end));
+    }
+    // Wallets before iOS 18 know only the single date; a pass may give both forms.
+    if (dates.isEmpty()) {
+        const QDateTime classic = relevantDate();
+        if (classic.isValid())
+            dates.append(RelevantDate(classic, QDateTime()));
+    }
+    return dates;
 }
 
 bool Pass::isVoided() const
@@ -508,13 +598,11 @@ QUrl Pass::passUpdateUrl() const
     return url;
 }
 
-bool Pass::hasImage(const QString &baseName) const
+namespace {
+
+bool looksLikeImage(const QStringList &names, const QString &baseName)
 {
-    Q_D(const Pass);
-    if (!d->zip)
-        return false;
     const int baseLength = baseName.size();
-    const QStringList names = d->zip->rootDirectory()->entryNames();
     for (const QString &name : names) {
         if (name.size() > baseLength && name.startsWith(baseName)
             && (name.at(baseLength) == QLatin1Char('@') || name.at(baseLength) == QLatin1Char('.'))
@@ -524,18 +612,40 @@ bool Pass::hasImage(const QString &baseName) const
     return false;
 }
 
-namespace {
+QString imageName(const QString &baseName, unsigned int ratio)
+{
+    if (ratio > 1)
+        return baseName + QLatin1Char('@') + QString::number(ratio) + QLatin1String("x.png");
+    return baseName + QLatin1String(".png");
+}
 
-// The largest N in [2, ratio] for which the root holds a file base@Nx.png, N in decimal
-// without leading zeros; 0 when there is none. Small requests look the names up
-// directly; large ones scan the directory once, so a request of UINT_MAX costs no
-// more than listing the archive.
-unsigned int densestRatio(const ZipDirectory *root, const QString &baseName, unsigned int ratio)
+// A file of that name in the language directory, else at the root; null when neither has
+// one. local is null unless the pass localizes its images.
+const ZipFile *lookUp(const ZipDirectory *local, const ZipDirectory *root, const QString &name,
+                      const ZipDirectory **foundIn)
+{
+    if (local) {
+        if (const ZipFile *file = local->file(name)) {
+            *foundIn = local;
+            return file;
+        }
+    }
+    *foundIn = root;
+    return root->file(name);
+}
+
+// The largest N in [2, ratio] for which a directory holds a file base@Nx.png, N in
+// decimal without leading zeros; 0 when there is none. Small requests look the names up
+// directly; large ones scan each directory once, so a request of UINT_MAX costs no more
+// than listing the archive.
+unsigned int densestRatio(const ZipDirectory *local, const ZipDirectory *root, const QString &baseName,
+                          unsigned int ratio)
 {
     constexpr unsigned int DirectLookupLimit = 16;
+    const ZipDirectory *foundIn = nullptr;
     if (ratio <= DirectLookupLimit) {
         for (unsigned int n = ratio; n >= 2; --n) {
-            if (root->file(baseName + QLatin1Char('@') + QString::number(n) + QLatin1String("x.png")))
+            if (lookUp(local, root, imageName(baseName, n), &foundIn))
                 return n;
         }
         return 0;
@@ -543,43 +653,61 @@ unsigned int densestRatio(const ZipDirectory *root, const QString &baseName, uns
     const QString prefix = baseName + QLatin1Char('@');
     const QLatin1String suffix("x.png");
     unsigned int best = 0;
-    const QStringList names = root->entryNames();
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+    for (const ZipDirectory *directory : {local, root}) {
+        if (!directory)
             continue;
-        const QStringRef digits = name.midRef(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (digits.isEmpty() || digits.at(0) == QLatin1Char('0'))
-            continue;
-        bool allDigits = true;
-        for (QChar c : digits)
-            allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        bool ok = false;
-        const qulonglong n = allDigits ? digits.toULongLong(&ok, 10) : 0;
-        if (ok && n >= 2 && n <= ratio && n > best && root->file(name))
-            best = static_cast<unsigned int>(n);
+        const QStringList names = directory->entryNames();
+        for (const QString &name : names) {
+            if (!name.startsWith(prefix) || !name.endsWith(suffix))
+                continue;
+            const QStringRef digits = name.midRef(prefix.size(), name.size() - prefix.size() - suffix.size());
+            if (digits.isEmpty() || digits.at(0) == QLatin1Char('0'))
+                continue;
+            bool allDigits = true;
+            for (QChar c : digits)
+                allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            bool ok = false;
+            const qulonglong n = allDigits ? digits.toULongLong(&ok, 10) : 0;
+            if (ok && n >= 2 && n <= ratio && n > best && directory->file(name))
+                best = static_cast<unsigned int>(n);
+        }
     }
     return best;
 }
 
 } // namespace
 
-QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
+PassPrivate::ImageFile PassPrivate::imageFile(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    ImageFile found;
+    if (!zip)
+        return found;
+    const ZipDirectory *root = zip->rootDirectory();
+    const unsigned int ratio = densestRatio(imageDirectory, root, baseName, devicePixelRatio);
+    found.ratio = ratio ? ratio : 1;
+    found.name = imageName(baseName, found.ratio);
+    found.file = lookUp(imageDirectory, root, found.name, &found.directory);
+    return found;
+}
+
+bool Pass::hasImage(const QString &baseName) const
 {
     Q_D(const Pass);
     if (!d->zip)
+        return false;
+    return looksLikeImage(d->zip->rootDirectory()->entryNames(), baseName)
+        || (d->imageDirectory && looksLikeImage(d->imageDirectory->entryNames(), baseName));
+}
+
+QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    Q_D(const Pass);
+    const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+    if (!found.file)
         return QImage();
-    const ZipDirectory *root = d->zip->rootDirectory();
-    unsigned int ratio = densestRatio(root, baseName, devicePixelRatio);
-    const ZipFile *file = ratio
-        ? root->file(baseName + QLatin1Char('@') + QString::number(ratio) + QLatin1String("x.png"))
-        : root->file(baseName + QLatin1String(".png"));
-    if (!file)
-        return QImage();
-    if (!ratio)
-        ratio = 1;
     // A few KiB of PNG can claim gigabytes of pixels, which Qt would allocate before it
     // finds the data missing; an image larger than the cap is refused unread.
-    const std::unique_ptr<QIODevice> device = d->zip->createDevice(file);
+    const std::unique_ptr<QIODevice> device = d->zip->createDevice(found.file);
     QImageReader reader(device.get());
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxDecodedImageSize)
@@ -590,8 +718,19 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
     if (reader.format().startsWith("svg") && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QImage();
     QImage image = reader.read();
-    image.setDevicePixelRatio(qreal(ratio));
+    image.setDevicePixelRatio(qreal(found.ratio));
     return image;
+}
+
+QString Pass::imageFileName(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    Q_D(const Pass);
+    const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+    if (!found.file)
+        return QString();
+    if (found.directory == d->imageDirectory)
+        return found.directory->name() + QLatin1Char('/') + found.name;
+    return found.name;
 }
 
 bool Pass::hasIcon() const

@@ -15,6 +15,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcTolvane)
 namespace Tolvane {
 
 class ZipDirectory;
+class ZipFile;
 class ZipReader;
 
 class PassPrivate
@@ -79,15 +80,35 @@ public:
     void loadMessageCatalog();
     bool readMessages(const QString &directory);
     QString message(const QString &key) const;
+    /** A root text that Wallet translates; translated only when the pass was loaded to be. */
+    QString localizableText(QLatin1String key) const;
+    const ZipDirectory *rootSubdirectory(const QString &name) const;
+
+    /** The file image() reads: in imageDirectory or at the root; no file when neither has one. */
+    struct ImageFile
+    {
+        const ZipFile *file = nullptr;
+        const ZipDirectory *directory = nullptr;
+        QString name;
+        unsigned int ratio = 1;
+    };
+    ImageFile imageFile(const QString &baseName, unsigned int devicePixelRatio) const;
 
     // Declared in this order so that the reader is destroyed before the device it reads.
     std::unique_ptr<QIODevice> buffer;
     std::unique_ptr<ZipReader> zip;
     QJsonObject passObj;
     QHash<QString, QString> messages;
+    // The interface language whose catalog was read; empty for the English fallback and
+    // when there is none. Wallet formatting takes its locale from it.
+    QString catalogLanguage;
     const Pass::Type passType;
     // What the pass was loaded with; the classic factories load with none.
     PassLoader::Options options = PassLoader::NoOptions;
+    // The language directory whose catalog was read ("de.lproj"); empty when none was.
+    QString languageDirectory;
+    // Where images are looked for before the root, inside zip; null unless they are localized.
+    const ZipDirectory *imageDirectory = nullptr;
 };
 
 } // namespace Tolvane

@@ -87,7 +87,9 @@ int main(int argc, char **argv)
                        "files or a bundle), refused ones included, fixed keys, dates in ISO 8601."));
     const QCommandLineOption strictOption(
         QStringLiteral("strict"),
-        QStringLiteral("Load as Pass::fromFile() does, without the tolerances a wallet has."));
+        QStringLiteral("Read the package as the classic reader does, without what a wallet adds: no repairs of "
+                       "pass.json beyond the classic one, field values in the library's plain styles, no "
+                       "translated issuer and title, no images from language directories."));
     const QCommandLineOption langOption(
         QStringLiteral("lang"),
         QStringLiteral("Take TAG (such as de or en-GB) as the user-interface language: it picks "

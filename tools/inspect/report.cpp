@@ -4,6 +4,7 @@
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
+#include <tolvane/relevantdate.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -26,9 +27,22 @@ using Tolvane::Field;
 using Tolvane::Location;
 using Tolvane::Pass;
 using Tolvane::PassLoader;
+using Tolvane::RelevantDate;
 
 // The secret is never shown, not even its length.
 const QLatin1String TokenMask("********");
+
+// The members of pass.json's root that the JSON shows through the library's accessors;
+// the pass's own style object is one too. Every other member is shown as it is written.
+const char *const modelledKeys[] = {
+    "authenticationToken", "backgroundColor",    "barcode",      "barcodes",      "description",  "expirationDate",
+    "foregroundColor",     "groupingIdentifier", "labelColor",   "locations",     "logoText",     "maxDistance",
+    "organizationName",    "passTypeIdentifier", "relevantDate", "relevantDates", "serialNumber", "voided",
+    "webServiceURL",
+};
+
+// Bytes a card line shows in hex.
+constexpr int BytesPerLine = 16;
 
 // Ratios a package commonly ships; with the requested one they show which densities
 // the package offers, through the public image lookup alone.
@@ -96,6 +110,7 @@ struct ImageReport
 {
     bool present = false;
     QImage chosen;
+    QString source; // the file chosen, as named in the package
     QVector<int> densities;
 };
 
@@ -106,6 +121,7 @@ ImageReport inspectImage(const Pass &pass, const QString &kind, int ratio)
     if (!report.present)
         return report;
     report.chosen = pass.image(kind, unsigned(ratio));
+    report.source = pass.imageFileName(kind, unsigned(ratio));
     QSet<int> seen;
     const auto probe = [&](int r) {
         const QImage image = r == ratio ? report.chosen : pass.image(kind, unsigned(r));
@@ -141,6 +157,7 @@ QJsonObject barcodeObject(const Barcode &barcode)
     QJsonObject object;
     object.insert(QStringLiteral("format"), enumKey(barcode.format()));
     object.insert(QStringLiteral("message"), barcode.message());
+    object.insert(QStringLiteral("messageData"), QString::fromLatin1(barcode.messageData().toHex()));
     object.insert(QStringLiteral("messageEncoding"), barcode.messageEncoding());
     object.insert(QStringLiteral("alternativeText"), barcode.alternativeText());
     return object;
@@ -170,9 +187,35 @@ QJsonValue imageValue(const ImageReport &image, const QString &extractedTo)
     for (int density : image.densities)
         densities.append(density);
     object.insert(QStringLiteral("densities"), densities);
+    object.insert(QStringLiteral("source"),
+                  image.source.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(image.source));
     object.insert(QStringLiteral("file"),
                   extractedTo.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(extractedTo));
     return object;
+}
+
+QJsonArray relevantDatesValue(const QVector<RelevantDate> &dates)
+{
+    QJsonArray array;
+    for (const RelevantDate &date : dates) {
+        QJsonObject object;
+        object.insert(QStringLiteral("startDate"), isoDate(date.startDate()));
+        object.insert(QStringLiteral("endDate"), isoDate(date.endDate()));
+        array.append(object);
+    }
+    return array;
+}
+
+// The members of the root that the other keys do not show, as written.
+QJsonObject otherKeys(const Pass &pass)
+{
+    QJsonObject others = pass.passJson();
+    for (const char *key : modelledKeys)
+        others.remove(QLatin1String(key));
+    QString styleKey = enumKey(pass.type());
+    styleKey[0] = styleKey.at(0).toLower();
+    others.remove(styleKey);
+    return others;
 }
 
 // The card goes to a terminal: a hostile pass must not be able to move the cursor or
@@ -339,6 +382,31 @@ QJsonValue textOrNull(const QString &text)
     return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
+QString relevantDatesText(const QVector<RelevantDate> &dates)
+{
+    QStringList lines;
+    for (const RelevantDate &date : dates) {
+        if (!date.startDate().isValid())
+            lines.append(QStringLiteral("until ") + localDate(date.endDate()));
+        else if (!date.endDate().isValid())
+            lines.append(QStringLiteral("from ") + localDate(date.startDate()));
+        else
+            lines.append(QStringLiteral("from %1 to %2").arg(localDate(date.startDate()), localDate(date.endDate())));
+    }
+    return lines.isEmpty() ? QStringLiteral("(none)") : lines.join(QLatin1Char('\n'));
+}
+
+// "bytes" and the bytes in hex, BytesPerLine a line, continuation lines under the first byte.
+QString bytesText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("bytes (none)");
+    QStringList lines;
+    for (int at = 0; at < bytes.size(); at += BytesPerLine)
+        lines.append(QString::fromLatin1(bytes.mid(at, BytesPerLine).toHex(' ')));
+    return QStringLiteral("bytes ") + lines.join(QStringLiteral("\n      "));
+}
+
 QString typeText(const Pass &pass)
 {
     static const char *const names[] = {"boarding pass", "coupon", "event ticket", "generic pass", "store card"};
@@ -408,6 +476,7 @@ QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QStrin
     root.insert(QStringLiteral("passTypeIdentifier"), pass.passTypeIdentifier());
     root.insert(QStringLiteral("groupingIdentifier"), pass.groupingIdentifier());
     root.insert(QStringLiteral("relevantDate"), isoDate(pass.relevantDate()));
+    root.insert(QStringLiteral("relevantDates"), relevantDatesValue(pass.relevantDates()));
     root.insert(QStringLiteral("expirationDate"), isoDate(pass.expirationDate()));
     root.insert(QStringLiteral("voided"), pass.isVoided());
     root.insert(QStringLiteral("maximumDistance"), pass.maximumDistance());
@@ -443,6 +512,7 @@ QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QStrin
     for (const QString &kind : imageKinds())
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
+    root.insert(QStringLiteral("otherKeys"), otherKeys(pass));
     return root;
 }
 
@@ -466,6 +536,7 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
     top.row(QStringLiteral("Pass type"), orNone(pass.passTypeIdentifier()));
     top.row(QStringLiteral("Grouping"), orNone(pass.groupingIdentifier()));
     top.row(QStringLiteral("Relevant date"), localDate(pass.relevantDate()));
+    top.row(QStringLiteral("Relevant dates"), relevantDatesText(pass.relevantDates()));
     top.row(QStringLiteral("Expires"), localDate(pass.expirationDate()));
     top.row(QStringLiteral("Voided"), pass.isVoided() ? QStringLiteral("yes") : QStringLiteral("no"));
     top.row(QStringLiteral("Max. distance"), QString::number(pass.maximumDistance()));
@@ -509,6 +580,7 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
                  QStringLiteral("encoding %1, alternative text %2")
                      .arg(orNone(barcode.messageEncoding()), orNone(barcode.alternativeText())),
                  2);
+        rest.row(QString(), bytesText(barcode.messageData()), 2);
     }
     const QVector<Location> locations = pass.locations();
     rest.heading(locations.isEmpty() ? QStringLiteral("Locations: none") : QStringLiteral("Locations"));
@@ -545,11 +617,19 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
                        .arg(image.chosen.height())
                        .arg(qRound(image.chosen.devicePixelRatio()))
                        .arg(densityList(image.densities));
+            // Only a localized image says where it is from; the others lie at the root.
+            if (image.source.contains(QLatin1Char('/')))
+                line += QStringLiteral(", from ") + image.source;
             if (extracted.contains(kind))
                 line += QStringLiteral(", written to ") + extracted.value(kind);
         }
         rest.row(kind, line, 2);
     }
+    const QStringList others = otherKeys(pass).keys();
+    rest.heading(others.isEmpty() ? QStringLiteral("Other keys: none")
+                                  : QStringLiteral("Other keys (their values are in --json)"));
+    if (!others.isEmpty())
+        rest.line(others.join(QLatin1String(", ")));
     return text + QLatin1Char('\n') + rest.text();
 }
 

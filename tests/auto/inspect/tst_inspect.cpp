@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 using Tolvane::Pass;
+using Tolvane::PassLoader;
 
 namespace {
 
@@ -37,6 +38,7 @@ const QString UsageHint = QStringLiteral("tolvane-inspect: run 'tolvane-inspect 
 const QDateTime Departure = QDateTime::fromString(QStringLiteral("2031-05-14T07:40:00+02:00"), Qt::ISODate);
 const QDateTime RelevantDate = QDateTime::fromString(QStringLiteral("2031-05-14T07:10:00+02:00"), Qt::ISODate);
 const QDate TravelDate(2031, 5, 14);
+const QByteArray SampleBarcode = "M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100";
 
 struct Run
 {
@@ -161,6 +163,30 @@ QByteArray minimalPass(const QByteArray &members = QByteArray())
     return passPackage(json + '}');
 }
 
+// A pass that a wallet shows otherwise than the classic reading does: an English catalog
+// for its issuer and title, a logo only in the catalog's directory, a barcode whose text
+// is not ASCII, iOS 18 relevance intervals and members the model does not cover.
+QByteArray walletPass()
+{
+    const QByteArray json
+        = R"({"formatVersion":1,"organizationName":"org_key","description":"title_key",)"
+          R"("authenticationToken":"top-secret-token","eventTicket":{},)"
+          R"("barcodes":[{"format":"PKBarcodeFormatQR","message":"Zo\u00eb 5\u20ac",)"
+          R"("messageEncoding":"windows-1252"}],)"
+          R"("relevantDates":[{"startDate":"2031-06-01T18:00:00+02:00",)"
+          R"("endDate":"2031-06-01T23:00:00+02:00"},{"date":"2031-06-02T18:00:00Z"}],)"
+          R"("semantics":{"seats":[{"seatNumber":"12"}]},"nfc":{"message":"n"},"userInfo":{"tier":2}})";
+    return passPackage(json,
+                       {{QStringLiteral("en.lproj/pass.strings"),
+                         QByteArray("\"org_key\" = \"Stadtwerke Nord\";\n\"title_key\" = \"Monatskarte\";\n")},
+                        {QStringLiteral("en.lproj/logo.png"), pngBytes(12, 4)},
+                        {QStringLiteral("icon.png"), pngBytes(6, 6)}});
+}
+
+const QDateTime EveningStart = QDateTime::fromString(QStringLiteral("2031-06-01T18:00:00+02:00"), Qt::ISODate);
+const QDateTime EveningEnd = QDateTime::fromString(QStringLiteral("2031-06-01T23:00:00+02:00"), Qt::ISODate);
+const QDateTime NextEvening = QDateTime::fromString(QStringLiteral("2031-06-02T18:00:00Z"), Qt::ISODate);
+
 QStringList sortedKeys(const QJsonObject &object)
 {
     QStringList keys = object.keys();
@@ -187,6 +213,15 @@ private slots:
     void language_data();
     void language();
     void languageInCard();
+    void strict_data();
+    void strict();
+    void corpusStyledFields_data();
+    void corpusStyledFields();
+
+    void walletView_data();
+    void walletView();
+    void walletViewInCard_data();
+    void walletViewInCard();
 
     void extractImages_data();
     void extractImages();
@@ -235,16 +270,18 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("no grouping") << QStringLiteral("Grouping        (none)");
     QTest::newRow("relevant date in the locale")
         << QStringLiteral("Relevant date   ") + c.toString(RelevantDate, QLocale::LongFormat);
+    QTest::newRow("relevant dates, the classic one")
+        << QStringLiteral("Relevant dates  from ") + c.toString(RelevantDate, QLocale::LongFormat);
     QTest::newRow("voided") << QStringLiteral("Voided          no");
     QTest::newRow("colours") << QStringLiteral("Colours         background #163c6e, foreground #ffffff, label #a0cdfa");
     QTest::newRow("logo text") << QStringLiteral("Logo text       Tolvane Air");
     QTest::newRow("header field") << QStringLiteral("  Gate            B12   [gate]");
     QTest::newRow("change message") << QStringLiteral("                  on change: Gate changed to B12");
     QTest::newRow("right-aligned field") << QStringLiteral("  Berlin          BER   [destination, right]");
-    QTest::newRow("date field, short format") << QStringLiteral("  Departure       ")
-            + c.toString(Departure, QLocale::ShortFormat) + QStringLiteral("   [departure]");
-    QTest::newRow("date-only field, long format") << QStringLiteral("  Travel date     ")
-            + c.toString(TravelDate, QLocale::LongFormat) + QStringLiteral("   [travel-date]");
+    // As a wallet shows them: CLDR's medium date and short time, in the device's zone (UTC).
+    QTest::newRow("date field, medium date and short time")
+        << QStringLiteral("  Departure       May 14, 2031, 5:40\u202fAM   [departure]");
+    QTest::newRow("date-only field, long date") << QStringLiteral("  Travel date     May 14, 2031   [travel-date]");
     QTest::newRow("multi-line value, first line") << QStringLiteral("  Baggage         1 cabin bag up to 8 kg");
     QTest::newRow("multi-line value, second line")
         << QStringLiteral("                  1 suitcase up to 23 kg   [baggage]");
@@ -252,6 +289,10 @@ void tst_Inspect::sampleCard_data()
         "  QR           M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100");
     QTest::newRow("barcode details") << QStringLiteral(
         "               encoding iso-8859-1, alternative text TV 204 / 14A");
+    QTest::newRow("barcode bytes") << QStringLiteral(
+        "               bytes 4d 31 53 41 4d 50 4c 45 2f 41 44 41 20 20 20 20");
+    QTest::newRow("barcode bytes, last line")
+        << QStringLiteral("                     31 34 41 30 30 34 32 20 31 30 30");
     QTest::newRow("location") << QStringLiteral("  60.1939, 11.1004, altitude 208");
     QTest::newRow("location text") << QStringLiteral("    Oslo Gardermoen: your gate opens at 06:40");
     QTest::newRow("web service") << QStringLiteral("  Address      https://passes.tolvane.example/wallet");
@@ -263,6 +304,7 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("logo") << QStringLiteral("  logo         160x50 px @1x   (package has @1x, @2x)");
     QTest::newRow("no strip") << QStringLiteral("  strip        none");
     QTest::newRow("no thumbnail") << QStringLiteral("  thumbnail    none");
+    QTest::newRow("other keys") << QStringLiteral("  formatVersion, teamIdentifier");
 }
 
 void tst_Inspect::sampleCard()
@@ -348,7 +390,7 @@ void tst_Inspect::sampleJson_data()
     QTest::newRow("date field, ISO") << "auxiliaryFields/0/date"
                                      << R"("2031-05-14T07:40:00+02:00")";
     QTest::newRow("date field, display") << "auxiliaryFields/0/value"
-                                         << quoted(c.toString(Departure, QLocale::ShortFormat));
+                                         << quoted(QStringLiteral("May 14, 2031, 5:40\u202fAM"));
     QTest::newRow("date field, label") << "auxiliaryFields/0/label"
                                        << R"("Departure")";
     QTest::newRow("seat")
@@ -360,8 +402,8 @@ void tst_Inspect::sampleJson_data()
                                      << "<missing>";
     QTest::newRow("date-only field, ISO") << "backFields/0/date"
                                           << R"("2031-05-14T00:00:00")";
-    QTest::newRow("date-only field, display")
-        << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("date-only field, display") << "backFields/0/value"
+                                              << R"("May 14, 2031")";
     QTest::newRow("multi-line value") << "backFields/1/value"
                                       << R"("1 cabin bag up to 8 kg\n1 suitcase up to 23 kg")";
     QTest::newRow("back field label") << "backFields/2/label"
@@ -369,10 +411,11 @@ void tst_Inspect::sampleJson_data()
     QTest::newRow("back count") << "backFields/3"
                                 << "<missing>";
 
-    QTest::newRow("barcodes")
-        << "barcodes"
-        << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
-           R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100","messageEncoding":"iso-8859-1"}])";
+    QTest::newRow("barcodes") << "barcodes"
+                              << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
+                                 R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100",)"
+                                 R"("messageData":")"
+            + QString::fromLatin1(SampleBarcode.toHex()) + R"(","messageEncoding":"iso-8859-1"}])";
     QTest::newRow("locations")
         << "locations"
         << R"([{"altitude":208,"latitude":60.1939,"longitude":11.1004,"relevantText":"Oslo Gardermoen: your gate opens at 06:40"}])";
@@ -387,9 +430,15 @@ void tst_Inspect::sampleJson_data()
                                  << "1";
     QTest::newRow("images") << "images"
                             << R"({"background":null,"footer":null,)"
-                               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"width":29},)"
-                               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"width":160},)"
+                               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"source":"icon.png",)"
+                               R"("width":29},)"
+                               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"source":"logo.png",)"
+                               R"("width":160},)"
                                R"("strip":null,"thumbnail":null})";
+    QTest::newRow("relevant dates, the classic one") << "relevantDates"
+                                                     << R"([{"endDate":null,"startDate":"2031-05-14T07:10:00+02:00"}])";
+    QTest::newRow("other keys, as written") << "otherKeys"
+                                            << R"({"formatVersion":1,"teamIdentifier":"TOLVANE0"})";
 }
 
 void tst_Inspect::sampleJson()
@@ -422,10 +471,12 @@ void tst_Inspect::jsonKeysAreStable()
         QStringLiteral("maximumDistance"),
         QStringLiteral("member"),
         QStringLiteral("organizationName"),
+        QStringLiteral("otherKeys"),
         QStringLiteral("passTypeIdentifier"),
         QStringLiteral("passUpdateURL"),
         QStringLiteral("primaryFields"),
         QStringLiteral("relevantDate"),
+        QStringLiteral("relevantDates"),
         QStringLiteral("repairs"),
         QStringLiteral("secondaryFields"),
         QStringLiteral("serialNumber"),
@@ -448,9 +499,10 @@ void tst_Inspect::jsonKeysAreStable()
     for (const char *key : {"transitType", "relevantDate", "expirationDate", "backgroundColor", "foregroundColor",
                             "labelColor", "webServiceURL", "passUpdateURL", "authenticationToken"})
         QVERIFY2(object.value(QLatin1String(key)).isNull(), key);
-    for (const char *key :
-         {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields", "barcodes", "locations"})
+    for (const char *key : {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields",
+                            "barcodes", "locations", "relevantDates"})
         QCOMPARE(jsonText(object.value(QLatin1String(key))), QStringLiteral("[]"));
+    QCOMPARE(jsonText(object.value(QStringLiteral("otherKeys"))), QStringLiteral(R"({"formatVersion":1})"));
     QCOMPARE(
         jsonText(object.value(QStringLiteral("images"))),
         QStringLiteral(R"({"background":null,"footer":null,"icon":null,"logo":null,"strip":null,"thumbnail":null})"));
@@ -476,10 +528,11 @@ void tst_Inspect::language_data()
                                              << "backFields/1/value"
                                              << R"("1 Handgepäckstück bis 8 kg\n1 Koffer bis 23 kg")";
     QTest::newRow("German long date") << "de"
-                                      << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
-    QTest::newRow("German short date-time")
-        << "de"
-        << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
+                                      << "backFields/0/value"
+                                      << R"("14. Mai 2031")";
+    QTest::newRow("German medium date and short time") << "de"
+                                                       << "auxiliaryFields/0/value"
+                                                       << R"("14.05.2031, 05:40")";
     QTest::newRow("ISO dates do not follow the language") << "de"
                                                           << "auxiliaryFields/0/date"
                                                           << R"("2031-05-14T07:40:00+02:00")";
@@ -498,9 +551,9 @@ void tst_Inspect::language_data()
     QTest::newRow("language without catalog falls back to English") << "fr"
                                                                     << "backFields/1/label"
                                                                     << R"("Baggage")";
-    QTest::newRow("French dates without a French catalog")
-        << "fr"
-        << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("French dates without a French catalog") << "fr"
+                                                           << "backFields/0/value"
+                                                           << R"("14 mai 2031")";
 }
 
 void tst_Inspect::language()
@@ -527,6 +580,249 @@ void tst_Inspect::languageInCard()
                                 QStringLiteral("  Über diesen Pass Ein Beispielpass, den das Tolvane-Projekt selbst "
                                                "erstellt hat. Die Fluggesellschaft ist erfunden.   [about]")})
         QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in\n") + QString::fromUtf8(run.out)));
+}
+
+void tst_Inspect::strict_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("path"); // empty for a line of the card
+    QTest::addColumn<QString>("expected");
+    const QLocale c = QLocale::c();
+    const QLocale de(QStringLiteral("de"));
+
+    // The classic display: two formats of the default locale, the time as written.
+    QTest::newRow("card: date field, short format") << QString() << QString()
+                                                    << QStringLiteral("  Departure       ")
+            + c.toString(Departure, QLocale::ShortFormat) + QStringLiteral("   [departure]");
+    QTest::newRow("card: date-only field, long format") << QString() << QString()
+                                                        << QStringLiteral("  Travel date     ")
+            + c.toString(TravelDate, QLocale::LongFormat) + QStringLiteral("   [travel-date]");
+    QTest::newRow("date field, display") << QString() << "auxiliaryFields/0/value"
+                                         << quoted(c.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("date-only field, display")
+        << QString() << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("German long date") << "de"
+                                      << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("German short date-time")
+        << "de"
+        << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("French dates without a French catalog")
+        << "fr"
+        << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("translations are the same") << "de"
+                                               << "headerFields/0/changeMessage"
+                                               << R"("Neuer Flugsteig: B12")";
+}
+
+void tst_Inspect::strict()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QStringList arguments{QStringLiteral("--strict")};
+    if (!lang.isEmpty())
+        arguments << QStringLiteral("--lang") << lang;
+    if (!path.isEmpty())
+        arguments << QStringLiteral("--json");
+    const Run run = inspect(arguments << SamplePass);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    if (path.isEmpty())
+        QVERIFY2(run.outLines().contains(expected), run.out.constData());
+    else
+        QCOMPARE(jsonText(valueAt(parseObject(run), path)), expected);
+}
+
+void tst_Inspect::corpusStyledFields_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("strict");
+    QTest::addColumn<QString>("wallet");
+
+    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    if (!corpus.exists(QStringLiteral("ueman-Generic.pkpass")))
+        QSKIP("the corpus is not on this machine");
+
+    // Every field of the corpus with a date, time or number style or a currency, shown on
+    // a device in Berlin: without the wallet formats (--strict) and with them.
+    struct Styled
+    {
+        const char *file;
+        const char *key;
+        const char *strictUs, *walletUs, *strictDe, *walletDe;
+    };
+    const Styled generic[] = {
+        {"", "numberStyle", "200", "two hundred", "200", "zwei\u00adhundert"},
+        {"", "currency", "BRL200.00", "R$200.00", "200,00\u00a0BRL", "200,00\u00a0R$"},
+        {"", "dateFull", "Wednesday, May 7, 1980 10:00:00 AM UTC-05:00", "Wednesday, May 7, 1980",
+         "Mittwoch, 7. Mai 1980 10:00:00 UTC-05:00", "Mittwoch, 7. Mai 1980"},
+        {"", "timeFull", "5/7/80 10:00 AM", "5:00:00\u202fPM Central European Summer Time", "07.05.80 10:00",
+         "17:00:00 Mitteleuropäische Sommerzeit"},
+        {"", "dateTime", "5/7/80 10:00 AM", "5/7/80, 5:00\u202fPM", "07.05.80 10:00", "07.05.80, 17:00"},
+    };
+    const Styled others[] = {
+        {"darkraha-brand_card2", "balance", "$0.00", "$0.00", "0,00\u00a0USD", "0,00\u00a0$"},
+        {"fosswallet-eurostar", "BoardingTimeHeader", "5/3/25 10:11 PM", "10:11\u202fPM", "03.05.25 22:11", "22:11"},
+        // 2013-12-31T00:00-23:59 is 00:59 on New Year's Day in Berlin.
+        {"keefmoon-Pass-Example-Generic", "expiryDate", "12/31/13", "1/1/14", "31.12.13", "01.01.14"},
+        {"passkitsharp-aaa", "expiration", "Thursday, November 15, 2012", "November 15, 2012",
+         "Donnerstag, 15. November 2012", "15. November 2012"},
+        {"pd95-example-pass-multilang", "updated", "3/13/26 9:30 AM", "Mar 13, 2026, 10:30\u202fAM", "13.03.26 09:30",
+         "13.03.2026, 10:30"},
+        {"pkpassvalidator-good", "balance", "EUR0.00", "€0.00", "0,00\u00a0€", "0,00\u00a0€"},
+        {"ueman-Coupon", "expires", "4/24/13 10:00 AM", "4/24/13", "24.04.13 10:00", "24.04.13"},
+        {"ueman-Generic", "relStyle", "4/24/13 10:00 AM", "4/24/13", "24.04.13 10:00", "24.04.13"},
+        {"ueman-StoreCard", "balance", "$21.75", "$21.75", "21,75\u00a0USD", "21,75\u00a0$"},
+    };
+    const auto add = [](const QString &file, const Styled &field) {
+        const QString name = file + QLatin1Char(' ') + QLatin1String(field.key);
+        QTest::newRow(qPrintable(name + QStringLiteral(", en-US")))
+            << file << field.key << "en-US" << QString::fromUtf8(field.strictUs) << QString::fromUtf8(field.walletUs);
+        QTest::newRow(qPrintable(name + QStringLiteral(", de-DE")))
+            << file << field.key << "de-DE" << QString::fromUtf8(field.strictDe) << QString::fromUtf8(field.walletDe);
+    };
+    for (const Styled &field : others)
+        add(corpus.filePath(QLatin1String(field.file) + QLatin1String(".pkpass")), field);
+    for (const char *file :
+         {"ueman-Generic", "ueman-generic_with_invalid_checksum", "ueman-generic_with_missing_checksum"}) {
+        for (const Styled &field : generic)
+            add(corpus.filePath(QLatin1String(file) + QLatin1String(".pkpass")), field);
+    }
+}
+
+void tst_Inspect::corpusStyledFields()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, key);
+    QFETCH(QString, lang);
+    QFETCH(QString, strict);
+    QFETCH(QString, wallet);
+
+    QProcessEnvironment env = cleanEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    // The field with the key in any section, as the inspector shows it.
+    const auto shown = [&](bool strictly) {
+        QStringList arguments{QStringLiteral("--json"), QStringLiteral("--lang"), lang, file};
+        if (strictly)
+            arguments.prepend(QStringLiteral("--strict"));
+        const QJsonObject pass = parseObject(inspect(arguments, env));
+        for (const char *section :
+             {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields"}) {
+            const QJsonArray fields = pass.value(QLatin1String(section)).toArray();
+            for (const QJsonValue &field : fields) {
+                if (field.toObject().value(QStringLiteral("key")).toString() == key)
+                    return field.toObject().value(QStringLiteral("value")).toString();
+            }
+        }
+        return QStringLiteral("<no such field>");
+    };
+    QCOMPARE(shown(true), strict);
+    QCOMPARE(shown(false), wallet);
+}
+
+void tst_Inspect::walletView_data()
+{
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+
+    for (const bool strict : {false, true}) {
+        const char *mode = strict ? "strict: " : "wallet: ";
+        const auto row = [mode](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(mode) + QLatin1String(what)));
+        };
+        row("issuer") << strict << "organizationName" << (strict ? R"("org_key")" : R"("Stadtwerke Nord")");
+        row("title") << strict << "description" << (strict ? R"("title_key")" : R"("Monatskarte")");
+        row("logo from the catalog's directory")
+            << strict << "images/logo"
+            << (strict
+                    ? "null"
+                    : R"({"densities":[1],"file":null,"height":4,"ratio":1,"source":"en.lproj/logo.png","width":12})");
+        row("icon from the root") << strict << "images/icon/source"
+                                  << R"("icon.png")";
+        row("barcode bytes in the named encoding") << strict << "barcodes/0/messageData"
+                                                   << R"("5a6feb203580")";
+        row("barcode message as written") << strict << "barcodes/0/message"
+                                          << R"("Zoë 5€")";
+        row("relevant dates") << strict << "relevantDates"
+                              << R"([{"endDate":"2031-06-01T23:00:00+02:00","startDate":"2031-06-01T18:00:00+02:00"},)"
+                                 R"({"endDate":null,"startDate":"2031-06-02T18:00:00Z"}])";
+        row("classic relevant date, none") << strict << "relevantDate"
+                                           << "null";
+        row("other keys, as written, the token not among them")
+            << strict << "otherKeys"
+            << R"({"formatVersion":1,"nfc":{"message":"n"},"semantics":{"seats":[{"seatNumber":"12"}]},)"
+               R"("userInfo":{"tier":2}})";
+        row("token masked") << strict << "authenticationToken"
+                            << R"("********")";
+    }
+}
+
+void tst_Inspect::walletView()
+{
+    QFETCH(bool, strict);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("wallet.pkpass"), walletPass());
+    QStringList arguments{QStringLiteral("--json"), file};
+    if (strict)
+        arguments.prepend(QStringLiteral("--strict"));
+    const Run run = inspect(arguments);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.out.contains("top-secret-token"));
+    QCOMPARE(jsonText(valueAt(parseObject(run), path)), expected);
+}
+
+void tst_Inspect::walletViewInCard_data()
+{
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("line");
+    const QLocale c = QLocale::c();
+
+    for (const bool strict : {false, true}) {
+        const char *mode = strict ? "strict: " : "wallet: ";
+        const auto row = [mode](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(mode) + QLatin1String(what)));
+        };
+        row("issuer") << strict
+                      << (strict ? QStringLiteral("Organisation    org_key")
+                                 : QStringLiteral("Organisation    Stadtwerke Nord"));
+        row("title") << strict
+                     << (strict ? QStringLiteral("Description     title_key")
+                                : QStringLiteral("Description     Monatskarte"));
+        row("an interval") << strict
+                           << QStringLiteral("Relevant dates  from %1 to %2")
+                                  .arg(c.toString(EveningStart, QLocale::LongFormat),
+                                       c.toString(EveningEnd, QLocale::LongFormat));
+        row("a single date") << strict
+                             << QStringLiteral("                from ") + c.toString(NextEvening, QLocale::LongFormat);
+        row("barcode bytes") << strict << QStringLiteral("               bytes 5a 6f eb 20 35 80");
+        row("logo") << strict
+                    << (strict
+                            ? QStringLiteral("  logo         none")
+                            : QStringLiteral("  logo         12x4 px @1x   (package has @1x), from en.lproj/logo.png"));
+        row("icon, at the root") << strict << QStringLiteral("  icon         6x6 px @1x   (package has @1x)");
+        row("other keys") << strict << QStringLiteral("  formatVersion, nfc, semantics, userInfo");
+    }
+}
+
+void tst_Inspect::walletViewInCard()
+{
+    QFETCH(bool, strict);
+    QFETCH(QString, line);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("wallet.pkpass"), walletPass());
+    const Run run = inspect(strict ? QStringList{QStringLiteral("--strict"), file} : QStringList{file});
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.out.contains("top-secret-token"));
+    QVERIFY2(run.outLines().contains(line), run.out.constData());
 }
 
 void tst_Inspect::extractImages_data()

@@ -10,6 +10,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -154,6 +155,8 @@ private Q_SLOTS:
     void damagedEntries_data();
     void damagedEntries();
     void rawData();
+    void passJson_data();
+    void passJson();
     void parentDeletesPass();
     void loggingCategory();
     void corpusListsEveryPackage();
@@ -597,6 +600,44 @@ void tst_Pass::rawData()
     QCOMPARE(bytes, copy);
     QCOMPARE(bytesOfFile(path), copy);
     QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Pass::passJson_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QByteArray>("expected");  // the root object passJson() gives, as JSON text
+    QTest::addColumn<QStringList>("warnings"); // of each load
+
+    const QByteArray wide = R"({"formatVersion":1,"teamIdentifier":"T1","authenticationToken":"s3cret",)"
+                            R"("semantics":{"seats":[{"seatNumber":"12D"}]},"nfc":{"message":"m"},)"
+                            R"("userInfo":{"tier":2},"eventTicket":{"primaryFields":[]}})";
+    QTest::newRow("members beyond the model, the token among them") << wide << wide << QStringList();
+    QTest::newRow("as repaired")
+        << QByteArray(R"({"generic":{"a":{},},"upcomingPassInformation":[{"name":"n"}],"x":[1],})")
+        << QByteArray(R"({"generic":{"a":{}},"upcomingPassInformation":[{"name":"n"}],"x":[1]})")
+        << QStringList{parseWarning("object is missing after a comma", 20)};
+    QTest::newRow("style key that is no object")
+        << QByteArray(R"({"coupon":7})") << QByteArray(R"({"coupon":7})") << QStringList();
+}
+
+void tst_Pass::passJson()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, warnings);
+
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(json)));
+    QVERIFY(pass);
+    QCOMPARE(QJsonDocument(pass->passJson()).toJson(QJsonDocument::Compact),
+             QJsonDocument::fromJson(expected).toJson(QJsonDocument::Compact));
+    QCOMPARE(catcher.messages(), warnings);
+    catcher.clear();
+    // The options change what some accessors make of the object, not the object.
+    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadData(passPackage(json)));
+    QVERIFY(wallet);
+    QCOMPARE(wallet->passJson(), pass->passJson());
+    QCOMPARE(catcher.messages(), warnings);
 }
 
 void tst_Pass::parentDeletesPass()

@@ -15,6 +15,7 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -454,7 +455,8 @@ void TestViewer::front()
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
         QSKIP("the corpus is not here");
-    std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
+    // Read as the viewer reads it, with everything a wallet adds.
+    std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(fileName));
     QVERIFY(pass);
 
     QVector<QPair<QString, QString>> environment;
@@ -605,7 +607,8 @@ void TestViewer::back()
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
         QSKIP("the corpus is not here");
-    std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
+    // Read as the viewer reads it, with everything a wallet adds.
+    std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(fileName));
     QVERIFY(pass);
 
     const Rendering shown = render(fileName, {QStringLiteral("--back")});
