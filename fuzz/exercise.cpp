@@ -278,6 +278,36 @@ void loadAndExercise(const QByteArray &package)
     phase = Phase::Idle;
 }
 
+void loadTolerantlyAndExercise(const QByteArray &package)
+{
+    loadWarnings.clear();
+    phase = Phase::Loading;
+    const bool classicLoads = bool(std::unique_ptr<Tolvane::Pass>(Tolvane::Pass::fromData(package)));
+    loadWarnings.clear();
+    Tolvane::PassLoader loader(Tolvane::PassLoader::TolerantSyntax);
+    std::unique_ptr<Tolvane::Pass> pass(loader.loadData(package));
+    phase = Phase::Reading;
+    if (classicLoads && !pass)
+        fail("the tolerant loading refused what the classic one reads");
+    if (bool(pass) != (loader.error() == Tolvane::PassLoader::NoError) || bool(pass) == !loader.errorString().isEmpty())
+        fail("the error disagrees with the result:", loader.errorString());
+    // Beside the classic warnings the tolerant loading writes one naming its repairs,
+    // right after the first parse's.
+    const QLatin1String repaired(Tolvane::Messages::TolerantRepairs);
+    QStringList classicWarnings;
+    for (int i = 0; i < loadWarnings.size(); ++i) {
+        if (!loadWarnings.at(i).startsWith(repaired))
+            classicWarnings.append(loadWarnings.at(i));
+        else if (i != 1)
+            fail("tolerant repairs named out of place:", loadWarnings.join(QLatin1Char('|')));
+    }
+    loadWarnings = classicWarnings;
+    checkLoadWarnings(bool(pass));
+    if (pass)
+        readAll(*pass, package);
+    phase = Phase::Idle;
+}
+
 QByteArray storedPackage(const QByteArray &passJson, const QVector<QPair<QString, QByteArray>> &files)
 {
     ZipBuilder zip;

@@ -27,6 +27,13 @@ void initialize(int *argc, char ***argv);
  */
 void loadAndExercise(const QByteArray &package);
 
+/**
+ * Loads the bytes with PassLoader::TolerantSyntax and reads the pass as loadAndExercise()
+ * does; aborts when the classic loading accepts what this one refuses, or when the error
+ * it reports disagrees with its result.
+ */
+void loadTolerantlyAndExercise(const QByteArray &package);
+
 /** A package holding pass.json and the given files, stored uncompressed so that building it is cheap. */
 QByteArray storedPackage(const QByteArray &passJson, const QVector<QPair<QString, QByteArray>> &files);
 

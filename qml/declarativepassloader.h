@@ -52,6 +52,8 @@ public:
         UnsupportedVersionError = Tolvane::PassLoader::UnsupportedVersionError,
         MissingPassStyleError = Tolvane::PassLoader::MissingPassStyleError,
         SizeLimitError = Tolvane::PassLoader::SizeLimitError,
+        NotSinglePassError = Tolvane::PassLoader::NotSinglePassError,
+        EmptyBundleError = Tolvane::PassLoader::EmptyBundleError,
         UnsupportedSourceError = 100
     };
     Q_ENUM(ErrorCode)

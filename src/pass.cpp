@@ -14,6 +14,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
@@ -73,10 +74,34 @@ const QLatin1String EnglishDirectory("en.lproj");
 // The most bytes an image's decoded pixels may take, at four bytes a pixel.
 constexpr qint64 MaxDecodedImageSize = 64 * 1024 * 1024;
 
+static_assert(int(PassLoader::TrailingCommas) == int(RepairedTrailingCommas)
+                  && int(PassLoader::Comments) == int(RepairedComments)
+                  && int(PassLoader::ByteOrderMark) == int(RepairedByteOrderMark)
+                  && int(PassLoader::Utf16Text) == int(RepairedUtf16Text)
+                  && int(PassLoader::Windows1252Bytes) == int(RepairedWindows1252Bytes),
+              "the tolerant reading reports its repairs in PassLoader's bits");
+
+// The repairs for the log, in the order of their bits.
+QString repairNames(TolerantRepairs repairs)
+{
+    static const std::pair<TolerantRepair, const char *> names[] = {
+        {RepairedTrailingCommas, "trailing commas"},      {RepairedComments, "comments"},
+        {RepairedByteOrderMark, "UTF-8 byte-order mark"}, {RepairedUtf16Text, "UTF-16 text"},
+        {RepairedWindows1252Bytes, "Windows-1252 bytes"},
+    };
+    QStringList made;
+    for (const auto &name : names) {
+        if (repairs.testFlag(name.first))
+            made.append(QLatin1String(name.second));
+    }
+    return made.join(QLatin1String(", "));
+}
+
 // pass.json as an object; ok is false when it does not parse even once repaired. Each
-// failed parse is a warning. The offset is the first parse's: the repaired text is not
-// what the issuer wrote.
-QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok, qint64 *errorOffset)
+// failed parse is a warning. Refused, the outcome holds the first parse's error for the
+// classic loading (the repaired text is not what the issuer wrote) and the tolerant
+// reading's, told in the bytes of the file, with TolerantSyntax.
+QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, PassPrivate::Outcome &outcome, bool *ok)
 {
     QJsonParseError error;
     QJsonObject root = QJsonDocument::fromJson(json, &error).object();
@@ -84,12 +109,40 @@ QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok, qint64 *error
         *ok = true;
         return root;
     }
-    *errorOffset = error.offset;
     qCWarning(lcTolvane) << Messages::ParseFailed << error.errorString() << error.offset;
+    const QJsonParseError first = error;
     root = QJsonDocument::fromJson(repairJsonSyntax(json), &error).object();
-    *ok = error.error == QJsonParseError::NoError;
-    if (!*ok)
+    const bool repaired = error.error == QJsonParseError::NoError;
+    if (repaired)
+        outcome.repairs = PassLoader::ClassicRepair;
+
+    // The classic repair reads bytes that are not UTF-8 as U+FFFD; the tolerant reading
+    // has them as Windows-1252, so it goes first for those.
+    if (options.testFlag(PassLoader::TolerantSyntax) && !(repaired && isUtf8(json))) {
+        const TolerantJson tolerant = readJsonTolerantly(json);
+        QJsonParseError tolerantError;
+        const QJsonObject mended = QJsonDocument::fromJson(tolerant.text, &tolerantError).object();
+        if (tolerantError.error == QJsonParseError::NoError) {
+            qCWarning(lcTolvane) << Messages::TolerantRepairs << repairNames(tolerant.repairs);
+            outcome.repairs = PassLoader::Repairs(int(tolerant.repairs));
+            *ok = true;
+            return mended;
+        }
+        // Whatever the classic loading accepts, the tolerant one does too.
+        if (!repaired) {
+            const qint64 offset = tolerantSourceOffset(json, tolerantError.offset);
+            qCWarning(lcTolvane) << Messages::RepairFailed << tolerantError.errorString() << offset;
+            outcome.refuse(PassPrivate::Outcome::SyntaxError, tolerantError.errorString(), offset);
+            *ok = false;
+            return QJsonObject();
+        }
+    }
+
+    *ok = repaired;
+    if (!repaired) {
         qCWarning(lcTolvane) << Messages::RepairFailed << error.errorString() << error.offset;
+        outcome.refuse(PassPrivate::Outcome::SyntaxError, first.errorString(), first.offset);
+    }
     return root;
 }
 
@@ -117,6 +170,18 @@ bool languagesCanMatter(const ZipDirectory *root, PassLoader::Options options)
     return false;
 }
 
+// The first directory at the root that holds a pass.json, or an empty name.
+QString folderWithPassJson(const ZipDirectory *root)
+{
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        const ZipEntry *entry = root->entry(name);
+        if (entry->isDirectory() && static_cast<const ZipDirectory *>(entry)->file(PassJsonName))
+            return name;
+    }
+    return QString();
+}
+
 template<typename T> QVariantList toVariantList(const QVector<T> &values)
 {
     QVariantList list;
@@ -132,6 +197,73 @@ PassPrivate::PassPrivate(Pass::Type type) : passType(type) { }
 
 PassPrivate::~PassPrivate() = default;
 
+QStringList PassPrivate::bundleMembers(const ZipDirectory *root)
+{
+    QStringList members;
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        if (name.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive) && root->file(name))
+            members.append(name);
+    }
+    return members;
+}
+
+void PassPrivate::Outcome::refuse(Reason why, const QString &what, qint64 where)
+{
+    error = errorFor(why);
+    reason = why;
+    argument = what;
+    offset = where;
+}
+
+PassLoader::Error PassPrivate::errorFor(Outcome::Reason reason)
+{
+    switch (reason) {
+    case Outcome::Loaded:
+        return PassLoader::NoError;
+    case Outcome::OpenFailed:
+        return PassLoader::FileOpenError;
+    case Outcome::NotRegularFile:
+        return PassLoader::NotRegularFileError;
+    case Outcome::EntryUnreadable:
+        return PassLoader::ReadError;
+    case Outcome::EmptyInput:
+        return PassLoader::EmptyInputError;
+    case Outcome::NotZipArchive:
+        return PassLoader::NotZipArchiveError;
+    case Outcome::NoPassJson:
+    case Outcome::PassJsonInFolder:
+        return PassLoader::MissingPassJsonError;
+    case Outcome::BundleNotPass:
+        return PassLoader::NotSinglePassError;
+    case Outcome::SyntaxError:
+        return PassLoader::PassJsonSyntaxError;
+    case Outcome::UnsupportedVersion:
+        return PassLoader::UnsupportedVersionError;
+    case Outcome::NoPassStyle:
+        return PassLoader::MissingPassStyleError;
+    case Outcome::TooManyBundlePasses:
+    case Outcome::BundleTooLarge:
+        return PassLoader::SizeLimitError;
+    case Outcome::NoPassInBundle:
+    case Outcome::PassNotBundle:
+        return PassLoader::EmptyBundleError;
+    }
+    return PassLoader::NoError;
+}
+
+void PassPrivate::refuseUnreadable(const QIODevice &device, Outcome &outcome)
+{
+    // A pipe or a character device opens as a file but reads as a stream, which no
+    // archive can be read from.
+    if (device.isSequential())
+        outcome.refuse(Outcome::NotRegularFile);
+    else if (device.size() == 0)
+        outcome.refuse(Outcome::EmptyInput);
+    else
+        outcome.refuse(Outcome::NotZipArchive);
+}
+
 Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent, PassLoader::Options options,
                               Outcome *outcome)
 {
@@ -141,25 +273,36 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
 
     auto reader = std::make_unique<ZipReader>(device.get());
     if (!reader->open()) {
-        result.error = device->size() == 0 ? PassLoader::EmptyInputError : PassLoader::NotZipArchiveError;
+        refuseUnreadable(*device, result);
         return nullptr;
     }
-    const ZipFile *passJson = reader->rootDirectory()->file(PassJsonName);
+    const ZipDirectory *archiveRoot = reader->rootDirectory();
+    const ZipFile *passJson = archiveRoot->file(PassJsonName);
     if (!passJson) {
-        result.error = PassLoader::MissingPassJsonError;
+        const QString folder = folderWithPassJson(archiveRoot);
+        if (!bundleMembers(archiveRoot).isEmpty())
+            result.refuse(Outcome::BundleNotPass);
+        else if (!folder.isEmpty())
+            result.refuse(Outcome::PassJsonInFolder, folder);
+        else
+            result.refuse(Outcome::NoPassJson);
         return nullptr;
     }
 
+    const QByteArray json = reader->fileContent(passJson);
     bool parsed = false;
-    const QJsonObject root = parseRepairingSyntax(reader->fileContent(passJson), &parsed, &result.offset);
+    const QJsonObject root = parsePassJson(json, options, result, &parsed);
     if (!parsed) {
-        result.error = PassLoader::PassJsonSyntaxError;
+        // A null array is an entry that cannot be inflated; the parse of it has failed as
+        // for an empty file, and the code says why.
+        if (json.isNull())
+            result.refuse(Outcome::EntryUnreadable, PassJsonName);
         return nullptr;
     }
-    result.offset = -1;
-    if (root.value(FormatVersionKey).toInt(0) > 1) {
+    const int version = root.value(FormatVersionKey).toInt(0);
+    if (version > 1) {
         qCWarning(lcTolvane) << Messages::UnsupportedVersion;
-        result.error = PassLoader::UnsupportedVersionError;
+        result.refuse(Outcome::UnsupportedVersion, QString::number(version));
         return nullptr;
     }
 
@@ -168,7 +311,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         ++type;
     if (type == int(std::size(typeNames))) {
         qCWarning(lcTolvane) << Messages::NoPassData;
-        result.error = PassLoader::MissingPassStyleError;
+        result.refuse(Outcome::NoPassStyle);
         return nullptr;
     }
 
@@ -296,25 +439,38 @@ Pass::Pass(Type passType, QObject *parent) : QObject(parent), d_ptr(std::make_un
 
 Pass::~Pass() = default;
 
-Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, Outcome *outcome)
+std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, Outcome &outcome)
 {
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << file->errorString();
-        if (outcome)
-            *outcome = Outcome{PassLoader::FileOpenError, -1};
+        if (QFileInfo(fileName).isDir())
+            outcome.refuse(Outcome::NotRegularFile);
+        else
+            outcome.refuse(Outcome::OpenFailed, file->errorString());
         return nullptr;
     }
-    std::unique_ptr<QIODevice> device = std::move(file);
-    return fromDevice(device, parent, options, outcome);
+    return file;
 }
 
-Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, Outcome *outcome)
+std::unique_ptr<QIODevice> PassPrivate::openData(const QByteArray &data)
 {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(data);
     buffer->open(QIODevice::ReadOnly);
-    std::unique_ptr<QIODevice> device = std::move(buffer);
+    return buffer;
+}
+
+Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, Outcome *outcome)
+{
+    Outcome ignored;
+    std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
+    return device ? fromDevice(device, parent, options, outcome) : nullptr;
+}
+
+Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, Outcome *outcome)
+{
+    std::unique_ptr<QIODevice> device = openData(data);
     return fromDevice(device, parent, options, outcome);
 }
 

@@ -25,12 +25,40 @@ public:
     ~PassPrivate();
 
     static const PassPrivate *get(const Pass *pass) { return pass->d_func(); }
-    /** What a refused load leaves for PassLoader to tell. */
+    /** What a load leaves for PassLoader to tell: why the package was refused, what was mended. */
     struct Outcome
     {
+        /** Why a package was refused, finer than the error code that errorFor() makes of it. */
+        enum Reason {
+            Loaded,
+            OpenFailed,      // argument: the system's reason
+            NotRegularFile,  // a directory, or a device that reads as a stream
+            EntryUnreadable, // argument: the entry the archive cannot inflate
+            EmptyInput,
+            NotZipArchive,
+            NoPassJson,
+            PassJsonInFolder,   // argument: the folder at the root that holds one
+            BundleNotPass,      // the root holds ".pkpass" files instead
+            SyntaxError,        // argument: the parser's reason; offset
+            UnsupportedVersion, // argument: the version
+            NoPassStyle,
+            TooManyBundlePasses, // argument: how many the bundle holds
+            BundleTooLarge,
+            NoPassInBundle,
+            PassNotBundle, // the root holds pass.json instead
+        };
+
+        /** Records the refusal; the error code follows from the reason. */
+        void refuse(Reason why, const QString &what = QString(), qint64 where = -1);
+
         PassLoader::Error error = PassLoader::NoError;
+        Reason reason = Loaded;
+        QString argument;
         qint64 offset = -1;
+        PassLoader::Repairs repairs;
     };
+    /** The one mapping from what the loader saw to the code an application reads. */
+    static PassLoader::Error errorFor(Outcome::Reason reason);
 
     static Pass *fromFile(const QString &fileName, QObject *parent, PassLoader::Options options = PassLoader::NoOptions,
                           Outcome *outcome = nullptr);
@@ -38,6 +66,13 @@ public:
                           Outcome *outcome = nullptr);
     static Pass *fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent,
                             PassLoader::Options options = PassLoader::NoOptions, Outcome *outcome = nullptr);
+    /** The file open for reading; null, after the classic warning, when it cannot be opened. */
+    static std::unique_ptr<QIODevice> openFile(const QString &fileName, Outcome &outcome);
+    static std::unique_ptr<QIODevice> openData(const QByteArray &data);
+    /** The ".pkpass" files at the root of a bundle, in the archive's order. */
+    static QStringList bundleMembers(const ZipDirectory *root);
+    /** Why a device that the archive reader could not open holds no archive. */
+    static void refuseUnreadable(const QIODevice &device, Outcome &outcome);
 
     QJsonObject passData() const;
     QVector<Field> fieldsForSection(QLatin1String sectionName, const Pass *pass) const;

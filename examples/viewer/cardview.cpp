@@ -14,7 +14,7 @@ static void initResources()
 
 namespace Viewer {
 
-Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool startsOnBack)
+Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool startsOnBack, QString *reason)
 {
     static const bool resources = (initResources(), true);
     Q_UNUSED(resources)
@@ -31,8 +31,11 @@ Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool star
     loader->setProperty("strict", strict);
     loader->setProperty("source", QUrl::fromLocalFile(fileName));
     // Local files load at once: the loader is Ready with a pass, or in Error.
-    if (!loader->property("pass").value<QObject *>())
+    if (!loader->property("pass").value<QObject *>()) {
+        if (reason)
+            *reason = loader->property("errorString").toString();
         return Shown::Refused;
+    }
 
     // The card's QML reads "pass" and asks "passLoader" for image URLs.
     engine->rootContext()->setContextProperty(QStringLiteral("passLoader"), loader);

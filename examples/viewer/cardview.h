@@ -11,7 +11,7 @@ namespace Viewer {
 
 enum class Shown {
     Yes,
-    Refused, ///< the package is no pass; the library has written why
+    Refused, ///< the package is no pass; the library has written why, and says it in reason
     Broken   ///< the card could not be built; the QML engine has written why
 };
 
@@ -19,9 +19,10 @@ enum class Shown {
  * Makes the view show the pass package in the file as a card, sized to the view. The QML
  * module "Tolvane" does the work: a PassLoader reads the package (with the wallet's
  * options, or none when strict), and the card binds to its pass and asks its image
- * provider for the artwork and the barcode. The pass lives as long as the view.
+ * provider for the artwork and the barcode. The pass lives as long as the view. A refused
+ * package leaves the loader's sentence for the user in reason, when one is given.
  */
-Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool startsOnBack);
+Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool startsOnBack, QString *reason = nullptr);
 
 } // namespace Viewer
 

@@ -101,12 +101,13 @@ int main(int argc, char **argv)
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
     view.setTitle(
         QStringLiteral("%1 - %2").arg(QFileInfo(files.constFirst()).fileName(), QCoreApplication::applicationName()));
-    switch (Viewer::showPass(&view, files.constFirst(), parser.isSet(strictOption), parser.isSet(backOption))) {
+    QString reason;
+    switch (
+        Viewer::showPass(&view, files.constFirst(), parser.isSet(strictOption), parser.isSet(backOption), &reason)) {
     case Viewer::Shown::Yes:
         break;
     case Viewer::Shown::Refused:
-        complain(
-            QStringLiteral("%1 is not a pass package that can be shown (the reason is above)").arg(files.constFirst()));
+        complain(QStringLiteral("%1 cannot be shown: %2").arg(files.constFirst(), reason));
         return ExitFailed;
     case Viewer::Shown::Broken:
         complain(QStringLiteral("the card could not be built"));

@@ -26,6 +26,7 @@ using Tolvane::BoardingPass;
 using Tolvane::Field;
 using Tolvane::Location;
 using Tolvane::Pass;
+using Tolvane::PassLoader;
 using Tolvane::RelevantDate;
 
 // The secret is never shown, not even its length.
@@ -304,6 +305,83 @@ QString densityList(const QVector<int> &densities)
     return names.join(QLatin1String(", "));
 }
 
+QString errorName(PassLoader::Error error)
+{
+    switch (error) {
+    case PassLoader::NoError:
+        return QStringLiteral("NoError");
+    case PassLoader::FileOpenError:
+        return QStringLiteral("FileOpenError");
+    case PassLoader::NotRegularFileError:
+        return QStringLiteral("NotRegularFileError");
+    case PassLoader::ReadError:
+        return QStringLiteral("ReadError");
+    case PassLoader::EmptyInputError:
+        return QStringLiteral("EmptyInputError");
+    case PassLoader::NotZipArchiveError:
+        return QStringLiteral("NotZipArchiveError");
+    case PassLoader::MissingPassJsonError:
+        return QStringLiteral("MissingPassJsonError");
+    case PassLoader::PassJsonSyntaxError:
+        return QStringLiteral("PassJsonSyntaxError");
+    case PassLoader::UnsupportedVersionError:
+        return QStringLiteral("UnsupportedVersionError");
+    case PassLoader::MissingPassStyleError:
+        return QStringLiteral("MissingPassStyleError");
+    case PassLoader::SizeLimitError:
+        return QStringLiteral("SizeLimitError");
+    case PassLoader::NotSinglePassError:
+        return QStringLiteral("NotSinglePassError");
+    case PassLoader::EmptyBundleError:
+        return QStringLiteral("EmptyBundleError");
+    }
+    return QString::number(int(error));
+}
+
+// Each repair with its name for scripts and its words for people.
+struct RepairName
+{
+    PassLoader::Repair repair;
+    QLatin1String key;
+    QLatin1String words;
+};
+
+const RepairName repairNames[] = {
+    {PassLoader::ClassicRepair, QLatin1String("ClassicRepair"),
+     QLatin1String("a comma between closing brackets (the classic repair)")},
+    {PassLoader::TrailingCommas, QLatin1String("TrailingCommas"), QLatin1String("trailing commas")},
+    {PassLoader::Comments, QLatin1String("Comments"), QLatin1String("comments")},
+    {PassLoader::ByteOrderMark, QLatin1String("ByteOrderMark"), QLatin1String("a UTF-8 byte-order mark")},
+    {PassLoader::Utf16Text, QLatin1String("Utf16Text"), QLatin1String("UTF-16 text")},
+    {PassLoader::Windows1252Bytes, QLatin1String("Windows1252Bytes"),
+     QLatin1String("bytes that are not UTF-8, read as Windows-1252")},
+};
+
+QJsonArray repairKeys(PassLoader::Repairs repairs)
+{
+    QJsonArray keys;
+    for (const RepairName &name : repairNames) {
+        if (repairs.testFlag(name.repair))
+            keys.append(QString(name.key));
+    }
+    return keys;
+}
+
+QString repairWords(PassLoader::Repairs repairs)
+{
+    QStringList words;
+    for (const RepairName &name : repairNames) {
+        if (repairs.testFlag(name.repair))
+            words.append(name.words);
+    }
+    return words.join(QLatin1String(", "));
+}
+
+QJsonValue textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
 QString relevantDatesText(const QVector<RelevantDate> &dates)
 {
     QStringList lines;
@@ -375,10 +453,18 @@ QMap<QString, QString> extractImages(const Pass &pass, int ratio, const QString 
     return written;
 }
 
-QJsonObject describe(const Pass &pass, const QString &fileName, int ratio, const QMap<QString, QString> &extracted)
+QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted)
 {
     QJsonObject root;
-    root.insert(QStringLiteral("file"), fileName);
+    root.insert(QStringLiteral("file"), loaded.file);
+    root.insert(QStringLiteral("member"), textOrNull(loaded.member));
+    root.insert(QStringLiteral("repairs"), repairKeys(loaded.repairs));
+    if (!loaded.pass) {
+        root.insert(QStringLiteral("error"), errorName(loaded.error));
+        root.insert(QStringLiteral("reason"), loaded.reason);
+        return root;
+    }
+    const Pass &pass = *loaded.pass;
     root.insert(QStringLiteral("locale"), QLocale().bcp47Name());
     root.insert(QStringLiteral("type"), enumKey(pass.type()));
     const auto *boarding = qobject_cast<const BoardingPass *>(&pass);
@@ -430,10 +516,19 @@ QJsonObject describe(const Pass &pass, const QString &fileName, int ratio, const
     return root;
 }
 
-QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QString, QString> &extracted)
+QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted)
 {
     Card top(15);
-    top.row(QStringLiteral("File"), fileName);
+    top.row(QStringLiteral("File"), loaded.file);
+    if (!loaded.member.isEmpty())
+        top.row(QStringLiteral("Bundle member"), loaded.member);
+    if (loaded.repairs)
+        top.row(QStringLiteral("Repaired"), QStringLiteral("pass.json: ") + repairWords(loaded.repairs));
+    if (!loaded.pass) {
+        top.row(QStringLiteral("Refused"), loaded.reason);
+        return top.text();
+    }
+    const Pass &pass = *loaded.pass;
     top.row(QStringLiteral("Type"), typeText(pass));
     top.row(QStringLiteral("Organisation"), orNone(pass.organizationName()));
     top.row(QStringLiteral("Description"), orNone(pass.description()));

@@ -235,6 +235,10 @@ private slots:
 
     void noFileShowsTheSample();
     void severalFiles();
+    void repairsShown_data();
+    void repairsShown();
+    void bundles();
+    void bundleRefused();
     void tokenIsMasked();
     void controlCharactersDoNotReachTheTerminal();
 
@@ -465,6 +469,7 @@ void tst_Inspect::jsonKeysAreStable()
         QStringLiteral("locations"),
         QStringLiteral("logoText"),
         QStringLiteral("maximumDistance"),
+        QStringLiteral("member"),
         QStringLiteral("organizationName"),
         QStringLiteral("otherKeys"),
         QStringLiteral("passTypeIdentifier"),
@@ -472,6 +477,7 @@ void tst_Inspect::jsonKeysAreStable()
         QStringLiteral("primaryFields"),
         QStringLiteral("relevantDate"),
         QStringLiteral("relevantDates"),
+        QStringLiteral("repairs"),
         QStringLiteral("secondaryFields"),
         QStringLiteral("serialNumber"),
         QStringLiteral("transitType"),
@@ -871,7 +877,9 @@ void tst_Inspect::refusals_data()
 {
     QTest::addColumn<QByteArray>("bytes");     // the file's content; see below for the two special rows
     QTest::addColumn<QStringList>("warnings"); // the library's own, in its category
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason");       // the library's sentence
+    QTest::addColumn<QString>("error");        // the code's name in the JSON
+    QTest::addColumn<bool>("strictOnly");      // refused only without the tolerances
 
     ZipBuilder noPassJson;
     noPassJson.addFile(QStringLiteral("icon.png"), pngBytes(29, 29));
@@ -880,36 +888,47 @@ void tst_Inspect::refusals_data()
 
     QTest::newRow("missing file") << QByteArray("<missing>")
                                   << QStringList{R"(tolvane: Failed to open "%1" : "No such file or directory")"}
-                                  << "no such file";
+                                  << "The file cannot be opened: No such file or directory."
+                                  << "FileOpenError" << false;
     QTest::newRow("directory") << QByteArray("<directory>")
                                << QStringList{R"(tolvane: Failed to open "%1" : "file to open is a directory")"}
-                               << "is a directory, not a pass package";
-    QTest::newRow("empty file") << QByteArray() << QStringList() << "not a pass package: not a ZIP archive";
-    QTest::newRow("text file") << QByteArray("fail\n") << QStringList() << "not a pass package: not a ZIP archive";
+                               << "This is a directory or a device, not a file that holds a pass."
+                               << "NotRegularFileError" << false;
+    QTest::newRow("empty file") << QByteArray() << QStringList() << "The file is empty."
+                                << "EmptyInputError" << false;
+    QTest::newRow("text file") << QByteArray("fail\n") << QStringList()
+                               << "This is not a pass package: it is not a ZIP archive."
+                               << "NotZipArchiveError" << false;
     QTest::newRow("ZIP without pass.json")
-        << noPassJson.build() << QStringList()
-        << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+        << noPassJson.build() << QStringList() << "This is not a pass package: it holds no pass.json at its top level."
+        << "MissingPassJsonError" << false;
     QTest::newRow("pass.json only in a folder")
         << nested.build() << QStringList()
-        << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+        << "This is not a pass package: its pass.json lies in the folder \"pass\" instead of at its top level."
+        << "MissingPassJsonError" << false;
     QTest::newRow("pass.json cut short")
         << passPackage(R"({"formatVersion":1,)")
         << QStringList{R"(tolvane: Error parsing pass.json: "unterminated object" 19)",
                        R"(tolvane: JSON syntax workarounds didn't help either: "unterminated object" 19)"}
-        << "pass.json is unreadable: not valid JSON (unterminated object at offset 19)";
+        << "The pass cannot be read: its pass.json is not valid JSON (unterminated object at byte 19)."
+        << "PassJsonSyntaxError" << false;
+    // A wallet reads this one; the classic loading does not.
     QTest::newRow("pass.json with a comma before a bracket")
         << passPackage(R"({"formatVersion":1,"generic":{"backFields":[{},]}})")
         << QStringList{R"(tolvane: Error parsing pass.json: "object is missing after a comma" 48)",
                        R"(tolvane: JSON syntax workarounds didn't help either: "object is missing after a comma" 48)"}
-        << "pass.json is unreadable: not valid JSON (object is missing after a comma at offset 48)";
+        << "The pass cannot be read: its pass.json is not valid JSON (object is missing after a comma at byte 48)."
+        << "PassJsonSyntaxError" << true;
     QTest::newRow("unsupported version") << passPackage(R"({"formatVersion":2,"generic":{}})")
                                          << QStringList{QStringLiteral(
                                                 "tolvane: pass.json has unsupported format version!")}
-                                         << "unsupported pass format version (only version 1 is known)";
-    QTest::newRow("no pass data")
-        << passPackage(R"({"formatVersion":1,"organizationName":"Tolvane Air"})")
-        << QStringList{QStringLiteral("tolvane: pkpass file has no pass data structure!")}
-        << "no pass data: pass.json has none of boardingPass, coupon, eventTicket, generic or storeCard";
+                                         << "The pass is written in format version 2; only version 1 can be read."
+                                         << "UnsupportedVersionError" << false;
+    QTest::newRow("no pass data") << passPackage(R"({"formatVersion":1,"organizationName":"Tolvane Air"})")
+                                  << QStringList{QStringLiteral("tolvane: pkpass file has no pass data structure!")}
+                                  << "The pass does not say what kind of pass it is: its pass.json has none of "
+                                     "boardingPass, coupon, eventTicket, generic or storeCard."
+                                  << "MissingPassStyleError" << false;
 }
 
 void tst_Inspect::refusals()
@@ -917,6 +936,8 @@ void tst_Inspect::refusals()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, warnings);
     QFETCH(QString, reason);
+    QFETCH(QString, error);
+    QFETCH(bool, strictOnly);
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("input.pkpass"));
@@ -928,20 +949,36 @@ void tst_Inspect::refusals()
         warning.replace(QLatin1String("%1"), path);
     const QString reasonLine = QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + reason;
 
-    for (const bool json : {false, true}) {
-        QStringList arguments = {path};
-        if (json)
-            arguments.prepend(QStringLiteral("--json"));
-        const Run run = inspect(arguments);
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.out, QByteArray());
-        QCOMPARE(run.err, warnings + QStringList{reasonLine});
+    QVector<QStringList> modes = {{QStringLiteral("--strict")}};
+    if (!strictOnly)
+        modes.append(QStringList());
+    for (const QStringList &mode : modes) {
+        // The card says why, and so does the JSON, with the error's code.
+        const Run card = inspect(mode + QStringList{path});
+        QCOMPARE(card.exitCode, 1);
+        QCOMPARE(card.err, warnings + QStringList{reasonLine});
+        QCOMPARE(card.outLines(),
+                 (QStringList{QStringLiteral("File            ") + path, QStringLiteral("Refused         ") + reason,
+                              QString()}));
+
+        const Run json = inspect(mode + QStringList{QStringLiteral("--json"), path});
+        QCOMPARE(json.exitCode, 1);
+        QCOMPARE(json.err, warnings + QStringList{reasonLine});
+        const QJsonObject object = parseObject(json);
+        QCOMPARE(sortedKeys(object),
+                 (QStringList{QStringLiteral("error"), QStringLiteral("file"), QStringLiteral("member"),
+                              QStringLiteral("reason"), QStringLiteral("repairs")}));
+        QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
+        QCOMPARE(object.value(QStringLiteral("error")).toString(), error);
+        QCOMPARE(object.value(QStringLiteral("reason")).toString(), reason);
+        QVERIFY(object.value(QStringLiteral("member")).isNull());
+        QCOMPARE(jsonText(object.value(QStringLiteral("repairs"))), QStringLiteral("[]"));
     }
 
     // Silencing the library's warnings leaves the reason as it was.
     QProcessEnvironment quiet = cleanEnvironment();
     quiet.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tolvane=false"));
-    const Run run = inspect({path}, quiet);
+    const Run run = inspect({QStringLiteral("--strict"), path}, quiet);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringList{reasonLine});
 }
@@ -987,7 +1024,8 @@ void tst_Inspect::helpAndVersion()
         QCOMPARE(help.exitCode, 0);
         QCOMPARE(help.err, QStringList());
         QVERIFY(help.out.startsWith("Usage: "));
-        for (const char *option : {"--json", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]"})
+        for (const char *option :
+             {"--json", "--strict", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]"})
             QVERIFY2(help.out.contains(option), option);
     }
 
@@ -1038,14 +1076,157 @@ void tst_Inspect::severalFiles()
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^File "))),
              (QStringList{QStringLiteral("File            ") + SamplePass, QStringLiteral("File            ") + bare}));
 
-    // Several files give an array; a refused one is left out, reported, and sets the status.
+    // Several files give an array; a refused one keeps its place with its error, is
+    // reported, and sets the status.
     const Run json = inspect({QStringLiteral("--json"), bare, missing, SamplePass});
     QCOMPARE(json.exitCode, 1);
-    QCOMPARE(json.err.last(), QStringLiteral("tolvane-inspect: ") + missing + QStringLiteral(": no such file"));
+    QCOMPARE(json.err.last(),
+             QStringLiteral("tolvane-inspect: ") + missing
+                 + QStringLiteral(": The file cannot be opened: No such file or directory."));
     const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
-    QCOMPARE(documents.size(), 2);
+    QCOMPARE(documents.size(), 3);
     QCOMPARE(documents.at(0).toObject().value(QStringLiteral("file")).toString(), bare);
-    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("file")).toString(), SamplePass);
+    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("file")).toString(), missing);
+    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("error")).toString(), QStringLiteral("FileOpenError"));
+    QCOMPARE(documents.at(2).toObject().value(QStringLiteral("file")).toString(), SamplePass);
+    QVERIFY(!documents.at(2).toObject().contains(QStringLiteral("error")));
+}
+
+void tst_Inspect::repairsShown_data()
+{
+    QTest::addColumn<QByteArray>("passJson");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("line"); // on the card
+    QTest::addColumn<QString>("repairs");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QByteArray commented = "{\"formatVersion\":1, // generated\n\"generic\":{\"backFields\":[{},]}}";
+    QTest::newRow("comments and a trailing comma")
+        << commented << false << QStringLiteral("Repaired        pass.json: trailing commas, comments")
+        << QStringLiteral(R"(["TrailingCommas","Comments"])")
+        << QStringList{
+               QStringLiteral(R"(tolvane: Error parsing pass.json: "unterminated object" 21)"),
+               QStringLiteral(R"(tolvane: pass.json read only after tolerant repairs: "trailing commas, comments")")};
+    QTest::newRow("Windows-1252 text")
+        << QByteArray("{\"formatVersion\":1,\"organizationName\":\"Caf\xe9\",\"generic\":{}}") << false
+        << QStringLiteral("Repaired        pass.json: bytes that are not UTF-8, read as Windows-1252")
+        << QStringLiteral(R"(["Windows1252Bytes"])")
+        << QStringList{QStringLiteral(R"(tolvane: Error parsing pass.json: "invalid UTF8 string" 42)"),
+                       QStringLiteral(R"(tolvane: pass.json read only after tolerant repairs: "Windows-1252 bytes")")};
+    QTest::newRow("the classic repair, also in the classic loading")
+        << QByteArray(R"({"formatVersion":1,"generic":{"a":{}},})") << true
+        << QStringLiteral("Repaired        pass.json: a comma between closing brackets (the classic repair)")
+        << QStringLiteral(R"(["ClassicRepair"])")
+        << QStringList{QStringLiteral(R"(tolvane: Error parsing pass.json: "object is missing after a comma" 39)")};
+}
+
+void tst_Inspect::repairsShown()
+{
+    QFETCH(QByteArray, passJson);
+    QFETCH(bool, strict);
+    QFETCH(QString, line);
+    QFETCH(QString, repairs);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("mended.pkpass"), passPackage(passJson));
+    const QStringList mode = strict ? QStringList{QStringLiteral("--strict")} : QStringList();
+    const Run card = inspect(mode + QStringList{path});
+    QCOMPARE(card.err, warnings);
+    QCOMPARE(card.exitCode, 0);
+    const QStringList lines = card.outLines();
+    QCOMPARE(lines.at(0), QStringLiteral("File            ") + path);
+    QCOMPARE(lines.at(1), line);
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("Type ")));
+
+    const Run json = inspect(mode + QStringList{QStringLiteral("--json"), path});
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(jsonText(parseObject(json).value(QStringLiteral("repairs"))), repairs);
+    QCOMPARE(parseObject(json).value(QStringLiteral("type")).toString(), QStringLiteral("Generic"));
+}
+
+void tst_Inspect::bundles()
+{
+    QFile sample(SamplePass);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray sampleBytes = sample.readAll();
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("ada.pkpass"), sampleBytes);
+    zip.addFile(QStringLiteral("broken.pkpass"), "fail\n");
+    zip.addFile(QStringLiteral("bob.pkpass"), passPackage(R"({"formatVersion":1,"generic":{"a":[1,]}})"));
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("family.pkpasses"), zip.build());
+    const QString brokenLine = QStringLiteral("tolvane-inspect: ") + path
+        + QStringLiteral(": broken.pkpass: This is not a pass package: it is not a ZIP archive.");
+    const QStringList warnings
+        = {QStringLiteral(R"(tolvane: Error parsing pass.json: "object is missing after a comma" 38)"),
+           QStringLiteral(R"(tolvane: pass.json read only after tolerant repairs: "trailing commas")")};
+
+    // A card for every member, in the bundle's order; the refused one says why.
+    const Run card = inspect({path});
+    QCOMPARE(card.exitCode, 1);
+    QCOMPARE(card.err, warnings + QStringList{brokenLine});
+    const QStringList lines = card.outLines();
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^(File|Bundle member|Refused|Repaired|Type) "))),
+             (QStringList{QStringLiteral("File            ") + path, QStringLiteral("Bundle member   ada.pkpass"),
+                          QStringLiteral("Type            boarding pass, transit type Air"),
+                          QStringLiteral("File            ") + path, QStringLiteral("Bundle member   broken.pkpass"),
+                          QStringLiteral("Refused         This is not a pass package: it is not a ZIP archive."),
+                          QStringLiteral("File            ") + path, QStringLiteral("Bundle member   bob.pkpass"),
+                          QStringLiteral("Repaired        pass.json: trailing commas"),
+                          QStringLiteral("Type            generic pass")}));
+
+    // The JSON is an array of them, even for a single file.
+    const QString images = dir.filePath(QStringLiteral("images"));
+    const Run json = inspect({QStringLiteral("--json"), QStringLiteral("--extract-images"), images, path});
+    QCOMPARE(json.exitCode, 1);
+    const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
+    QCOMPARE(documents.size(), 3);
+    QStringList members;
+    for (const QJsonValue &document : documents) {
+        QCOMPARE(document.toObject().value(QStringLiteral("file")).toString(), path);
+        members.append(document.toObject().value(QStringLiteral("member")).toString());
+    }
+    QCOMPARE(members, (QStringList{"ada.pkpass", "broken.pkpass", "bob.pkpass"}));
+    QCOMPARE(sortedKeys(documents.at(0).toObject()), sortedKeys(m_sample));
+    QCOMPARE(documents.at(0).toObject().value(QStringLiteral("serialNumber")).toString(),
+             m_sample.value(QStringLiteral("serialNumber")).toString());
+    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("error")).toString(),
+             QStringLiteral("NotZipArchiveError"));
+    QCOMPARE(jsonText(documents.at(2).toObject().value(QStringLiteral("repairs"))),
+             QStringLiteral(R"(["TrailingCommas"])"));
+    // Each member's images go into a directory named after it.
+    QCOMPARE(valueAt(documents.at(0), QStringLiteral("images/logo/file")).toString(),
+             QDir(images).filePath(QStringLiteral("ada/logo.png")));
+    QVERIFY(QFileInfo(QDir(images).filePath(QStringLiteral("ada/logo.png"))).isFile());
+
+    // Without the tolerances the repaired member is refused, the others read as before.
+    const Run strict = inspect({QStringLiteral("--strict"), QStringLiteral("--json"), path});
+    const QJsonArray strictDocuments = QJsonDocument::fromJson(strict.out).array();
+    QCOMPARE(strictDocuments.size(), 3);
+    QCOMPARE(strictDocuments.at(2).toObject().value(QStringLiteral("error")).toString(),
+             QStringLiteral("PassJsonSyntaxError"));
+    QVERIFY(!strictDocuments.at(0).toObject().contains(QStringLiteral("error")));
+}
+
+void tst_Inspect::bundleRefused()
+{
+    // A bundle over the library's count is refused whole, as one file.
+    ZipBuilder zip;
+    for (int i = 0; i <= Tolvane::PassLoader::MaxBundlePasses; ++i)
+        zip.addFile(QStringLiteral("p%1.pkpass").arg(i), minimalPass());
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("crowd.pkpasses"), zip.build());
+    const Run json = inspect({QStringLiteral("--json"), path});
+    QCOMPARE(json.exitCode, 1);
+    const QString reason = QStringLiteral("The bundle holds 101 passes; at most 100 can be read.");
+    QCOMPARE(json.err,
+             (QStringList{QStringLiteral("tolvane: Bundle holds too many passes: 101 100"),
+                          QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + reason}));
+    const QJsonObject object = parseObject(json);
+    QCOMPARE(object.value(QStringLiteral("error")).toString(), QStringLiteral("SizeLimitError"));
+    QCOMPARE(object.value(QStringLiteral("reason")).toString(), reason);
+    QVERIFY(object.value(QStringLiteral("member")).isNull());
 }
 
 void tst_Inspect::tokenIsMasked()
@@ -1087,53 +1268,79 @@ void tst_Inspect::controlCharactersDoNotReachTheTerminal()
 void tst_Inspect::corpus_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("strict");
     const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
     const QStringList names = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
     if (names.isEmpty())
         QSKIP("the corpus is not on this machine");
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+    for (const QString &name : names) {
+        QTest::newRow(qPrintable(name)) << corpus.filePath(name) << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", strict"))) << corpus.filePath(name) << true;
+    }
 }
 
 void tst_Inspect::corpus()
 {
     QFETCH(QString, path);
+    QFETCH(bool, strict);
 
-    // Reasons for the packages that the library refuses, as the corpus notes describe them.
-    static const QHash<QString, QString> knownReasons = {
-        {QStringLiteral("passandroid-fail.pkpass"), QStringLiteral("not a pass package: not a ZIP archive")},
-        {QStringLiteral("catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass"), QStringLiteral("no pass data: ")},
-        {QStringLiteral("passjs-Generic.pkpass"),
-         QStringLiteral("not a pass package: no pass.json at the top level of the archive")},
-        {QStringLiteral("passjs-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON")},
-        {QStringLiteral("ueman-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON")},
+    // The packages that are refused, as the corpus notes describe them, and whether the
+    // tolerances of a wallet read them.
+    struct Refusal
+    {
+        const char *error;
+        bool strictOnly;
+    };
+    static const QHash<QString, Refusal> knownRefusals = {
+        {QStringLiteral("passandroid-fail.pkpass"), {"NotZipArchiveError", false}},
+        {QStringLiteral("catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass"), {"MissingPassStyleError", false}},
+        {QStringLiteral("passjs-Generic.pkpass"), {"MissingPassJsonError", false}},
+        {QStringLiteral("passjs-BoardingPass.pkpass"), {"PassJsonSyntaxError", true}},
+        {QStringLiteral("ueman-BoardingPass.pkpass"), {"PassJsonSyntaxError", true}},
+        {QStringLiteral("nscoconut-BoardingPass.pkpass"), {"PassJsonSyntaxError", true}},
+        {QStringLiteral("fosswallet-oeat.pkpass"), {"PassJsonSyntaxError", true}},
+    };
+    static const QHash<QString, QString> knownRepairs = {
+        {QStringLiteral("passjs-BoardingPass.pkpass"), QStringLiteral(R"(["Comments"])")},
+        {QStringLiteral("ueman-BoardingPass.pkpass"), QStringLiteral(R"(["TrailingCommas"])")},
+        {QStringLiteral("nscoconut-BoardingPass.pkpass"), QStringLiteral(R"(["TrailingCommas"])")},
+        {QStringLiteral("fosswallet-oeat.pkpass"), QStringLiteral(R"(["TrailingCommas"])")},
     };
 
-    // The library's verdict in this process is what the inspector must agree with.
+    // The library's verdict in this process is what the inspector must agree with: the
+    // classic one with --strict, a wallet's without.
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(path));
+    Tolvane::PassLoader loader(strict ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions);
+    const std::unique_ptr<Pass> pass(loader.load(path));
     const QStringList libraryWarnings = catcher.messages();
+    if (strict) {
+        catcher.clear();
+        QCOMPARE(bool(std::unique_ptr<Pass>(Pass::fromFile(path))), bool(pass));
+        QCOMPARE(catcher.messages(), libraryWarnings);
+    }
 
-    const Run run = inspect({QStringLiteral("--json"), path});
+    QStringList arguments = {QStringLiteral("--json"), path};
+    if (strict)
+        arguments.prepend(QStringLiteral("--strict"));
+    const Run run = inspect(arguments);
     // Qt's image decoders may add their own notes on stderr; the library's lines must match.
     QCOMPARE(run.err.filter(QRegularExpression(QStringLiteral("^tolvane: "))), libraryWarnings);
+    const QJsonObject object = parseObject(run);
+    QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
 
     const QString name = QFileInfo(path).fileName();
+    const bool known = knownRefusals.contains(name) && (strict || !knownRefusals.value(name).strictOnly);
     if (!pass) {
+        QVERIFY2(known, "the library refuses a package that the corpus notes call sound");
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.out, QByteArray());
-        QVERIFY(!run.err.isEmpty());
-        const QString prefix = QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ");
-        QVERIFY2(run.err.last().startsWith(prefix + knownReasons.value(name)), qPrintable(run.err.last()));
+        QCOMPARE(object.value(QStringLiteral("error")).toString(), QLatin1String(knownRefusals.value(name).error));
+        QCOMPARE(object.value(QStringLiteral("reason")).toString(), loader.errorString());
+        QCOMPARE(run.err.last(),
+                 QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + loader.errorString());
         return;
     }
-    QVERIFY2(!knownReasons.contains(name), "the library loads a package that the corpus notes call broken");
+    QVERIFY2(!known, "the library loads a package that the corpus notes call broken");
     QCOMPARE(run.exitCode, 0);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
-    QCOMPARE(error.errorString(), QJsonParseError().errorString());
-    const QJsonObject object = document.object();
-    QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
     QCOMPARE(object.value(QStringLiteral("type")).toString(),
              QString::fromLatin1(QMetaEnum::fromType<Pass::Type>().valueToKey(pass->type())));
     QCOMPARE(object.value(QStringLiteral("organizationName")).toString(), pass->organizationName());
@@ -1142,6 +1349,7 @@ void tst_Inspect::corpus()
     QCOMPARE(object.value(QStringLiteral("locations")).toArray().size(), pass->locations().size());
     QCOMPARE(object.value(QStringLiteral("backFields")).toArray().size(), pass->backFields().size());
     QCOMPARE(valueAt(object, QStringLiteral("images/logo")).isNull(), !pass->hasLogo());
+    QCOMPARE(jsonText(object.value(QStringLiteral("repairs"))), knownRepairs.value(name, QStringLiteral("[]")));
     QCOMPARE(sortedKeys(object), sortedKeys(m_sample));
 }
 
