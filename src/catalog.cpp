@@ -3,6 +3,8 @@
 #include <QtCore/QStringView>
 #include <QtCore/QTextCodec>
 
+#include <algorithm>
+
 namespace Tolvane {
 
 namespace {
@@ -59,15 +61,49 @@ public:
             }
             // The character after the backslash is never looked at, whatever it is.
             skipped = true;
-            from = m_backslash + 2;
+            from = skipEscapes(m_backslash + 2);
         }
     }
 
 private:
+    // Past the escapes that follow closely, one character at a time: where they come
+    // thick (a hostile file of nothing else) a search for each would cost more than the
+    // step. Stops at a quote, at the end, or once the text has gone plain for a while.
+    qsizetype skipEscapes(qsizetype from) const
+    {
+        constexpr int PlainRun = 16;
+        const QChar *chars = m_text.data();
+        const qsizetype length = m_text.size();
+        for (int plain = 0; from < length && plain < PlainRun;) {
+            const QChar c = chars[from];
+            if (c == QLatin1Char('"'))
+                break;
+            if (c == QLatin1Char('\\')) {
+                from += 2;
+                plain = 0;
+            } else {
+                ++from;
+                ++plain;
+            }
+        }
+        return from;
+    }
+
+    // The index of c at or after from; none lies beyond every index.
     qsizetype find(QLatin1Char c, qsizetype from) const
     {
-        const qsizetype at = m_text.indexOf(c, from);
-        return at < 0 ? m_text.size() : at; // none lies beyond every index
+        // The quotes of an entry are often a few characters apart, closer than a search
+        // pays for: those are looked at by hand.
+        constexpr qsizetype Near = 16;
+        const qsizetype length = m_text.size();
+        const qsizetype near = std::min(from + Near, length);
+        const QChar *chars = m_text.data();
+        for (qsizetype i = from; i < near; ++i) {
+            if (chars[i] == c)
+                return i;
+        }
+        const qsizetype at = near < length ? m_text.indexOf(c, near) : -1;
+        return at < 0 ? length : at;
     }
 
     QStringView m_text;
