@@ -57,7 +57,8 @@ bool parseSize(const QString &text, QSize *size)
     return true;
 }
 
-// The background as a wallet shows it: filling the card, blurred, inside its corners.
+} // namespace
+
 QImage cardBackground(const QImage &image, const QSize &points, qreal radius, unsigned ratio)
 {
     const QSize target = points * int(ratio);
@@ -79,6 +80,8 @@ QImage cardBackground(const QImage &image, const QSize &points, qreal radius, un
     painter.drawImage(0, 0, filled);
     return card;
 }
+
+namespace {
 
 // One pass of a box blur along rows (or along columns, on the transposed walk), with the
 // edge pixels repeated beyond the border.

@@ -44,6 +44,12 @@ public:
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 };
 
+/**
+ * The background as a wallet shows it: image filling points x points at ratio pixels per
+ * point, blurred, inside corners of the given radius in points. Null when too large.
+ */
+QImage cardBackground(const QImage &image, const QSize &points, qreal radius, unsigned ratio);
+
 /** Blurs an image in place, a few passes of a box blur of the given radius in pixels. */
 void blurImage(QImage &image, int radius);
 
