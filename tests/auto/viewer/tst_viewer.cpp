@@ -22,6 +22,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
@@ -281,6 +282,8 @@ private Q_SLOTS:
     void legibility();
     void ownWords_data();
     void ownWords();
+    void datesInTheDevicesZone_data();
+    void datesInTheDevicesZone();
     void commandLine_data();
     void commandLine();
     void helpWithoutDisplay();
@@ -972,6 +975,39 @@ void TestViewer::ownWords()
     QCOMPARE((QStringList{text(back, "title.issuer"), text(back, "title.dates"), text(back, "serialNumber"),
                           text(front, "stateMark")}),
              expected);
+}
+
+void TestViewer::datesInTheDevicesZone_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("relevant"); // the sample's relevant date, 07:10 at +02:00
+
+    QTest::newRow("UTC") << "UTC"
+                         << "05:10:00";
+    QTest::newRow("New York") << "America/New_York"
+                              << "01:10:00";
+    QTest::newRow("Tokyo") << "Asia/Tokyo"
+                           << "14:10:00";
+}
+
+void TestViewer::datesInTheDevicesZone()
+{
+    QFETCH(QString, zone);
+    QFETCH(QString, relevant);
+
+    // As the inspector shows them: in the device's zone, not at the offset the pass wrote.
+    const Rendering shown
+        = render(path(QStringLiteral("sample")), {QStringLiteral("--back")},
+                 {{QStringLiteral("TZ"), zone}, {QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}});
+    QCOMPARE(shown.errors, QStringList());
+    QCOMPARE(shown.exitCode, 0);
+    const Shown *date = shown.find(QStringLiteral("relevantDate"));
+    QVERIFY(date);
+    QVERIFY2(date->text.contains(relevant), qPrintable(date->text));
+    const QTimeZone timeZone(zone.toLatin1());
+    QVERIFY2(date->text.endsWith(timeZone.abbreviation(
+                 QDateTime::fromString(QStringLiteral("2031-05-14T07:10:00+02:00"), Qt::ISODate))),
+             qPrintable(date->text));
 }
 
 void TestViewer::commandLine_data()
