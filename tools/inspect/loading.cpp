@@ -2,11 +2,16 @@
 
 #include "messages_p.h"
 
+#include <tolvane/passloader.h>
+
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+
+#include <utility>
 
 namespace Inspect {
 
@@ -22,6 +27,12 @@ QLoggingCategory::CategoryFilter previousFilter = nullptr;
 bool libraryWarningsWanted = true;
 bool capturing = false;
 QStringList captured;
+// The library's warnings while a file loads, held back until the outcome is known.
+QStringList heldBack;
+
+// Qt's PNG reader passes libpng's remarks on; this one comes with many real packages whose
+// artwork carries a colour profile libpng dislikes, and it says nothing about the pass.
+const QLatin1String SrgbProfileRemark("libpng warning: iCCP: known incorrect sRGB profile");
 
 bool isLibraryCategory(const char *name)
 {
@@ -41,30 +52,51 @@ void filterCategory(QLoggingCategory *category)
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (isLibraryCategory(context.category)) {
-        if (capturing && type == QtWarningMsg)
+        if (capturing && type == QtWarningMsg) {
             captured.append(message);
+            heldBack.append(message);
+            return;
+        }
         if (!libraryWarningsWanted)
             return;
+    } else if (message.startsWith(SrgbProfileRemark)) {
+        return;
     }
     previousHandler(type, context, message);
 }
 
-// An archive ends with its end-of-central-directory record, at most 64 KiB of comment
-// before the end; its signature there is what makes a file a ZIP archive at all.
-bool looksLikeZip(const QString &fileName)
+// The library writes "Error parsing pass.json: "<reason>" <offset>" on the first parse.
+const QRegularExpression &parseErrorPattern()
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 RecordSize = 22;
-    constexpr qint64 MaxCommentSize = 0xFFFF;
-    const qint64 size = file.size();
-    if (size < RecordSize)
-        return false;
-    const qint64 start = std::max<qint64>(0, size - RecordSize - MaxCommentSize);
-    if (!file.seek(start))
-        return false;
-    return file.readAll().lastIndexOf(QByteArrayLiteral("PK\x05\x06")) >= 0;
+    static const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(QLatin1String(ParseFailed))
+                                            + QStringLiteral(" \"(.*)\" (\\d+)$"));
+    return pattern;
+}
+
+void passOn(const char *category, const QString &message)
+{
+    const QMessageLogContext context(nullptr, 0, nullptr, category);
+    previousHandler(QtWarningMsg, context, message);
+}
+
+// A pass.json that parsed after the repair is no failure: the first parse's complaint is
+// told as what it is, a note on a file that still loaded.
+void releaseHeldBack(const QString &fileName, bool loaded)
+{
+    const QRegularExpression &firstError = parseErrorPattern();
+    const QStringList messages = std::exchange(heldBack, QStringList());
+    if (!libraryWarningsWanted)
+        return;
+    for (const QString &message : messages) {
+        const QRegularExpressionMatch match = loaded ? firstError.match(message) : QRegularExpressionMatch();
+        if (match.hasMatch())
+            passOn("default",
+                   QStringLiteral("%1: note: %2: pass.json has a syntax error (%3 at offset %4), read "
+                                  "after a repair")
+                       .arg(QCoreApplication::applicationName(), fileName, match.captured(1), match.captured(2)));
+        else
+            passOn(CategoryName, message);
+    }
 }
 
 QString openFailure(const QString &fileName)
@@ -79,12 +111,10 @@ QString openFailure(const QString &fileName)
     return QStringLiteral("cannot be opened (%1)").arg(file.errorString());
 }
 
-// The library writes "Error parsing pass.json: "<reason>" <offset>"; the reason of the
-// first parse is the one that describes the file as it is.
+// The reason of the first parse is the one that describes the file as it is.
 QString parseFailure(const QStringList &warnings)
 {
-    static const QRegularExpression firstError(QLatin1Char('^') + QRegularExpression::escape(QLatin1String(ParseFailed))
-                                               + QStringLiteral(" \"(.*)\" (\\d+)$"));
+    const QRegularExpression &firstError = parseErrorPattern();
     for (const QString &warning : warnings) {
         const QRegularExpressionMatch match = firstError.match(warning);
         if (match.hasMatch())
@@ -94,7 +124,7 @@ QString parseFailure(const QStringList &warnings)
     return QStringLiteral("pass.json is unreadable: not valid JSON");
 }
 
-QString explainRefusal(const QString &fileName, const QStringList &warnings)
+QString explainRefusal(const QString &fileName, const QStringList &warnings, Tolvane::PassLoader::Error error)
 {
     const auto said = [&warnings](const char *start) {
         for (const QString &warning : warnings) {
@@ -112,9 +142,17 @@ QString explainRefusal(const QString &fileName, const QStringList &warnings)
     if (said(NoPassData))
         return QStringLiteral("no pass data: pass.json has none of boardingPass, coupon, "
                               "eventTicket, generic or storeCard");
-    // The library refuses these two without a word.
-    if (!looksLikeZip(fileName))
+    // The library refuses these without a word.
+    switch (error) {
+    case Tolvane::PassLoader::EmptyInputError:
+        return QStringLiteral("the file is empty");
+    case Tolvane::PassLoader::NotZipArchiveError:
         return QStringLiteral("not a pass package: not a ZIP archive");
+    case Tolvane::PassLoader::SizeLimitError:
+        return QStringLiteral("not a pass package: larger than a pass can be");
+    default:
+        break;
+    }
     return QStringLiteral("not a pass package: no pass.json at the top level of the archive, "
                           "or the archive is damaged");
 }
@@ -135,8 +173,9 @@ Loaded load(const QString &fileName, Tolvane::PassLoader::Options options)
     Tolvane::PassLoader loader(options);
     result.pass.reset(loader.load(fileName));
     capturing = false;
+    releaseHeldBack(fileName, result.pass != nullptr);
     if (!result.pass)
-        result.reason = explainRefusal(fileName, captured);
+        result.reason = explainRefusal(fileName, captured, loader.error());
     captured.clear();
     return result;
 }
