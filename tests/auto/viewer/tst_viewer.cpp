@@ -19,6 +19,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonParseError>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -39,6 +41,9 @@ namespace {
 const QString CorpusDir = QStringLiteral(TOLVANE_CORPUS_DIR);
 constexpr int Backdrop = 16; // points of backdrop around the card
 constexpr int ProcessTimeoutMs = 120000;
+// A comma before a closing brace, which the library's repair reads.
+const QByteArray RepairedJson
+    = R"json({"formatVersion": 1, "generic": {"primaryFields": [{"key": "a", "label": "Name", "value": "Dana"}],}})json";
 const QColor MarkRed(0xc6, 0x28, 0x28);
 
 /** One line of --texts. */
@@ -287,6 +292,7 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void helpWithoutDisplay();
+    void repairedPassJsonIsANote();
 
 private:
     QString path(const QString &name) const;
@@ -370,6 +376,7 @@ void TestViewer::initTestCase()
          {QStringLiteral("en.lproj/pass.strings"), QByteArray("\"gate\" = \"Gate\";\n")},
          {QStringLiteral("he.lproj/pass.strings"), QStringLiteral("\"gate\" = \"\u05e9\u05e2\u05e8\";\n").toUtf8()}});
     fixture(QStringLiteral("broken json"), R"json({"formatVersion": 1, "generic": )json");
+    fixture(QStringLiteral("repaired json"), RepairedJson);
     fixture(QStringLiteral("white on white"), R"json({
         "formatVersion": 1, "serialNumber": "W-1", "logoText": "Snow Club",
         "backgroundColor": "rgb(255, 255, 255)", "foregroundColor": "rgb(255, 255, 255)",
@@ -1107,6 +1114,26 @@ void TestViewer::helpWithoutDisplay()
         for (const char *option : {"--back", "--screenshot <OUT>", "--texts", "FILE"})
             QVERIFY2(help.contains(option), option);
     }
+}
+
+void TestViewer::repairedPassJsonIsANote()
+{
+    // Read twice, before the display opens and by the card's loader: the repair is told
+    // once, as a note, and the card is shown.
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(RepairedJson, &parseError);
+    QVERIFY(parseError.error != QJsonParseError::NoError);
+    const QString file = path(QStringLiteral("repaired json"));
+    const Rendering shown = render(file);
+    QCOMPARE(shown.errors,
+             QStringList{QStringLiteral("tolvane-viewer: note: %1: pass.json has a syntax error (%2 at offset %3), "
+                                        "read after a repair")
+                             .arg(file, parseError.errorString())
+                             .arg(parseError.offset)});
+    QCOMPARE(shown.exitCode, 0);
+    const Shown *value = shown.find(QStringLiteral("primary.a.value"));
+    QVERIFY(value);
+    QCOMPARE(value->text, QStringLiteral("Dana"));
 }
 
 QTEST_GUILESS_MAIN(TestViewer)
