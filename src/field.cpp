@@ -1,9 +1,11 @@
 #include <tolvane/field.h>
 
+#include "limits_p.h"
 #include "pass_p.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QLocale>
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 
 namespace Tolvane {
@@ -42,25 +44,58 @@ QString formatNumber(double number, const QJsonObject &obj)
     return locale.toString(number, 'f', QLocale::FloatingPointShortest);
 }
 
+const QLatin1String ChangeMarker("%@");
+
 } // namespace
+
+bool changeMessageFits(const QString &message, const QString &display)
+{
+    const qint64 markers = message.count(ChangeMarker);
+    return markers == 0
+        || message.size() + markers * (display.size() - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
+}
 
 class FieldPrivate
 {
 public:
-    FieldPrivate(const Pass *p, const QJsonObject &o) : pass(p), obj(o) { }
+    FieldPrivate(const Pass *p, const QJsonObject &o) : madeByPass(p != nullptr), pass(p), obj(o) { }
 
+    // The member's text, translated while the pass that made the field lives: a field
+    // may well outlive it (a list a user interface keeps), and then answers untranslated.
     QString translated(QLatin1String member) const
     {
-        return PassPrivate::get(pass)->message(obj.value(member).toString());
+        const QString text = obj.value(member).toString();
+        const Pass *p = pass.data();
+        return p ? PassPrivate::get(p)->message(text) : text;
     }
 
-    const Pass *pass;
+    // The private a field falls back to when memory runs out while it is made.
+    static const std::shared_ptr<const FieldPrivate> &empty()
+    {
+        static const FieldPrivate instance(nullptr, QJsonObject());
+        static const std::shared_ptr<const FieldPrivate> shared(std::shared_ptr<const FieldPrivate>(), &instance);
+        return shared;
+    }
+
+    const bool madeByPass;
+    const QPointer<const Pass> pass;
     const QJsonObject obj;
 };
 
-Field::Field() : d(std::make_shared<FieldPrivate>(nullptr, QJsonObject())) { }
+Field::Field()
+    : d(noThrow(
+        [] {
+            return std::shared_ptr<const FieldPrivate>(std::make_shared<const FieldPrivate>(nullptr, QJsonObject()));
+        },
+        FieldPrivate::empty()))
+{
+}
 
-Field::Field(const QJsonObject &obj, const Pass *pass) : d(std::make_shared<FieldPrivate>(pass, obj)) { }
+Field::Field(const QJsonObject &obj, const Pass *pass)
+    : d(noThrow([&] { return std::shared_ptr<const FieldPrivate>(std::make_shared<const FieldPrivate>(pass, obj)); },
+                FieldPrivate::empty()))
+{
+}
 
 Field::Field(const Field &other) = default;
 
@@ -72,68 +107,77 @@ Field::~Field() = default;
 
 QString Field::key() const
 {
-    return d->obj.value(KeyKey).toString();
+    return noThrow([&] { return d->obj.value(KeyKey).toString(); });
 }
 
 QString Field::label() const
 {
-    return d->pass ? d->translated(LabelKey) : QString();
+    return noThrow([&] { return d->madeByPass ? d->translated(LabelKey) : QString(); });
 }
 
 QVariant Field::value() const
 {
-    if (!d->pass)
-        return QVariant();
-    QString text = d->translated(AttributedValueKey);
-    if (text.isEmpty()) {
-        const QJsonValue raw = d->obj.value(ValueKey);
-        if (raw.isDouble())
-            return raw.toDouble();
-        text = d->translated(ValueKey);
-    }
-    // Translation comes first: a catalog may well turn a text into a date.
-    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
-    if (dateTime.isValid())
-        return dateTime;
-    return text;
+    return noThrow([&]() -> QVariant {
+        if (!d->madeByPass)
+            return QVariant();
+        QString text = d->translated(AttributedValueKey);
+        if (text.isEmpty()) {
+            const QJsonValue raw = d->obj.value(ValueKey);
+            if (raw.isDouble())
+                return raw.toDouble();
+            text = d->translated(ValueKey);
+        }
+        // Translation comes first: a catalog may well turn a text into a date.
+        const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
+        if (dateTime.isValid())
+            return dateTime;
+        return text;
+    });
 }
 
 QString Field::valueDisplayString() const
 {
-    const QVariant v = value();
-    if (v.userType() == QMetaType::Double)
-        return formatNumber(v.toDouble(), d->obj);
-    if (v.userType() != QMetaType::QDateTime)
-        return v.toString().trimmed();
+    return noThrow([&] {
+        const QVariant v = value();
+        if (v.userType() == QMetaType::Double)
+            return formatNumber(v.toDouble(), d->obj);
+        if (v.userType() != QMetaType::QDateTime)
+            return v.toString().trimmed();
 
-    const QDateTime dateTime = v.toDateTime();
-    const QString dateStyle = d->obj.value(DateStyleKey).toString();
-    const QString timeStyle = d->obj.value(TimeStyleKey).toString();
-    const QLocale::FormatType format
-        = dateStyle == QLatin1String("PKDateStyleLong") || dateStyle == QLatin1String("PKDateStyleFull")
-        ? QLocale::LongFormat
-        : QLocale::ShortFormat;
-    // A date given without a time parses as midnight; with a date style and no time
-    // style that is taken to mean "show the date alone".
-    const bool dateOnly = timeStyle == QLatin1String("PKDateStyleNone")
-        || (timeStyle.isEmpty() && !dateStyle.isEmpty() && dateTime.time() == QTime(0, 0));
-    const QLocale locale;
-    return dateOnly ? locale.toString(dateTime.date(), format) : locale.toString(dateTime, format);
+        const QDateTime dateTime = v.toDateTime();
+        const QString dateStyle = d->obj.value(DateStyleKey).toString();
+        const QString timeStyle = d->obj.value(TimeStyleKey).toString();
+        const QLocale::FormatType format
+            = dateStyle == QLatin1String("PKDateStyleLong") || dateStyle == QLatin1String("PKDateStyleFull")
+            ? QLocale::LongFormat
+            : QLocale::ShortFormat;
+        // A date given without a time parses as midnight; with a date style and no time
+        // style that is taken to mean "show the date alone".
+        const bool dateOnly = timeStyle == QLatin1String("PKDateStyleNone")
+            || (timeStyle.isEmpty() && !dateStyle.isEmpty() && dateTime.time() == QTime(0, 0));
+        const QLocale locale;
+        return dateOnly ? locale.toString(dateTime.date(), format) : locale.toString(dateTime, format);
+    });
 }
 
 QString Field::changeMessage() const
 {
-    if (!d->pass)
-        return QString();
-    QString message = d->translated(ChangeMessageKey);
-    if (message.contains(QLatin1String("%@")))
-        message.replace(QLatin1String("%@"), valueDisplayString());
-    return message;
+    return noThrow([&] {
+        if (!d->madeByPass)
+            return QString();
+        QString message = d->translated(ChangeMessageKey);
+        if (message.contains(ChangeMarker)) {
+            const QString display = valueDisplayString();
+            if (changeMessageFits(message, display))
+                message.replace(ChangeMarker, display);
+        }
+        return message;
+    });
 }
 
 Qt::Alignment Field::textAlignment() const
 {
-    const QString alignment = d->obj.value(TextAlignmentKey).toString();
+    const QString alignment = noThrow([&] { return d->obj.value(TextAlignmentKey).toString(); });
     if (alignment == QLatin1String("PKTextAlignmentLeft"))
         return Qt::AlignLeft;
     if (alignment == QLatin1String("PKTextAlignmentCenter"))

@@ -7,13 +7,34 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
 
+#include <exception>
 #include <memory>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTolvane)
 
 namespace Tolvane {
 
+/**
+ * What body gives, or fallback when Qt or the standard library throws inside it: when
+ * memory runs out, a public call gives its documented empty result, and no exception
+ * leaves the library. The fallbacks are types that are empty without allocating.
+ */
+template<typename Body, typename Result = decltype(std::declval<Body &>()())>
+Result noThrow(Body &&body, Result fallback = Result()) noexcept
+{
+    try {
+        return body();
+    } catch (const std::exception &) {
+        return fallback;
+    }
+}
+
 class ZipReader;
+
+// Whether a change message, each "%@" filled with the display text, stays within
+// Limits::MaxChangeMessageLength; Field and the loader's warning decide alike.
+bool changeMessageFits(const QString &message, const QString &display);
 
 class PassPrivate
 {
@@ -26,9 +47,13 @@ public:
 
     QJsonObject passData() const;
     QVector<Field> fieldsForSection(QLatin1String sectionName, const Pass *pass) const;
+    // Writes one warning for each limit of limits_p.h that the loaded pass reaches.
+    void warnAboutLimits(const Pass *pass) const;
 
-    void loadMessageCatalog();
-    bool readMessages(const QString &directory);
+    // False when reading the package failed, which refuses it.
+    bool loadMessageCatalog();
+    enum class Catalog { Entries, None, Unreadable };
+    Catalog readMessages(const QString &directory);
     QString message(const QString &key) const;
 
     // Declared in this order so that the reader is destroyed before the device it reads.

@@ -74,6 +74,9 @@ QString openFailure(const QString &fileName)
         return QStringLiteral("no such file");
     if (info.isDir())
         return QStringLiteral("is a directory, not a pass package");
+    // Opening a FIFO would wait for a writer; the library did not open it either.
+    if (!info.isFile())
+        return QStringLiteral("is not a regular file (a FIFO, a socket or a device), not a pass package");
     QFile file(fileName);
     file.open(QIODevice::ReadOnly);
     return QStringLiteral("cannot be opened (%1)").arg(file.errorString());
@@ -105,6 +108,10 @@ QString explainRefusal(const QString &fileName, const QStringList &warnings)
     };
     if (said(OpenFailed))
         return openFailure(fileName);
+    if (said(ReadFailed))
+        return QStringLiteral("reading the file failed");
+    if (said(PassJsonTooLarge))
+        return QStringLiteral("pass.json is larger than the 1 MiB that the library reads");
     if (said(RepairFailed))
         return parseFailure(warnings);
     if (said(UnsupportedVersion))

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void alternativeText_data();
     void alternativeText();
     void withoutPass();
+    void barcodeOutlivesItsPass();
     void corpus_data();
     void corpus();
 };
@@ -286,6 +287,26 @@ void tst_Barcode::withoutPass()
     const Barcode copy = orphan;
     QCOMPARE(describe(copy), describe(orphan));
     QVERIFY(copy.alternativeText().isNull());
+}
+
+// A list of barcodes that a user interface keeps may outlive the pass: the barcodes then
+// answer untranslated, and everything else as before.
+void tst_Barcode::barcodeOutlivesItsPass()
+{
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(
+        R"({"formatVersion":1,"generic":{},"barcodes":[{"format":"PKBarcodeFormatQR","message":"m","altText":"Seat"}]})",
+        {{QStringLiteral("en.lproj/pass.strings"), "\"Seat\" = \"Platz\";\n"}})));
+    QVERIFY(pass);
+    const QVariantList list = pass->property("barcodes").toList();
+    QCOMPARE(list.size(), 1);
+    const Barcode barcode = qvariant_cast<Barcode>(list.first());
+    QCOMPARE(barcode.alternativeText(), QStringLiteral("Platz"));
+    pass.reset();
+
+    QCOMPARE(barcode.alternativeText(), QStringLiteral("Seat"));
+    QCOMPARE(describe(barcode), QStringLiteral("QR|m||Seat"));
+    QCOMPARE(catcher.messages(), QStringList());
 }
 
 void tst_Barcode::corpus_data()

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -585,7 +586,7 @@ void tst_Inspect::refusals_data()
                                   << QStringList{R"(tolvane: Failed to open "%1" : "No such file or directory")"}
                                   << "no such file";
     QTest::newRow("directory") << QByteArray("<directory>")
-                               << QStringList{R"(tolvane: Failed to open "%1" : "file to open is a directory")"}
+                               << QStringList{R"(tolvane: Failed to open "%1" : "not a regular file")"}
                                << "is a directory, not a pass package";
     QTest::newRow("empty file") << QByteArray() << QStringList() << "not a pass package: not a ZIP archive";
     QTest::newRow("text file") << QByteArray("fail\n") << QStringList() << "not a pass package: not a ZIP archive";
@@ -595,6 +596,14 @@ void tst_Inspect::refusals_data()
     QTest::newRow("pass.json only in a folder")
         << nested.build() << QStringList()
         << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+    // Neither the library nor the inspector opens it, which would wait for a writer.
+    QTest::newRow("FIFO") << QByteArray("<fifo>")
+                          << QStringList{R"(tolvane: Failed to open "%1" : "not a regular file")"}
+                          << "is not a regular file (a FIFO, a socket or a device), not a pass package";
+    QTest::newRow("pass.json over the size limit")
+        << passPackage(R"({"formatVersion":1,"generic":{}})" + QByteArray(1024 * 1024, ' '))
+        << QStringList{QStringLiteral("tolvane: pass.json is larger than the limit of 1048576 bytes")}
+        << "pass.json is larger than the 1 MiB that the library reads";
     QTest::newRow("pass.json cut short")
         << passPackage(R"({"formatVersion":1,)")
         << QStringList{R"(tolvane: Error parsing pass.json: "unterminated object" 19)",
@@ -625,6 +634,8 @@ void tst_Inspect::refusals()
     QString path = dir.filePath(QStringLiteral("input.pkpass"));
     if (bytes == "<directory>")
         QVERIFY(QDir().mkpath(path));
+    else if (bytes == "<fifo>")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (bytes != "<missing>")
         writeFile(dir, QStringLiteral("input.pkpass"), bytes);
     for (QString &warning : warnings)
