@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <deque>
 #include <optional>
 
 const char *const HostileDescription = "hostile";
@@ -292,7 +293,12 @@ QVector<HostilePackage> catalogStrains(int bytes, const char *size, bool read)
     const QString hostile = QLatin1String(HostileDescription);
     const QStringList warnings = read ? QStringList() : QStringList{catalogTooLarge("en.lproj/pass.strings")};
     const QString translated = read ? QStringLiteral("Flugsteig") : probeLabel;
-    const auto name = [size](const char *what) { return qstrdup(QByteArray(what).replace("%", size).constData()); };
+    // The rows' names must live as long as the table's users keep them.
+    static std::deque<QByteArray> names;
+    const auto name = [size](const char *what) {
+        names.push_back(QByteArray(what).replace("%", size));
+        return names.back().constData();
+    };
     const auto catalog = [](const QByteArray &text) {
         return simplePackage({{QStringLiteral("en.lproj/pass.strings"), text}});
     };

@@ -336,8 +336,7 @@ void tst_Images::content_data()
     QTest::newRow("XPM under a PNG name") << encoded(QSize(6, 11), "XPM") << QStringLiteral("null");
     QTest::newRow("PBM under a PNG name") << encoded(QSize(6, 11), "PBM") << QStringLiteral("null");
     QTest::newRow("GIF under a PNG name")
-        << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02L\x01\x00;", 35)
-        << QStringLiteral("null");
+        << QByteArray::fromHex("474946383961010001000000002c00000000010001000002024c01003b") << QStringLiteral("null");
     // 20 million pixels, one in four past the cap: decoded, the 13 by 9 data would be
     // stretched into a grey image of that size.
     QTest::newRow("JPEG whose frame header claims 5000 by 4000 pixels")
