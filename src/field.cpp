@@ -48,11 +48,11 @@ const QLatin1String ChangeMarker("%@");
 
 } // namespace
 
-bool changeMessageFits(const QString &message, const QString &display)
+bool changeMessageFits(const QString &message, int displayLength)
 {
     const qint64 markers = message.count(ChangeMarker);
     return markers == 0
-        || message.size() + markers * (display.size() - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
+        || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
 }
 
 class FieldPrivate
@@ -168,7 +168,7 @@ QString Field::changeMessage() const
         QString message = d->translated(ChangeMessageKey);
         if (message.contains(ChangeMarker)) {
             const QString display = valueDisplayString();
-            if (changeMessageFits(message, display))
+            if (changeMessageFits(message, display.size()))
                 message.replace(ChangeMarker, display);
         }
         return message;

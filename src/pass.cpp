@@ -62,7 +62,12 @@ const QLatin1String SerialNumberKey("serialNumber");
 const QLatin1String VoidedKey("voided");
 const QLatin1String WebServiceUrlKey("webServiceURL");
 
+const QLatin1String AttributedValueKey("attributedValue");
 const QLatin1String ChangeMessageKey("changeMessage");
+const QLatin1String ValueKey("value");
+
+// More characters than a date or a number is ever formatted to, in any locale.
+constexpr int FormattedValueBound = 1024;
 
 const QLatin1String PassJsonName("pass.json");
 const QLatin1String PassStringsName("pass.strings");
@@ -192,8 +197,15 @@ void PassPrivate::warnAboutLimits(const Pass *pass) const
             const QJsonObject obj = fields.at(i).toObject();
             if (!obj.contains(ChangeMessageKey))
                 continue;
+            // Most messages fit whatever the value shows, which then need not be formatted:
+            // a text shows at most its translation, a date or a number far fewer characters.
+            const QString changeMessage = message(obj.value(ChangeMessageKey).toString());
+            const int longest = std::max({int(message(obj.value(AttributedValueKey).toString()).size()),
+                                          int(message(obj.value(ValueKey).toString()).size()), FormattedValueBound});
+            if (changeMessageFits(changeMessage, longest))
+                continue;
             const Field field(obj, pass);
-            if (!changeMessageFits(message(obj.value(ChangeMessageKey).toString()), field.valueDisplayString())) {
+            if (!changeMessageFits(changeMessage, field.valueDisplayString().size())) {
                 qCWarning(lcTolvane) << Messages::ChangeMessageTooLong << Limits::MaxChangeMessageLength
                                      << "characters, unfilled in field" << field.key();
                 changeMessageWarned = true; // once for the pass: the same text may fill every field

@@ -32,9 +32,9 @@ Result noThrow(Body &&body, Result fallback = Result()) noexcept
 
 class ZipReader;
 
-// Whether a change message, each "%@" filled with the display text, stays within
+// Whether a change message, each "%@" filled with a display text of that length, stays within
 // Limits::MaxChangeMessageLength; Field and the loader's warning decide alike.
-bool changeMessageFits(const QString &message, const QString &display);
+bool changeMessageFits(const QString &message, int displayLength);
 
 class PassPrivate
 {

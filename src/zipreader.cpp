@@ -67,19 +67,46 @@ quint32 get32(const char *p)
     return quint32(get16(p)) | quint32(get16(p + 2)) << 16;
 }
 
+const char EndRecordSignature[] = "PK\x05\x06";
+
+// The first offset at which libzip looks for an end record: it reads the last
+// ScanWindow bytes and, in a window that full, leaves room for a ZIP64 locator.
+qint64 firstCandidate(qint64 size)
+{
+    return size >= ScanWindow ? size - ScanWindow + Zip64LocatorSize : 0;
+}
+
+// Whether libzip would find more than one end record signature in the tail, which
+// holds the device's bytes from tailStart to size. memchr() does the walking: this runs
+// for every package, and a real one has a single signature, at its very end.
+bool severalCandidates(const QByteArray &tail, qint64 tailStart, qint64 size)
+{
+    const char *const begin = tail.constData() + (firstCandidate(size) - tailStart);
+    const char *const last = tail.constData() + (size - EndRecordSize - tailStart);
+    int found = 0;
+    for (const char *at = begin; at <= last;) {
+        at = static_cast<const char *>(std::memchr(at, 'P', std::size_t(last - at + 1)));
+        if (!at)
+            break;
+        if (std::memcmp(at, EndRecordSignature, 4) == 0 && ++found > 1)
+            return true;
+        ++at;
+    }
+    return false;
+}
+
 // The offset of the end record that libzip is to read, or -1 when the tail holds none
-// it would accept; tail holds the device's bytes from tailStart to size. libzip itself
-// reads every record signature in its window and allocates the entry table that each
-// claims before finding the directory missing: 3000 planted records in 64 KiB cost it
-// seconds. Here a candidate costs a few comparisons: the last one that passes libzip's
-// own tests of the record, and leaves room for the entries it claims, is the archive's
-// (the record ends an archive; a real package has exactly one).
+// it would accept. libzip itself reads every record signature in its window and
+// allocates the entry table that each claims before finding the directory missing:
+// 3000 planted records in 64 KiB cost it seconds. Here a candidate costs a few
+// comparisons: the last one that passes libzip's own tests of the record, and leaves
+// room for the entries it claims, is the archive's (the record ends an archive).
 qint64 locateEndRecord(const QByteArray &tail, qint64 tailStart, qint64 size)
 {
-    const qint64 first = size >= ScanWindow ? size - ScanWindow + Zip64LocatorSize : 0;
+    const qint64 first = firstCandidate(size);
     for (qint64 pos = size - EndRecordSize; pos >= first; --pos) {
         const char *record = tail.constData() + (pos - tailStart);
-        if (std::memcmp(record, "PK\x05\x06", 4) != 0)
+        if (std::memcmp(record, EndRecordSignature, 4) != 0)
             continue;
         if (pos + EndRecordSize + get16(record + 20) > size)
             continue; // a comment longer than what follows
@@ -102,17 +129,21 @@ qint64 locateEndRecord(const QByteArray &tail, qint64 tailStart, qint64 size)
 // device before every read, so that anyone else moving the device (rawData() does)
 // cannot make the archive read the wrong bytes.
 //
-// libzip sees the device's bytes up to the end of the end record the reader picked,
-// then a comment of MaxCommentSize zero bytes in place of whatever followed: its search
-// window, the last ScanWindow bytes, then holds that record and the ZIP64 locator before
-// it, and nothing else. Every byte it reads before the record is the package's own.
+// Where the end of the device holds several end record signatures, libzip sees the
+// device's bytes up to the end of the end record the reader picked, then a comment of
+// MaxCommentSize zero bytes in place of whatever followed: its search window, the last
+// ScanWindow bytes, then holds that record and the ZIP64 locator before it, and nothing
+// else. Every byte it reads before the record is the package's own. A device with one
+// signature, every real package, is shown as it is: libzip would pick that one anyway,
+// and reading and copying a comment of 64 KiB would double the time of opening.
 struct DeviceSource
 {
-    DeviceSource(QIODevice *d, qint64 endRecord, bool *f)
+    // endRecord < 0: the device as it is.
+    DeviceSource(QIODevice *d, qint64 deviceSize, qint64 endRecord, bool *f)
         : device(d),
-          end(zip_uint64_t(endRecord + EndRecordSize)),
-          size(end + MaxCommentSize),
-          commentLength(zip_uint64_t(endRecord + 20)),
+          end(zip_uint64_t(endRecord < 0 ? deviceSize : endRecord + EndRecordSize)),
+          size(endRecord < 0 ? end : end + MaxCommentSize),
+          commentLength(endRecord < 0 ? size : zip_uint64_t(endRecord + 20)),
           failed(f)
     {
     }
@@ -313,11 +344,14 @@ bool ZipReader::open()
         m_deviceFailed = true;
         return false;
     }
-    const qint64 endRecord = locateEndRecord(tail, tailStart, size);
-    if (endRecord < 0)
-        return false;
+    qint64 endRecord = -1;
+    if (severalCandidates(tail, tailStart, size)) {
+        endRecord = locateEndRecord(tail, tailStart, size);
+        if (endRecord < 0)
+            return false;
+    }
 
-    auto state = std::make_unique<DeviceSource>(m_device, endRecord, &m_deviceFailed);
+    auto state = std::make_unique<DeviceSource>(m_device, size, endRecord, &m_deviceFailed);
     if (const auto *buffer = qobject_cast<const QBuffer *>(m_device)) {
         if (buffer->data().size() == size)
             state->memory = buffer->data().constData();
