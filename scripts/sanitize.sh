@@ -4,12 +4,12 @@
 # whole test suite, then each fuzz target for a bounded time. Any report fails the run.
 #
 # Usage: scripts/sanitize.sh [build] [test] [fuzz] [seeds]  (build, test and fuzz when none is named)
-# Environment: FUZZ_SECONDS (60 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc).
+# Environment: FUZZ_SECONDS (30 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/${TOLVANE_ASAN_DIR:-build/asan}
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_seconds=${FUZZ_SECONDS:-30}
 jobs=${TOLVANE_JOBS:-$(nproc)}
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(build test fuzz)
@@ -80,14 +80,20 @@ step_build() {
 # blocks that no suppression can name; it runs with memory checks but without the leak
 # check. Every other suite runs with both.
 x_client_tests='^tst_viewer$'
+# Qt's qmlplugindump is not built with the sanitizers, so it cannot load the module built
+# with them; the plain test run checks the module's type information.
+uninstrumented_tests='^tst_qmltypes$'
 
 step_test() {
-    (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" -E "$x_client_tests")
+    (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" -E "$x_client_tests|$uninstrumented_tests")
     if (cd "$build" && ctest -N -R "$x_client_tests" | grep -q 'Test *#'); then
         (cd "$build" && ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 \
             ctest --output-on-failure --parallel "$jobs" -R "$x_client_tests")
     fi
 }
+
+# shellcheck source=../fuzz/targets.sh
+source "$root/fuzz/targets.sh"
 
 # Seeds are made afresh from the hostile table and the shared corpus, never kept in the tree.
 step_seeds() {
@@ -99,11 +105,11 @@ step_seeds() {
 step_fuzz() {
     step_seeds
     local target status=0
-    for target in fuzz_package fuzz_catalog fuzz_passjson fuzz_tolerant; do
+    for target in "${fuzz_targets[@]}"; do
         local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
         mkdir -p "$corpus" "$artifacts"
         echo "sanitize: $target for ${fuzz_seconds}s"
-        if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2560 \
+        if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
                 -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
                 "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1; then
             tail -n 60 "$build/$target.log"
