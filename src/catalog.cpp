@@ -1,7 +1,10 @@
 #include "catalog_p.h"
 
+#include "utf8_p.h"
+
 #include <QtCore/QStringView>
-#include <QtCore/QTextCodec>
+#include <QtCore/QSysInfo>
+#include <QtCore/QtEndian>
 
 namespace Tolvane {
 
@@ -16,26 +19,44 @@ bool isAsciiPunctuation(char c)
     return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) || (u >= 0x7B && u <= 0x7E);
 }
 
+// UTF-16 as Qt 5's UTF-16BE and UTF-16LE text codecs decoded it: a leading byte-order
+// mark dropped, an odd last byte ignored, and every other pair of bytes taken as one code
+// unit, lone surrogates included. Qt 6 has no text codecs; written out, the rule is the
+// same for both.
+QString decodeUtf16(const QByteArray &bytes, QSysInfo::Endian byteOrder)
+{
+    const qsizetype units = bytes.size() / 2;
+    QString text(int(units), Qt::Uninitialized);
+    if (byteOrder == QSysInfo::BigEndian)
+        qFromBigEndian<quint16>(bytes.constData(), units, text.data());
+    else
+        qFromLittleEndian<quint16>(bytes.constData(), units, text.data());
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+    return text;
+}
+
 QString decodeCatalog(const QByteArray &bytes)
 {
     // A byte-order mark says what the file is; without one the first byte decides:
-    // punctuation (a quote, a comment's slash) is UTF-8, anything else UTF-16BE.
+    // punctuation (a quote, a comment's slash) is UTF-8, anything else UTF-16BE. UTF-8
+    // text ends at its first NUL.
     if (bytes.startsWith("\xFF\xFE"))
-        return QTextCodec::codecForName("UTF-16LE")->toUnicode(bytes);
+        return decodeUtf16(bytes, QSysInfo::LittleEndian);
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+        return utf8UpToNul(bytes.constData() + 3, bytes.size() - 3);
     if (isAsciiPunctuation(bytes.at(0)))
-        return QString::fromUtf8(bytes); // ends at the first NUL
-    return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes);
+        return utf8UpToNul(bytes.constData(), bytes.size());
+    return decodeUtf16(bytes, QSysInfo::BigEndian);
 }
 
 // The index of the next unescaped double quote at or after from, or -1. The character
 // after a backslash is never looked at.
-int nextQuote(const QString &text, int from)
+qsizetype nextQuote(const QString &text, qsizetype from)
 {
-    const int length = text.size();
+    const qsizetype length = text.size();
     const QChar *chars = text.constData();
-    for (int i = from; i < length;) {
+    for (qsizetype i = from; i < length;) {
         if (chars[i] == QLatin1Char('"'))
             return i;
         i += chars[i] == QLatin1Char('\\') ? 2 : 1;
@@ -50,8 +71,8 @@ QString unescapeValue(QStringView raw)
     QString value(int(raw.size()), Qt::Uninitialized);
     QChar *out = value.data();
     const QChar *in = raw.data();
-    const int last = int(raw.size()) - 1;
-    for (int i = 0; i <= last;) {
+    const qsizetype last = raw.size() - 1;
+    for (qsizetype i = 0; i <= last;) {
         const QChar c = in[i];
         if (c == QLatin1Char('\\') && i < last) {
             const QChar next = in[i + 1];
@@ -78,21 +99,21 @@ QString unescapeValue(QStringView raw)
 QHash<QString, QString> parseCatalogText(const QString &text)
 {
     QHash<QString, QString> entries;
-    const int length = text.size();
-    for (int pos = 0; pos < length;) {
-        const int keyQuote = nextQuote(text, pos);
+    const qsizetype length = text.size();
+    for (qsizetype pos = 0; pos < length;) {
+        const qsizetype keyQuote = nextQuote(text, pos);
         if (keyQuote < 0)
             break;
-        const int keyStart = keyQuote + 1;
-        const int keyEnd = nextQuote(text, keyStart);
+        const qsizetype keyStart = keyQuote + 1;
+        const qsizetype keyEnd = nextQuote(text, keyStart);
         if (keyEnd < 0 || keyEnd == keyStart)
             break; // an empty key ends the file
         // The character right after the key's closing quote is skipped unseen.
-        const int valueQuote = nextQuote(text, keyEnd + 2);
+        const qsizetype valueQuote = nextQuote(text, keyEnd + 2);
         if (valueQuote < 0)
             break;
-        const int valueStart = valueQuote + 1;
-        const int valueEnd = nextQuote(text, valueStart);
+        const qsizetype valueStart = valueQuote + 1;
+        const qsizetype valueEnd = nextQuote(text, valueStart);
         if (valueEnd < 0)
             break;
         entries.insert(text.mid(keyStart, keyEnd - keyStart),

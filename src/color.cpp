@@ -1,8 +1,7 @@
 #include "color_p.h"
 
 #include <QtCore/QString>
-#include <QtCore/QStringRef>
-#include <QtCore/QVector>
+#include <QtCore/QStringList>
 
 #include <algorithm>
 
@@ -12,8 +11,8 @@ QColor parseColor(const QString &text)
 {
     if (text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive)) {
         // The last character is taken for the closing parenthesis without looking at it.
-        const QStringRef inner = text.midRef(4, std::max(0, text.size() - 5));
-        const QVector<QStringRef> parts = inner.split(QLatin1Char(','), Qt::KeepEmptyParts);
+        const QString inner = text.mid(4, std::max(0, int(text.size()) - 5));
+        const QStringList parts = inner.split(QLatin1Char(','), Qt::KeepEmptyParts);
         if (parts.size() != 3)
             return QColor();
         const int red = parts.at(0).trimmed().toInt(nullptr, 10);

@@ -391,7 +391,7 @@ unsigned int densestRatio(const ZipDirectory *root, const QString &baseName, uns
     for (const QString &name : names) {
         if (!name.startsWith(prefix) || !name.endsWith(suffix))
             continue;
-        const QStringRef digits = name.midRef(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
         if (digits.isEmpty() || digits.at(0) == QLatin1Char('0'))
             continue;
         bool allDigits = true;
