@@ -1,6 +1,11 @@
 #include "barcodesymbol.h"
 
+// Qt 6 keeps the text codecs, with every encoding ICU knows, in its Core5Compat module.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QtCore5Compat/QTextCodec>
+#else
 #include <QtCore/QTextCodec>
+#endif
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>

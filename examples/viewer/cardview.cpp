@@ -27,7 +27,9 @@ bool showPass(QQuickView *view, Tolvane::Pass *pass, bool startsOnBack)
         const QString reason = QStringLiteral("passes are loaded in C++");
         qmlRegisterUncreatableType<Tolvane::Pass>("Tolvane", 1, 0, "Pass", reason);
         qmlRegisterUncreatableType<Tolvane::BoardingPass>("Tolvane", 1, 0, "BoardingPass", reason);
-        qmlRegisterUncreatableType<Tolvane::Barcode>("Tolvane", 1, 0, "Barcode", reason);
+        // A gadget's enumerations go in by its meta-object: Qt 6 takes a gadget registered as a
+        // type for a value type, whose name must begin with a lower-case letter.
+        qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, "Tolvane", 1, 0, "Barcode", reason);
         return true;
     }();
     Q_UNUSED(registered)

@@ -44,8 +44,10 @@ int usageError(const QString &text)
 
 int main(int argc, char **argv)
 {
-    // Artwork and barcodes then come at the screen's real density.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Artwork and barcodes then come at the screen's real density (always so in Qt 6).
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+#endif
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tolvane-viewer"));
     // Qt 5 takes a right-to-left layout only from the application's translations (or
