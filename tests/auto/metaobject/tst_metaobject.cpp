@@ -112,7 +112,7 @@ QString describe(const QVariant &value)
     if (!value.isValid())
         return QStringLiteral("invalid");
     const int type = value.userType();
-    if (QMetaType::typeFlags(type) & QMetaType::IsEnumeration)
+    if (QMetaType(type).flags() & QMetaType::IsEnumeration)
         return QStringLiteral("int(%1)").arg(value.toInt());
     switch (type) {
     case QMetaType::QVariantList: {
@@ -148,8 +148,8 @@ QString describe(const QVariant &value)
     default:
         break;
     }
-    if (QMetaType::typeFlags(type) & QMetaType::IsGadget)
-        return describeGadget(QMetaType::metaObjectForType(type), value.constData());
+    if (QMetaType(type).flags() & QMetaType::IsGadget)
+        return describeGadget(QMetaType(type).metaObject(), value.constData());
     return QString::fromLatin1(value.typeName()) + QLatin1Char('(') + value.toString() + QLatin1Char(')');
 }
 
@@ -563,9 +563,12 @@ void tst_MetaObject::writesAndResetsFail()
         break;
     }
     QVERIFY2(data, property.typeName());
-    const QVariant other = property.userType() == QMetaType::QVariant
-        ? variant
-        : QVariant(property.isEnumType() ? int(QMetaType::Int) : property.userType(), data);
+    const int otherType = property.isEnumType() ? int(QMetaType::Int) : property.userType();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QVariant other = property.userType() == QMetaType::QVariant ? variant : QVariant(QMetaType(otherType), data);
+#else
+    const QVariant other = property.userType() == QMetaType::QVariant ? variant : QVariant(otherType, data);
+#endif
 
     WarningCatcher catcher;
     if (target.object) {

@@ -109,7 +109,7 @@ public Q_SLOTS:
         const QString reason = QStringLiteral("passes are loaded in C++");
         qmlRegisterUncreatableType<Pass>("Tolvane", 1, 0, "Pass", reason);
         qmlRegisterUncreatableType<BoardingPass>("Tolvane", 1, 0, "BoardingPass", reason);
-        qmlRegisterUncreatableType<Barcode>("Tolvane", 1, 0, "Barcode", reason);
+        qmlRegisterUncreatableMetaObject(Barcode::staticMetaObject, "Tolvane", 1, 0, "Barcode", reason);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

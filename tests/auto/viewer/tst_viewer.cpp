@@ -410,11 +410,16 @@ void TestViewer::front_data()
         << "pkpassvalidator-good.pkpass" << 1 << QColor() << true
         << QStringList{QStringLiteral("logo"), QStringLiteral("strip")} << fromMessage << true << none << false;
     // The background image fills the card, so the background colour shows nowhere; the
-    // package's PNG files carry a colour profile that libpng finds wrong.
+    // package's PNG files carry a colour profile that libpng finds wrong (Qt 6 says so in
+    // its image I/O category).
+    const QString iccpNotice = QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile");
     QTest::newRow("event ticket with a background and a thumbnail")
         << "ueman-Event.pkpass" << 1 << QColor() << false
         << QStringList{QStringLiteral("background"), QStringLiteral("logo"), QStringLiteral("thumbnail")} << fromMessage
-        << true << QStringList{QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile")} << false;
+        << true
+        << QStringList{QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) ? QStringLiteral("qt.gui.imageio: ") + iccpNotice
+                                                               : iccpNotice}
+        << false;
     QTest::newRow("generic pass, Aztec with an ISO-8859-1 message")
         << "aztec latin-1" << 1 << QColor() << true << QStringList{QStringLiteral("logo"), QStringLiteral("thumbnail")}
         << QByteArray("Gr\xfc\xdf"
