@@ -37,8 +37,13 @@ QString formatNumber(double number, const QJsonObject &obj)
         const double percent = QString::number(number * 100, 'g', 12).toDouble();
         return locale.toString(percent, 'f', QLocale::FloatingPointShortest) + locale.percent();
     }
-    if (style == QLatin1String("PKNumberStyleScientific"))
-        return locale.toString(number, 'e', QLocale::FloatingPointShortest);
+    if (style == QLatin1String("PKNumberStyleScientific")) {
+        // Qt 6 writes the locale's exponent symbol ("E", "×10^"), Qt 5 always 'e': one
+        // form for both.
+        QString text = locale.toString(number, 'e', QLocale::FloatingPointShortest);
+        text.replace(locale.exponential(), QLatin1String("e"));
+        return text;
+    }
     return locale.toString(number, 'f', QLocale::FloatingPointShortest);
 }
 

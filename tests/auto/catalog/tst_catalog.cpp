@@ -218,7 +218,8 @@ void tst_Catalog::initTestCase()
 {
     // Every catalog below lies in de.lproj, unless a test sets other languages.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(QLocale().uiLanguages().value(0), QStringLiteral("de"));
+    // Qt 5 lists "de" first, Qt 6 the likely form "de-Latn-DE": both lead to de.lproj.
+    QCOMPARE(QLocale().uiLanguages().value(0).section(QLatin1Char('-'), 0, 0), QStringLiteral("de"));
 }
 
 void tst_Catalog::cleanupTestCase()
