@@ -100,7 +100,7 @@ void checkLoadWarnings(bool loaded)
 
 void readGadget(const QVariant &value)
 {
-    const QMetaObject *meta = QMetaType::metaObjectForType(value.userType());
+    const QMetaObject *meta = QMetaType(value.userType()).metaObject();
     if (!meta)
         fail("a list element of no registered value type:", QString::fromLatin1(value.typeName()));
     for (int i = 0; i < meta->propertyCount(); ++i)

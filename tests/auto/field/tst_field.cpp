@@ -414,6 +414,10 @@ void tst_Field::numbers_data()
     QTest::newRow("scientific in German")
         << german << QByteArray(R"({"value": 0.00015, "numberStyle": "PKNumberStyleScientific"})") << QVariant(0.00015)
         << QStringLiteral("1,5e-04");
+    QTest::newRow("scientific in Swedish, with its minus sign")
+        << QLocale(QLocale::Swedish, QLocale::Sweden)
+        << QByteArray(R"({"value": -0.00015, "numberStyle": "PKNumberStyleScientific"})") << QVariant(-0.00015)
+        << QStringLiteral("\u22121,5e\u221204");
     QTest::newRow("spelled-out style is plain")
         << english << QByteArray(R"({"value": 200, "numberStyle": "PKNumberStyleSpellOut"})") << QVariant(200.0)
         << QStringLiteral("200");
@@ -598,17 +602,17 @@ void tst_Field::metaTypeCopies()
     QCOMPARE(wrapped.userType(), qMetaTypeId<Field>());
     QCOMPARE(answers(qvariant_cast<Field>(wrapped)), expected);
 
-    const int id = qMetaTypeId<Field>();
-    void *copy = QMetaType::create(id, &field);
+    const QMetaType type(qMetaTypeId<Field>());
+    void *copy = type.create(&field);
     QVERIFY(copy);
     QCOMPARE(answers(*static_cast<const Field *>(copy)), expected);
-    QMetaType::destroy(id, copy);
+    type.destroy(copy);
 
-    void *fresh = QMetaType::create(id);
+    void *fresh = type.create();
     QVERIFY(fresh);
     QCOMPARE(answers(*static_cast<const Field *>(fresh)), answers(Field()));
     QCOMPARE(static_cast<const Field *>(fresh)->value(), QVariant());
-    QMetaType::destroy(id, fresh);
+    type.destroy(fresh);
 }
 
 // Natural alignment follows QGuiApplication::layoutDirection(); Qt 5.15 crashes when the

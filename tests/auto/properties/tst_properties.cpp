@@ -332,6 +332,14 @@ void tst_Properties::colors_data()
     QTest::newRow("blue above 255") << QStringLiteral("rgb(0,0,256)") << QColor();
     QTest::newRow("negative red") << QStringLiteral("rgb(-1,0,0)") << QColor();
     QTest::newRow("negative blue") << QStringLiteral("rgb(0,0,-1)") << QColor();
+    QTest::newRow("minus sign U+2212") << QStringLiteral("rgb(\u22121,0,0)") << QColor();
+    QTest::newRow("minus sign U+2212 before zero") << QStringLiteral("rgb(\u22120,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("two signs count as zero") << QStringLiteral("rgb(+-1,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("sign alone counts as zero") << QStringLiteral("rgb(-,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("NUL after the digits counts as zero") << QStringLiteral("rgb(12\u0000,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("lowest int counts as zero, not as negative")
+        << QStringLiteral("rgb(-2147483649,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("Arabic-Indic digits count as zero") << QStringLiteral("rgb(\u0661,2,3)") << QColor(0, 2, 3);
     QTest::newRow("rgba is a colour name") << QStringLiteral("rgba(1,2,3,0.5)") << QColor();
     QTest::newRow("space before the prefix") << QStringLiteral(" rgb(1,2,3)") << QColor();
     QTest::newRow("hexadecimal") << QStringLiteral("#ff0000") << QColor(255, 0, 0);
