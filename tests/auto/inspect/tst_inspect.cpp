@@ -30,7 +30,7 @@ namespace {
 
 const QString Program = QStringLiteral(TOLVANE_INSPECT);
 const QString SamplePass = QDir::cleanPath(QStringLiteral(TOLVANE_SAMPLE_PASS));
-const QString UsageHint = QStringLiteral("tolvane-inspect: run 'tolvane-inspect --help' for the options");
+const QString UsageHint = QStringLiteral(TOLVANE_INSPECT_NAME ": run '" TOLVANE_INSPECT_NAME " --help' for the options");
 
 // The sample's departure and travel date, as the pass gives them.
 const QDateTime Departure = QDateTime::fromString(QStringLiteral("2031-05-14T07:40:00+02:00"), Qt::ISODate);
@@ -567,7 +567,7 @@ void tst_Inspect::extractImagesIntoAFile()
     const QString blocker = writeFile(dir, QStringLiteral("not-a-directory"), "x");
     const Run run = inspect({QStringLiteral("--extract-images"), blocker, SamplePass});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringList{QStringLiteral("tolvane-inspect: cannot create the directory ") + blocker});
+    QCOMPARE(run.err, QStringList{QStringLiteral(TOLVANE_INSPECT_NAME ": cannot create the directory ") + blocker});
 }
 
 void tst_Inspect::refusals_data()
@@ -629,7 +629,7 @@ void tst_Inspect::refusals()
         writeFile(dir, QStringLiteral("input.pkpass"), bytes);
     for (QString &warning : warnings)
         warning.replace(QLatin1String("%1"), path);
-    const QString reasonLine = QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + reason;
+    const QString reasonLine = QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ") + reason;
 
     for (const bool json : {false, true}) {
         QStringList arguments = {path};
@@ -655,21 +655,21 @@ void tst_Inspect::badArguments_data()
     QTest::addColumn<QString>("message");
 
     const QString ratioMessage
-        = QStringLiteral(R"(tolvane-inspect: --ratio takes a whole number from 1 to 100, not "%1")");
+        = QStringLiteral(TOLVANE_INSPECT_NAME R"(: --ratio takes a whole number from 1 to 100, not "%1")");
     QTest::newRow("unknown option") << QStringList{"--colour", SamplePass}
-                                    << "tolvane-inspect: Unknown option 'colour'.";
-    QTest::newRow("ratio without value") << QStringList{"--ratio"} << "tolvane-inspect: Missing value after '--ratio'.";
+                                    << TOLVANE_INSPECT_NAME ": Unknown option 'colour'.";
+    QTest::newRow("ratio without value") << QStringList{"--ratio"} << TOLVANE_INSPECT_NAME ": Missing value after '--ratio'.";
     QTest::newRow("ratio zero") << QStringList{"--ratio", "0", SamplePass} << ratioMessage.arg(0);
     QTest::newRow("ratio negative") << QStringList{"--ratio", "-1", SamplePass} << ratioMessage.arg(-1);
     QTest::newRow("ratio above the cap") << QStringList{"--ratio", "101", SamplePass} << ratioMessage.arg(101);
     QTest::newRow("ratio fraction") << QStringList{"--ratio", "1.5", SamplePass} << ratioMessage.arg("1.5");
     QTest::newRow("ratio word") << QStringList{"--ratio", "two", SamplePass} << ratioMessage.arg("two");
     QTest::newRow("unknown language") << QStringList{"--lang", "zz", SamplePass}
-                                      << R"(tolvane-inspect: unknown language tag "zz")";
+                                      << TOLVANE_INSPECT_NAME R"(: unknown language tag "zz")";
     QTest::newRow("lang without value") << QStringList{SamplePass, "--lang"}
-                                        << "tolvane-inspect: Missing value after '--lang'.";
+                                        << TOLVANE_INSPECT_NAME ": Missing value after '--lang'.";
     QTest::newRow("images of two files") << QStringList{"--extract-images", "never-made", SamplePass, SamplePass}
-                                         << "tolvane-inspect: --extract-images takes a single FILE";
+                                         << TOLVANE_INSPECT_NAME ": --extract-images takes a single FILE";
 }
 
 void tst_Inspect::badArguments()
@@ -696,7 +696,7 @@ void tst_Inspect::helpAndVersion()
 
     const Run version = inspect({QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QByteArray("tolvane-inspect " TOLVANE_VERSION "\n"));
+    QCOMPARE(version.out, QByteArray(TOLVANE_INSPECT_NAME " " TOLVANE_VERSION "\n"));
 }
 
 void tst_Inspect::noFileShowsTheSample()
@@ -709,17 +709,17 @@ void tst_Inspect::noFileShowsTheSample()
     // A copy of the program with no sample beside it says so.
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
-    const QString copy = dir.filePath(QStringLiteral("bin/tolvane-inspect"));
+    const QString copy = dir.filePath(QStringLiteral("bin/" TOLVANE_INSPECT_NAME));
     QVERIFY(QFile::copy(Program, copy));
     const Run alone = inspect({}, cleanEnvironment(), copy);
     QCOMPARE(alone.exitCode, 1);
     QCOMPARE(alone.out, QByteArray());
     QCOMPARE(
         alone.err,
-        QStringList{QStringLiteral("tolvane-inspect: no FILE given, and the sample pass is not next to this program")});
+        QStringList{QStringLiteral(TOLVANE_INSPECT_NAME ": no FILE given, and the sample pass is not next to this program")});
 
     // Laid out as installed, it finds the sample under share/.
-    const QString shared = dir.filePath(QStringLiteral("share/tolvane/sample.pkpass"));
+    const QString shared = dir.filePath(QStringLiteral("share/" TOLVANE_DATA_NAME "/sample.pkpass"));
     QVERIFY(QDir().mkpath(QFileInfo(shared).path()));
     QVERIFY(QFile::copy(SamplePass, shared));
     const Run installed = inspect({}, cleanEnvironment(), copy);
@@ -744,7 +744,7 @@ void tst_Inspect::severalFiles()
     // Several files give an array; a refused one is left out, reported, and sets the status.
     const Run json = inspect({QStringLiteral("--json"), bare, missing, SamplePass});
     QCOMPARE(json.exitCode, 1);
-    QCOMPARE(json.err.last(), QStringLiteral("tolvane-inspect: ") + missing + QStringLiteral(": no such file"));
+    QCOMPARE(json.err.last(), QStringLiteral(TOLVANE_INSPECT_NAME ": ") + missing + QStringLiteral(": no such file"));
     const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
     QCOMPARE(documents.size(), 2);
     QCOMPARE(documents.at(0).toObject().value(QStringLiteral("file")).toString(), bare);
@@ -826,7 +826,7 @@ void tst_Inspect::corpus()
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QByteArray());
         QVERIFY(!run.err.isEmpty());
-        const QString prefix = QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ");
+        const QString prefix = QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ");
         QVERIFY2(run.err.last().startsWith(prefix + knownReasons.value(name)), qPrintable(run.err.last()));
         return;
     }
