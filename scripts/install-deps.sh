@@ -8,6 +8,11 @@ packages=(
     qtbase5-dev qtbase5-dev-tools libzip-dev zlib1g-dev
     qtbase5-private-dev
     qtdeclarative5-dev qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
+    # The same for the Qt 6 build; its Qt Quick needs QML's worker script module, and the
+    # viewer takes Qt 5's text codecs from Core5Compat.
+    qt6-base-dev qt6-base-private-dev
+    qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
+    qml6-module-qtqml-workerscript qt6-5compat-dev
     libbenchmark-dev
     # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
     # Mesa's software OpenGL and a font that is the same on every machine.
