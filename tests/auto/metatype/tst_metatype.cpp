@@ -118,6 +118,7 @@ private Q_SLOTS:
     void unknownUntilFirstUse();
     void registration_data();
     void registration();
+    void variantComparison();
 
 private:
     std::unique_ptr<Pass> m_pass;
@@ -227,6 +228,24 @@ void tst_MetaType::registration()
         break;
     }
     QCOMPARE(QMetaType(id).metaObject(), metaObject);
+}
+
+void tst_MetaType::variantComparison()
+{
+    // The value types have no operator==. Qt 5 then compares two variants by the bytes of
+    // their values, which holds for two copies of one value (they share its private);
+    // Qt 6 compares through operator== alone and finds no two such variants equal.
+    const Field field = m_pass->primaryFields().value(0);
+    const Barcode barcode = m_pass->barcodes().value(0);
+    const Location location = m_pass->locations().value(0);
+    const bool copiesEqual = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
+    QCOMPARE(QVariant::fromValue(field) == QVariant::fromValue(field), copiesEqual);
+    QCOMPARE(QVariant::fromValue(barcode) == QVariant::fromValue(barcode), copiesEqual);
+    QCOMPARE(QVariant::fromValue(location) == QVariant::fromValue(location), copiesEqual);
+    // Two reads never share a private, so in neither version do they compare equal.
+    QVERIFY(QVariant::fromValue(field) != QVariant::fromValue(m_pass->primaryFields().value(0)));
+    QVERIFY(m_pass->property("primaryFields") != m_pass->property("primaryFields"));
+    QVERIFY(QVariant::fromValue(Location()) != QVariant::fromValue(Location()));
 }
 
 QTEST_GUILESS_MAIN(tst_MetaType)

@@ -128,6 +128,8 @@ public Q_SLOTS:
         context->setContextProperty(QStringLiteral("coupon"), m_coupon.get());
         context->setContextProperty(QStringLiteral("boardingPass"), m_boarding.get());
         context->setContextProperty(QStringLiteral("tolvaneLog"), &m_log);
+        // Where Qt 5 and Qt 6 differ, the QML checks what this build's Qt does.
+        context->setContextProperty(QStringLiteral("qtMajorVersion"), QT_VERSION_MAJOR);
     }
 
     void cleanupTestCase()
