@@ -1,5 +1,6 @@
 #include <tolvane/field.h>
 
+#include "isodate_p.h"
 #include "pass_p.h"
 
 #include <QtCore/QJsonObject>
@@ -97,7 +98,7 @@ QVariant Field::value() const
         text = d->translated(ValueKey);
     }
     // Translation comes first: a catalog may well turn a text into a date.
-    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
+    const QDateTime dateTime = parseIsoDateTime(text);
     if (dateTime.isValid())
         return dateTime;
     return text;

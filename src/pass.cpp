@@ -2,6 +2,7 @@
 
 #include "catalog_p.h"
 #include "color_p.h"
+#include "isodate_p.h"
 #include "jsonrepair_p.h"
 #include "messages_p.h"
 #include "zipreader_p.h"
@@ -288,13 +289,13 @@ QString Pass::authenticationToken() const
 QDateTime Pass::expirationDate() const
 {
     Q_D(const Pass);
-    return QDateTime::fromString(d->passObj.value(ExpirationDateKey).toString(), Qt::ISODate);
+    return parseIsoDateTime(d->passObj.value(ExpirationDateKey).toString());
 }
 
 QDateTime Pass::relevantDate() const
 {
     Q_D(const Pass);
-    return QDateTime::fromString(d->passObj.value(RelevantDateKey).toString(), Qt::ISODate);
+    return parseIsoDateTime(d->passObj.value(RelevantDateKey).toString());
 }
 
 bool Pass::isVoided() const

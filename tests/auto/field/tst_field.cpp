@@ -201,6 +201,14 @@ void tst_Field::accessors_data()
     QTest::newRow("text that is no ISO date")
         << int(PassWithoutCatalog) << QByteArray(R"({"value": " 31.12.2019 "})") << QString() << QString()
         << QVariant(QStringLiteral(" 31.12.2019 ")) << QStringLiteral("31.12.2019") << QString();
+    // ISO 8601 by Qt 5.15's rules in both builds: an hour alone is text, a space before Z
+    // still a date.
+    QTest::newRow("date and hour alone is text")
+        << int(PassWithoutCatalog) << QByteArray(R"({"value": "2019-05-01T18"})") << QString() << QString()
+        << QVariant(QStringLiteral("2019-05-01T18")) << QStringLiteral("2019-05-01T18") << QString();
+    QTest::newRow("date with a space before its Z")
+        << int(PassWithoutCatalog) << QByteArray(R"({"value": "2019-05-01T18:30:00 Z"})") << QString() << QString()
+        << QVariant(departure) << shortText(departure) << QString();
     QTest::newRow("change message without marker")
         << int(PassWithoutCatalog) << QByteArray(R"({"value": "B12", "changeMessage": "Gate changed"})") << QString()
         << QString() << QVariant(QStringLiteral("B12")) << QStringLiteral("B12") << QStringLiteral("Gate changed");
