@@ -8,6 +8,8 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
+#include <tolvane/relevantdate.h>
 
 #include <QtCore/QLocale>
 #include <QtCore/QMetaProperty>
@@ -157,6 +159,8 @@ void readImages(const Tolvane::Pass &pass)
                 continue;
             if (!has)
                 fail("an image came back that hasImage() denies:", name);
+            if (pass.imageFileName(name, ratio).isEmpty())
+                fail("an image came back from no file:", name);
             const qreal dpr = image.devicePixelRatio();
             if (dpr < 1 || dpr > qMax(ratio, 1u) || dpr != qreal(int(dpr)))
                 fail("an image came with a device pixel ratio out of range:", QString::number(dpr));
@@ -213,7 +217,18 @@ void readAll(const Tolvane::Pass &pass, const QByteArray &package)
         consume(barcode.message());
         consume(barcode.messageEncoding());
         consume(barcode.alternativeText());
+        const QByteArray bytes = barcode.messageData();
+        if (bytes.isEmpty() != barcode.message().isEmpty())
+            fail("the bytes of a barcode do not match its message:", barcode.message());
+        consume(qHash(bytes));
     }
+    const QVector<Tolvane::RelevantDate> dates = pass.relevantDates();
+    for (const Tolvane::RelevantDate &date : dates) {
+        if (!date.startDate().isValid() && !date.endDate().isValid())
+            fail("a relevant date without a date");
+        consume(date.startDate().toString(Qt::ISODate) + date.endDate().toString(Qt::ISODate));
+    }
+    consume(unsigned(pass.passJson().size()));
     const QVector<Tolvane::Location> locations = pass.locations();
     for (const Tolvane::Location &location : locations) {
         consume(qHash(location.altitude()) ^ qHash(location.latitude()) ^ qHash(location.longitude()));
@@ -243,6 +258,50 @@ void loadAndExercise(const QByteArray &package)
     phase = Phase::Loading;
     std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(package));
     phase = Phase::Reading;
+    checkLoadWarnings(bool(pass));
+    if (pass)
+        readAll(*pass, package);
+
+    // The same bytes as a wallet reads them: the localized options refuse nothing more
+    // and write nothing more.
+    const QStringList classicWarnings = loadWarnings;
+    loadWarnings.clear();
+    phase = Phase::Loading;
+    std::unique_ptr<Tolvane::Pass> localized(
+        Tolvane::PassLoader(Tolvane::PassLoader::LocalizedTexts | Tolvane::PassLoader::LocalizedImages)
+            .loadData(package));
+    phase = Phase::Reading;
+    if (bool(localized) != bool(pass) || loadWarnings != classicWarnings)
+        fail("the localized options changed the loading:", loadWarnings.join(QLatin1Char('|')));
+    if (localized)
+        readAll(*localized, package);
+    phase = Phase::Idle;
+}
+
+void loadTolerantlyAndExercise(const QByteArray &package)
+{
+    loadWarnings.clear();
+    phase = Phase::Loading;
+    const bool classicLoads = bool(std::unique_ptr<Tolvane::Pass>(Tolvane::Pass::fromData(package)));
+    loadWarnings.clear();
+    Tolvane::PassLoader loader(Tolvane::PassLoader::TolerantSyntax);
+    std::unique_ptr<Tolvane::Pass> pass(loader.loadData(package));
+    phase = Phase::Reading;
+    if (classicLoads && !pass)
+        fail("the tolerant loading refused what the classic one reads");
+    if (bool(pass) != (loader.error() == Tolvane::PassLoader::NoError) || bool(pass) == !loader.errorString().isEmpty())
+        fail("the error disagrees with the result:", loader.errorString());
+    // Beside the classic warnings the tolerant loading writes one naming its repairs,
+    // right after the first parse's.
+    const QLatin1String repaired(Tolvane::Messages::TolerantRepairs);
+    QStringList classicWarnings;
+    for (int i = 0; i < loadWarnings.size(); ++i) {
+        if (!loadWarnings.at(i).startsWith(repaired))
+            classicWarnings.append(loadWarnings.at(i));
+        else if (i != 1)
+            fail("tolerant repairs named out of place:", loadWarnings.join(QLatin1Char('|')));
+    }
+    loadWarnings = classicWarnings;
     checkLoadWarnings(bool(pass));
     if (pass)
         readAll(*pass, package);

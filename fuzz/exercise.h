@@ -20,11 +20,19 @@ namespace Fuzz {
 void initialize(int *argc, char ***argv);
 
 /**
- * Loads the bytes with Pass::fromData and, when a pass comes back, reads everything it
- * offers: every accessor, field, barcode, location, every image kind at ratios 0 to 4 and
- * every property through the meta-object. Aborts when an invariant of the library fails.
+ * Loads the bytes with Pass::fromData, and again with the localized load options, and
+ * from each pass that comes back reads everything it offers: every accessor, field,
+ * barcode, location, every image kind at ratios 0 to 4 and every property through the
+ * meta-object. Aborts when an invariant of the library fails.
  */
 void loadAndExercise(const QByteArray &package);
+
+/**
+ * Loads the bytes with PassLoader::TolerantSyntax and reads the pass as loadAndExercise()
+ * does; aborts when the classic loading accepts what this one refuses, or when the error
+ * it reports disagrees with its result.
+ */
+void loadTolerantlyAndExercise(const QByteArray &package);
 
 /** A package holding pass.json and the given files, stored uncompressed so that building it is cheap. */
 QByteArray storedPackage(const QByteArray &passJson, const QVector<QPair<QString, QByteArray>> &files);

@@ -187,6 +187,9 @@ struct Seeds
             zip_fclose(file);
             if (got == zip_int64_t(st.size))
                 write(target, content);
+            // The tolerant reading starts from the same texts.
+            if (got == zip_int64_t(st.size) && qstrcmp(target, "fuzz_passjson") == 0)
+                write("fuzz_tolerant", content);
         }
         zip_discard(archive);
     }

@@ -45,7 +45,10 @@ run() {
 # Users run with TZ unset and set alike, and opening an archive costs differently in each.
 run tolvane_bench_load unset
 run tolvane_bench_load UTC
+run tolvane_bench_localized unset
 # The scaling run sets TZ itself for the figures that depend on it.
 run tolvane_bench_scaling unset
+run tolvane_bench_tolerant unset
+run tolvane_bench_walletformat Europe/Berlin
 run tolvane_bench_memory unset
 echo "Summaries and JSON are in $results"

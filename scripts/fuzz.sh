@@ -2,7 +2,7 @@
 # Longer fuzzing and the resource report.
 #
 #   scripts/fuzz.sh run [SECONDS] [TARGET...]
-#       Builds as scripts/sanitize.sh does, then runs the fuzz targets (all three when none
+#       Builds as scripts/sanitize.sh does, then runs the fuzz targets (all four when none
 #       is named) in parallel, one core each, for SECONDS (1200) and prints their figures.
 #       The corpora grow in build/asan/fuzz-corpus and are kept between runs.
 #   scripts/fuzz.sh measure
@@ -20,7 +20,7 @@ run() {
     local seconds=${1:-1200}
     [ $# -gt 0 ] && shift
     local targets=("$@")
-    [ ${#targets[@]} -eq 0 ] && targets=(fuzz_package fuzz_catalog fuzz_passjson)
+    [ ${#targets[@]} -eq 0 ] && targets=(fuzz_package fuzz_catalog fuzz_passjson fuzz_tolerant)
     scripts/sanitize.sh build seeds
     export QT_QPA_PLATFORM=minimal
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1

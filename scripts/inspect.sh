@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the inspector and shows a pass package: the sample
 # boarding pass that comes with Tolvane, or the files given. Options go to the inspector.
-# Usage: scripts/inspect.sh [--json] [--lang TAG] [--ratio N] [--extract-images DIR] [FILE...]
+# Usage: scripts/inspect.sh [--json] [--strict] [--lang TAG] [--ratio N] [--extract-images DIR] [FILE...]
 # Build directory: $TOLVANE_INSPECT_BUILD_DIR or build/inspect. Build output goes to
 # stderr, so that stdout holds only what the inspector prints.
 set -euo pipefail

@@ -6,13 +6,14 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qtbase5-dev qtbase5-dev-tools libzip-dev zlib1g-dev
+    # CLDR's date, number and relative-day formats for the wallet display of field values.
+    libicu-dev
     qtbase5-private-dev
-    qtdeclarative5-dev qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
-    # The same for the Qt 6 build; its Qt Quick needs QML's worker script module, and the
-    # viewer takes Qt 5's text codecs from Core5Compat.
+    qtdeclarative5-dev qtdeclarative5-dev-tools qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
+    # The same for the Qt 6 build; its Qt Quick needs QML's worker script module.
     qt6-base-dev qt6-base-private-dev
     qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
-    qml6-module-qtqml-workerscript qt6-5compat-dev
+    qml6-module-qtqml-workerscript
     libbenchmark-dev
     # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
     # Mesa's software OpenGL and a font that is the same on every machine.

@@ -101,7 +101,7 @@ step_seeds() {
 step_fuzz() {
     step_seeds
     local target status=0
-    for target in fuzz_package fuzz_catalog fuzz_passjson; do
+    for target in fuzz_package fuzz_catalog fuzz_passjson fuzz_tolerant; do
         local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
         mkdir -p "$corpus" "$artifacts"
         echo "sanitize: $target for ${fuzz_seconds}s"

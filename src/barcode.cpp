@@ -1,6 +1,7 @@
 #include <tolvane/barcode.h>
 
 #include "pass_p.h"
+#include "textencoding_p.h"
 
 #include <QtCore/QJsonObject>
 
@@ -59,6 +60,20 @@ QString Barcode::message() const
 QString Barcode::messageEncoding() const
 {
     return d->obj.value(MessageEncodingKey).toString();
+}
+
+QByteArray Barcode::messageData() const
+{
+    const QString message = this->message();
+    const QString name = messageEncoding();
+    QByteArray bytes;
+    if (encodeText(message, name.isEmpty() ? TextEncoding::Latin1 : textEncodingForName(name), &bytes))
+        return bytes;
+    // What scanners assume when nothing is said; a text it cannot hold would lose
+    // characters, while UTF-8 keeps them.
+    if (encodeText(message, TextEncoding::Latin1, &bytes))
+        return bytes;
+    return message.toUtf8();
 }
 
 } // namespace Tolvane

@@ -2,6 +2,7 @@
 
 #include "isodate_p.h"
 #include "pass_p.h"
+#include "walletformat_p.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QLocale>
@@ -15,6 +16,8 @@ const QLatin1String AttributedValueKey("attributedValue");
 const QLatin1String ChangeMessageKey("changeMessage");
 const QLatin1String CurrencyCodeKey("currencyCode");
 const QLatin1String DateStyleKey("dateStyle");
+const QLatin1String IgnoresTimeZoneKey("ignoresTimeZone");
+const QLatin1String IsRelativeKey("isRelative");
 const QLatin1String KeyKey("key");
 const QLatin1String LabelKey("label");
 const QLatin1String NumberStyleKey("numberStyle");
@@ -60,6 +63,15 @@ public:
         return PassPrivate::get(pass)->message(obj.value(member).toString());
     }
 
+    // text: what the value was read from, before it was taken as a date.
+    QVariant value(QString *text) const;
+    bool walletFormatting() const
+    {
+        return pass && PassPrivate::get(pass)->options.testFlag(PassLoader::WalletFormatting);
+    }
+    // Null where a wallet formats the value no differently from the classic rule.
+    QString walletDisplayString(const QVariant &value, const QString &text) const;
+
     const Pass *pass;
     const QJsonObject obj;
 };
@@ -86,27 +98,61 @@ QString Field::label() const
     return d->pass ? d->translated(LabelKey) : QString();
 }
 
-QVariant Field::value() const
+QVariant FieldPrivate::value(QString *text) const
 {
-    if (!d->pass)
+    if (!pass)
         return QVariant();
-    QString text = d->translated(AttributedValueKey);
-    if (text.isEmpty()) {
-        const QJsonValue raw = d->obj.value(ValueKey);
+    *text = translated(AttributedValueKey);
+    if (text->isEmpty()) {
+        const QJsonValue raw = obj.value(ValueKey);
         if (raw.isDouble())
             return raw.toDouble();
-        text = d->translated(ValueKey);
+        *text = translated(ValueKey);
     }
     // Translation comes first: a catalog may well turn a text into a date.
-    const QDateTime dateTime = parseIsoDateTime(text);
+    const QDateTime dateTime = parseIsoDateTime(*text);
     if (dateTime.isValid())
         return dateTime;
-    return text;
+    return *text;
+}
+
+QString FieldPrivate::walletDisplayString(const QVariant &value, const QString &text) const
+{
+    const auto locale = [this] { return WalletFormat::localeName(PassPrivate::get(pass)->catalogLanguage, QLocale()); };
+    if (value.userType() == QMetaType::Double)
+        return WalletFormat::formatNumber(value.toDouble(), obj.value(CurrencyCodeKey).toString(),
+                                          obj.value(NumberStyleKey).toString(), locale());
+    if (value.userType() != QMetaType::QDateTime)
+        return QString();
+    const QString dateStyle = obj.value(DateStyleKey).toString();
+    const QString timeStyle = obj.value(TimeStyleKey).toString();
+    // A wallet takes a value for a date only when it is told how to show one; without a
+    // style the issuer wrote text to be read as it is ("2024-07-03 08:00").
+    if (dateStyle.isEmpty() && timeStyle.isEmpty())
+        return text.trimmed();
+    WalletFormat::DateOptions options;
+    if (obj.value(IgnoresTimeZoneKey).toBool())
+        options |= WalletFormat::IgnoresTimeZone;
+    if (obj.value(IsRelativeKey).toBool())
+        options |= WalletFormat::Relative;
+    return WalletFormat::formatDateTime(value.toDateTime(), dateStyle, timeStyle, options, locale());
+}
+
+QVariant Field::value() const
+{
+    QString text;
+    return d->value(&text);
 }
 
 QString Field::valueDisplayString() const
 {
-    const QVariant v = value();
+    QString text;
+    const QVariant v = d->value(&text);
+    if (d->walletFormatting()) {
+        const QString wallet = d->walletDisplayString(v, text);
+        if (!wallet.isNull())
+            return wallet;
+    }
     if (v.userType() == QMetaType::Double)
         return formatNumber(v.toDouble(), d->obj);
     if (v.userType() != QMetaType::QDateTime)

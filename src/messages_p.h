@@ -17,10 +17,17 @@ constexpr char OpenFailed[] = "Failed to open";
 constexpr char ParseFailed[] = "Error parsing pass.json:";
 /** Nor is it after the syntax repair, which refuses the package; followed as above. */
 constexpr char RepairFailed[] = "JSON syntax workarounds didn't help either:";
+/** pass.json parsed only with TolerantSyntax; followed by the repairs made, quoted. */
+constexpr char TolerantRepairs[] = "pass.json read only after tolerant repairs:";
 /** The format version is above 1; refuses the package. */
 constexpr char UnsupportedVersion[] = "pass.json has unsupported format version!";
 /** pass.json names none of the pass types; refuses the package. */
 constexpr char NoPassData[] = "pkpass file has no pass data structure!";
+
+/** A bundle with more passes than PassLoader reads; followed by the count and the limit. */
+constexpr char BundleTooManyPasses[] = "Bundle holds too many passes:";
+/** The bundle's passes are larger than its limit together; followed by the limit and the member that passed it. */
+constexpr char BundleTooLarge[] = "Bundle larger than its limit of";
 
 } // namespace Messages
 } // namespace Tolvane

@@ -11,9 +11,11 @@
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
+#include <tolvane/relevantdate.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
@@ -56,20 +58,51 @@ const QLatin1String MaxDistanceKey("maxDistance");
 const QLatin1String OrganizationNameKey("organizationName");
 const QLatin1String PassTypeIdentifierKey("passTypeIdentifier");
 const QLatin1String RelevantDateKey("relevantDate");
+const QLatin1String RelevantDatesKey("relevantDates");
 const QLatin1String SerialNumberKey("serialNumber");
 const QLatin1String VoidedKey("voided");
 const QLatin1String WebServiceUrlKey("webServiceURL");
 
+// Members of an entry of "relevantDates".
+const QLatin1String DateKey("date");
+const QLatin1String EndDateKey("endDate");
+const QLatin1String StartDateKey("startDate");
+
 const QLatin1String PassJsonName("pass.json");
 const QLatin1String PassStringsName("pass.strings");
+const QLatin1String EnglishDirectory("en.lproj");
 
 // The most bytes an image's decoded pixels may take, at four bytes a pixel.
 constexpr qint64 MaxDecodedImageSize = 64 * 1024 * 1024;
 
+static_assert(int(PassLoader::TrailingCommas) == int(RepairedTrailingCommas)
+                  && int(PassLoader::Comments) == int(RepairedComments)
+                  && int(PassLoader::ByteOrderMark) == int(RepairedByteOrderMark)
+                  && int(PassLoader::Utf16Text) == int(RepairedUtf16Text)
+                  && int(PassLoader::Windows1252Bytes) == int(RepairedWindows1252Bytes),
+              "the tolerant reading reports its repairs in PassLoader's bits");
+
+// The repairs for the log, in the order of their bits.
+QString repairNames(TolerantRepairs repairs)
+{
+    static const std::pair<TolerantRepair, const char *> names[] = {
+        {RepairedTrailingCommas, "trailing commas"},      {RepairedComments, "comments"},
+        {RepairedByteOrderMark, "UTF-8 byte-order mark"}, {RepairedUtf16Text, "UTF-16 text"},
+        {RepairedWindows1252Bytes, "Windows-1252 bytes"},
+    };
+    QStringList made;
+    for (const auto &name : names) {
+        if (repairs.testFlag(name.first))
+            made.append(QLatin1String(name.second));
+    }
+    return made.join(QLatin1String(", "));
+}
+
 // pass.json as an object; ok is false when it does not parse even once repaired. Each
-// failed parse is a warning. The offset is the first parse's: the repaired text is not
-// what the issuer wrote.
-QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok, qint64 *errorOffset)
+// failed parse is a warning. Refused, the outcome holds the first parse's error for the
+// classic loading (the repaired text is not what the issuer wrote) and the tolerant
+// reading's, told in the bytes of the file, with TolerantSyntax.
+QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, PassPrivate::Outcome &outcome, bool *ok)
 {
     QJsonParseError error;
     QJsonObject root = QJsonDocument::fromJson(json, &error).object();
@@ -77,13 +110,53 @@ QJsonObject parseRepairingSyntax(const QByteArray &json, bool *ok, qint64 *error
         *ok = true;
         return root;
     }
-    *errorOffset = error.offset;
     qCWarning(lcTolvane) << Messages::ParseFailed << error.errorString() << error.offset;
+    const QJsonParseError first = error;
     root = QJsonDocument::fromJson(repairJsonSyntax(json), &error).object();
-    *ok = error.error == QJsonParseError::NoError;
-    if (!*ok)
+    const bool repaired = error.error == QJsonParseError::NoError;
+    if (repaired)
+        outcome.repairs = PassLoader::ClassicRepair;
+
+    // The classic repair reads bytes that are not UTF-8 as U+FFFD; the tolerant reading
+    // has them as Windows-1252, so it goes first for those.
+    if (options.testFlag(PassLoader::TolerantSyntax) && !(repaired && isUtf8(json))) {
+        const TolerantJson tolerant = readJsonTolerantly(json);
+        QJsonParseError tolerantError;
+        const QJsonObject mended = QJsonDocument::fromJson(tolerant.text, &tolerantError).object();
+        if (tolerantError.error == QJsonParseError::NoError) {
+            qCWarning(lcTolvane) << Messages::TolerantRepairs << repairNames(tolerant.repairs);
+            outcome.repairs = PassLoader::Repairs(int(tolerant.repairs));
+            *ok = true;
+            return mended;
+        }
+        // Whatever the classic loading accepts, the tolerant one does too.
+        if (!repaired) {
+            const qint64 offset = tolerantSourceOffset(json, tolerantError.offset);
+            qCWarning(lcTolvane) << Messages::RepairFailed << tolerantError.errorString() << offset;
+            outcome.refuse(PassPrivate::Outcome::SyntaxError, tolerantError.errorString(), offset);
+            *ok = false;
+            return QJsonObject();
+        }
+    }
+
+    *ok = repaired;
+    if (!repaired) {
         qCWarning(lcTolvane) << Messages::RepairFailed << error.errorString() << error.offset;
+        outcome.refuse(PassPrivate::Outcome::SyntaxError, first.errorString(), first.offset);
+    }
     return root;
+}
+
+// The first directory at the root that holds a pass.json, or an empty name.
+QString folderWithPassJson(const ZipDirectory *root)
+{
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        const ZipEntry *entry = root->entry(name);
+        if (entry->isDirectory() && static_cast<const ZipDirectory *>(entry)->file(PassJsonName))
+            return name;
+    }
+    return QString();
 }
 
 template<typename T> QVariantList toVariantList(const QVector<T> &values)
@@ -101,6 +174,73 @@ PassPrivate::PassPrivate(Pass::Type type) : passType(type) { }
 
 PassPrivate::~PassPrivate() = default;
 
+QStringList PassPrivate::bundleMembers(const ZipDirectory *root)
+{
+    QStringList members;
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        if (name.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive) && root->file(name))
+            members.append(name);
+    }
+    return members;
+}
+
+void PassPrivate::Outcome::refuse(Reason why, const QString &what, qint64 where)
+{
+    error = errorFor(why);
+    reason = why;
+    argument = what;
+    offset = where;
+}
+
+PassLoader::Error PassPrivate::errorFor(Outcome::Reason reason)
+{
+    switch (reason) {
+    case Outcome::Loaded:
+        return PassLoader::NoError;
+    case Outcome::OpenFailed:
+        return PassLoader::FileOpenError;
+    case Outcome::NotRegularFile:
+        return PassLoader::NotRegularFileError;
+    case Outcome::EntryUnreadable:
+        return PassLoader::ReadError;
+    case Outcome::EmptyInput:
+        return PassLoader::EmptyInputError;
+    case Outcome::NotZipArchive:
+        return PassLoader::NotZipArchiveError;
+    case Outcome::NoPassJson:
+    case Outcome::PassJsonInFolder:
+        return PassLoader::MissingPassJsonError;
+    case Outcome::BundleNotPass:
+        return PassLoader::NotSinglePassError;
+    case Outcome::SyntaxError:
+        return PassLoader::PassJsonSyntaxError;
+    case Outcome::UnsupportedVersion:
+        return PassLoader::UnsupportedVersionError;
+    case Outcome::NoPassStyle:
+        return PassLoader::MissingPassStyleError;
+    case Outcome::TooManyBundlePasses:
+    case Outcome::BundleTooLarge:
+        return PassLoader::SizeLimitError;
+    case Outcome::NoPassInBundle:
+    case Outcome::PassNotBundle:
+        return PassLoader::EmptyBundleError;
+    }
+    return PassLoader::NoError;
+}
+
+void PassPrivate::refuseUnreadable(const QIODevice &device, Outcome &outcome)
+{
+    // A pipe or a character device opens as a file but reads as a stream, which no
+    // archive can be read from.
+    if (device.isSequential())
+        outcome.refuse(Outcome::NotRegularFile);
+    else if (device.size() == 0)
+        outcome.refuse(Outcome::EmptyInput);
+    else
+        outcome.refuse(Outcome::NotZipArchive);
+}
+
 Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent, PassLoader::Options options,
                               Outcome *outcome)
 {
@@ -110,25 +250,36 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
 
     auto reader = std::make_unique<ZipReader>(device.get());
     if (!reader->open()) {
-        result.error = device->size() == 0 ? PassLoader::EmptyInputError : PassLoader::NotZipArchiveError;
+        refuseUnreadable(*device, result);
         return nullptr;
     }
-    const ZipFile *passJson = reader->rootDirectory()->file(PassJsonName);
+    const ZipDirectory *archiveRoot = reader->rootDirectory();
+    const ZipFile *passJson = archiveRoot->file(PassJsonName);
     if (!passJson) {
-        result.error = PassLoader::MissingPassJsonError;
+        const QString folder = folderWithPassJson(archiveRoot);
+        if (!bundleMembers(archiveRoot).isEmpty())
+            result.refuse(Outcome::BundleNotPass);
+        else if (!folder.isEmpty())
+            result.refuse(Outcome::PassJsonInFolder, folder);
+        else
+            result.refuse(Outcome::NoPassJson);
         return nullptr;
     }
 
+    const QByteArray json = reader->fileContent(passJson);
     bool parsed = false;
-    const QJsonObject root = parseRepairingSyntax(reader->fileContent(passJson), &parsed, &result.offset);
+    const QJsonObject root = parsePassJson(json, options, result, &parsed);
     if (!parsed) {
-        result.error = PassLoader::PassJsonSyntaxError;
+        // A null array is an entry that cannot be inflated; the parse of it has failed as
+        // for an empty file, and the code says why.
+        if (json.isNull())
+            result.refuse(Outcome::EntryUnreadable, PassJsonName);
         return nullptr;
     }
-    result.offset = -1;
-    if (root.value(FormatVersionKey).toInt(0) > 1) {
+    const int version = root.value(FormatVersionKey).toInt(0);
+    if (version > 1) {
         qCWarning(lcTolvane) << Messages::UnsupportedVersion;
-        result.error = PassLoader::UnsupportedVersionError;
+        result.refuse(Outcome::UnsupportedVersion, QString::number(version));
         return nullptr;
     }
 
@@ -137,7 +288,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         ++type;
     if (type == int(std::size(typeNames))) {
         qCWarning(lcTolvane) << Messages::NoPassData;
-        result.error = PassLoader::MissingPassStyleError;
+        result.refuse(Outcome::NoPassStyle);
         return nullptr;
     }
 
@@ -166,24 +317,59 @@ QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pa
     return fields;
 }
 
+namespace {
+
+// The directory a user-interface language's texts are in: de-DE and de give de.lproj.
+QString languageDirectoryFor(const QString &language)
+{
+    const int dash = language.indexOf(QLatin1Char('-'));
+    return (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
+}
+
+} // namespace
+
 void PassPrivate::loadMessageCatalog()
 {
     const QStringList languages = QLocale().uiLanguages();
     for (const QString &language : languages) {
-        const int dash = language.indexOf(QLatin1Char('-'));
-        const QString directory = (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
-        if (readMessages(directory))
+        const QString directory = languageDirectoryFor(language);
+        if (readMessages(directory)) {
+            languageDirectory = directory;
+            catalogLanguage = language;
+            break;
+        }
+    }
+    if (languageDirectory.isEmpty() && readMessages(EnglishDirectory))
+        languageDirectory = EnglishDirectory;
+
+    if (!(options & PassLoader::LocalizedImages))
+        return;
+    if (!languageDirectory.isEmpty()) {
+        imageDirectory = rootSubdirectory(languageDirectory);
+        return;
+    }
+    // A package may localize its artwork and not its texts. The directory is then chosen
+    // as a catalog would be, from the directories that are there.
+    for (const QString &language : languages) {
+        imageDirectory = rootSubdirectory(languageDirectoryFor(language));
+        if (imageDirectory)
             return;
     }
-    readMessages(QStringLiteral("en.lproj"));
+    imageDirectory = rootSubdirectory(EnglishDirectory);
+}
+
+const ZipDirectory *PassPrivate::rootSubdirectory(const QString &name) const
+{
+    const ZipEntry *entry = zip->rootDirectory()->entry(name);
+    return entry && entry->isDirectory() ? static_cast<const ZipDirectory *>(entry) : nullptr;
 }
 
 bool PassPrivate::readMessages(const QString &directory)
 {
-    const ZipEntry *entry = zip->rootDirectory()->entry(directory);
-    if (!entry || !entry->isDirectory())
+    const ZipDirectory *found = rootSubdirectory(directory);
+    if (!found)
         return false;
-    const ZipFile *file = static_cast<const ZipDirectory *>(entry)->file(PassStringsName);
+    const ZipFile *file = found->file(PassStringsName);
     if (!file)
         return false;
     messages = readCatalog(zip->fileContent(file));
@@ -196,29 +382,48 @@ QString PassPrivate::message(const QString &key) const
     return it != messages.constEnd() ? it.value() : key;
 }
 
+QString PassPrivate::localizableText(QLatin1String key) const
+{
+    const QString text = passObj.value(key).toString();
+    return options & PassLoader::LocalizedTexts ? message(text) : text;
+}
+
 Pass::Pass(Type passType, QObject *parent) : QObject(parent), d_ptr(std::make_unique<PassPrivate>(passType)) { }
 
 Pass::~Pass() = default;
 
-Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, Outcome *outcome)
+std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, Outcome &outcome)
 {
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << file->errorString();
-        if (outcome)
-            *outcome = Outcome{PassLoader::FileOpenError, -1};
+        if (QFileInfo(fileName).isDir())
+            outcome.refuse(Outcome::NotRegularFile);
+        else
+            outcome.refuse(Outcome::OpenFailed, file->errorString());
         return nullptr;
     }
-    std::unique_ptr<QIODevice> device = std::move(file);
-    return fromDevice(device, parent, options, outcome);
+    return file;
 }
 
-Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, Outcome *outcome)
+std::unique_ptr<QIODevice> PassPrivate::openData(const QByteArray &data)
 {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(data);
     buffer->open(QIODevice::ReadOnly);
-    std::unique_ptr<QIODevice> device = std::move(buffer);
+    return buffer;
+}
+
+Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, Outcome *outcome)
+{
+    Outcome ignored;
+    std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
+    return device ? fromDevice(device, parent, options, outcome) : nullptr;
+}
+
+Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, Outcome *outcome)
+{
+    std::unique_ptr<QIODevice> device = openData(data);
     return fromDevice(device, parent, options, outcome);
 }
 
@@ -238,6 +443,12 @@ Pass::Type Pass::type() const
     return d->passType;
 }
 
+QJsonObject Pass::passJson() const
+{
+    Q_D(const Pass);
+    return d->passObj;
+}
+
 QByteArray Pass::rawData() const
 {
     Q_D(const Pass);
@@ -253,13 +464,13 @@ QByteArray Pass::rawData() const
 QString Pass::description() const
 {
     Q_D(const Pass);
-    return d->passObj.value(DescriptionKey).toString();
+    return d->localizableText(DescriptionKey);
 }
 
 QString Pass::organizationName() const
 {
     Q_D(const Pass);
-    return d->passObj.value(OrganizationNameKey).toString();
+    return d->localizableText(OrganizationNameKey);
 }
 
 QString Pass::passTypeIdentifier() const
@@ -296,6 +507,41 @@ QDateTime Pass::relevantDate() const
 {
     Q_D(const Pass);
     return parseIsoDateTime(d->passObj.value(RelevantDateKey).toString());
+}
+
+namespace {
+
+QDateTime isoDate(const QJsonObject &object, QLatin1String key)
+{
+    return parseIsoDateTime(object.value(key).toString());
+}
+
+} // namespace
+
+QVector<RelevantDate> Pass::relevantDates() const
+{
+    Q_D(const Pass);
+    const QJsonArray array = d->passObj.value(RelevantDatesKey).toArray();
+    QVector<RelevantDate> dates;
+    dates.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        const QJsonObject entry = element.toObject();
+        QDateTime start = isoDate(entry, StartDateKey);
+        if (!start.isValid())
+            start = isoDate(entry, RelevantDateKey);
+        if (!start.isValid())
+            start = isoDate(entry, DateKey);
+        const QDateTime end = isoDate(entry, EndDateKey);
+        if (start.isValid() || end.isValid())
+            dates.append(RelevantDate(start, end));
+    }
+    // Wallets before iOS 18 know only the single date; a pass may give both forms.
+    if (dates.isEmpty()) {
+        const QDateTime classic = relevantDate();
+        if (classic.isValid())
+            dates.append(RelevantDate(classic, QDateTime()));
+    }
+    return dates;
 }
 
 bool Pass::isVoided() const
@@ -353,13 +599,11 @@ QUrl Pass::passUpdateUrl() const
     return url;
 }
 
-bool Pass::hasImage(const QString &baseName) const
+namespace {
+
+bool looksLikeImage(const QStringList &names, const QString &baseName)
 {
-    Q_D(const Pass);
-    if (!d->zip)
-        return false;
     const int baseLength = baseName.size();
-    const QStringList names = d->zip->rootDirectory()->entryNames();
     for (const QString &name : names) {
         if (name.size() > baseLength && name.startsWith(baseName)
             && (name.at(baseLength) == QLatin1Char('@') || name.at(baseLength) == QLatin1Char('.'))
@@ -369,18 +613,40 @@ bool Pass::hasImage(const QString &baseName) const
     return false;
 }
 
-namespace {
+QString imageName(const QString &baseName, unsigned int ratio)
+{
+    if (ratio > 1)
+        return baseName + QLatin1Char('@') + QString::number(ratio) + QLatin1String("x.png");
+    return baseName + QLatin1String(".png");
+}
 
-// The largest N in [2, ratio] for which the root holds a file base@Nx.png, N in decimal
-// without leading zeros; 0 when there is none. Small requests look the names up
-// directly; large ones scan the directory once, so a request of UINT_MAX costs no
-// more than listing the archive.
-unsigned int densestRatio(const ZipDirectory *root, const QString &baseName, unsigned int ratio)
+// A file of that name in the language directory, else at the root; null when neither has
+// one. local is null unless the pass localizes its images.
+const ZipFile *lookUp(const ZipDirectory *local, const ZipDirectory *root, const QString &name,
+                      const ZipDirectory **foundIn)
+{
+    if (local) {
+        if (const ZipFile *file = local->file(name)) {
+            *foundIn = local;
+            return file;
+        }
+    }
+    *foundIn = root;
+    return root->file(name);
+}
+
+// The largest N in [2, ratio] for which a directory holds a file base@Nx.png, N in
+// decimal without leading zeros; 0 when there is none. Small requests look the names up
+// directly; large ones scan each directory once, so a request of UINT_MAX costs no more
+// than listing the archive.
+unsigned int densestRatio(const ZipDirectory *local, const ZipDirectory *root, const QString &baseName,
+                          unsigned int ratio)
 {
     constexpr unsigned int DirectLookupLimit = 16;
+    const ZipDirectory *foundIn = nullptr;
     if (ratio <= DirectLookupLimit) {
         for (unsigned int n = ratio; n >= 2; --n) {
-            if (root->file(baseName + QLatin1Char('@') + QString::number(n) + QLatin1String("x.png")))
+            if (lookUp(local, root, imageName(baseName, n), &foundIn))
                 return n;
         }
         return 0;
@@ -388,43 +654,61 @@ unsigned int densestRatio(const ZipDirectory *root, const QString &baseName, uns
     const QString prefix = baseName + QLatin1Char('@');
     const QLatin1String suffix("x.png");
     unsigned int best = 0;
-    const QStringList names = root->entryNames();
-    for (const QString &name : names) {
-        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+    for (const ZipDirectory *directory : {local, root}) {
+        if (!directory)
             continue;
-        const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (digits.isEmpty() || digits.at(0) == QLatin1Char('0'))
-            continue;
-        bool allDigits = true;
-        for (QChar c : digits)
-            allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        bool ok = false;
-        const qulonglong n = allDigits ? digits.toULongLong(&ok, 10) : 0;
-        if (ok && n >= 2 && n <= ratio && n > best && root->file(name))
-            best = static_cast<unsigned int>(n);
+        const QStringList names = directory->entryNames();
+        for (const QString &name : names) {
+            if (!name.startsWith(prefix) || !name.endsWith(suffix))
+                continue;
+            const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+            if (digits.isEmpty() || digits.at(0) == QLatin1Char('0'))
+                continue;
+            bool allDigits = true;
+            for (QChar c : digits)
+                allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            bool ok = false;
+            const qulonglong n = allDigits ? digits.toULongLong(&ok, 10) : 0;
+            if (ok && n >= 2 && n <= ratio && n > best && directory->file(name))
+                best = static_cast<unsigned int>(n);
+        }
     }
     return best;
 }
 
 } // namespace
 
-QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
+PassPrivate::ImageFile PassPrivate::imageFile(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    ImageFile found;
+    if (!zip)
+        return found;
+    const ZipDirectory *root = zip->rootDirectory();
+    const unsigned int ratio = densestRatio(imageDirectory, root, baseName, devicePixelRatio);
+    found.ratio = ratio ? ratio : 1;
+    found.name = imageName(baseName, found.ratio);
+    found.file = lookUp(imageDirectory, root, found.name, &found.directory);
+    return found;
+}
+
+bool Pass::hasImage(const QString &baseName) const
 {
     Q_D(const Pass);
     if (!d->zip)
+        return false;
+    return looksLikeImage(d->zip->rootDirectory()->entryNames(), baseName)
+        || (d->imageDirectory && looksLikeImage(d->imageDirectory->entryNames(), baseName));
+}
+
+QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    Q_D(const Pass);
+    const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+    if (!found.file)
         return QImage();
-    const ZipDirectory *root = d->zip->rootDirectory();
-    unsigned int ratio = densestRatio(root, baseName, devicePixelRatio);
-    const ZipFile *file = ratio
-        ? root->file(baseName + QLatin1Char('@') + QString::number(ratio) + QLatin1String("x.png"))
-        : root->file(baseName + QLatin1String(".png"));
-    if (!file)
-        return QImage();
-    if (!ratio)
-        ratio = 1;
     // A few KiB of PNG can claim gigabytes of pixels, which Qt would allocate before it
     // finds the data missing; an image larger than the cap is refused unread.
-    const std::unique_ptr<QIODevice> device = d->zip->createDevice(file);
+    const std::unique_ptr<QIODevice> device = d->zip->createDevice(found.file);
     QImageReader reader(device.get());
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxDecodedImageSize)
@@ -435,8 +719,19 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
     if (reader.format().startsWith("svg") && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QImage();
     QImage image = reader.read();
-    image.setDevicePixelRatio(qreal(ratio));
+    image.setDevicePixelRatio(qreal(found.ratio));
     return image;
+}
+
+QString Pass::imageFileName(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    Q_D(const Pass);
+    const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+    if (!found.file)
+        return QString();
+    if (found.directory == d->imageDirectory)
+        return found.directory->name() + QLatin1Char('/') + found.name;
+    return found.name;
 }
 
 bool Pass::hasIcon() const

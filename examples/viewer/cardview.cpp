@@ -1,14 +1,9 @@
 #include "cardview.h"
 
-#include "imageproviders.h"
-
-#include <tolvane/barcode.h>
-#include <tolvane/boardingpass.h>
-#include <tolvane/pass.h>
-
+#include <QtCore/QUrl>
+#include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
-#include <QtQml/qqml.h>
 #include <QtQuick/QQuickView>
 
 // The QML lives in a static library, whose resources are not registered by themselves.
@@ -19,31 +14,37 @@ static void initResources()
 
 namespace Viewer {
 
-bool showPass(QQuickView *view, Tolvane::Pass *pass, bool startsOnBack)
+Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool startsOnBack, QString *reason)
 {
-    static const bool registered = [] {
-        initResources();
-        // The enumerations by name in the QML: Pass.Coupon, BoardingPass.Air, Barcode.QR.
-        const QString reason = QStringLiteral("passes are loaded in C++");
-        qmlRegisterUncreatableType<Tolvane::Pass>("Tolvane", 1, 0, "Pass", reason);
-        qmlRegisterUncreatableType<Tolvane::BoardingPass>("Tolvane", 1, 0, "BoardingPass", reason);
-        // A gadget's enumerations go in by its meta-object: Qt 6 takes a gadget registered as a
-        // type for a value type, whose name must begin with a lower-case letter.
-        qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, "Tolvane", 1, 0, "Barcode", reason);
-        return true;
-    }();
-    Q_UNUSED(registered)
-
+    static const bool resources = (initResources(), true);
+    Q_UNUSED(resources)
     QQmlEngine *engine = view->engine();
-    engine->addImageProvider(QStringLiteral("pass"), new PassImageProvider(pass));
-    engine->addImageProvider(QStringLiteral("barcode"), new BarcodeImageProvider);
-    QQmlEngine::setObjectOwnership(pass, QQmlEngine::CppOwnership);
-    engine->rootContext()->setContextProperty(QStringLiteral("pass"), pass);
+    // The module as this build made it; QML2_IMPORT_PATH still comes first.
+    engine->addImportPath(QStringLiteral(TOLVANE_QML_IMPORT_DIR));
+
+    QQmlComponent component(engine);
+    component.setData("import Tolvane 1.0\nPassLoader {}\n", QUrl());
+    QObject *loader = component.create();
+    if (!loader)
+        return Shown::Broken;
+    loader->setParent(view);
+    loader->setProperty("strict", strict);
+    loader->setProperty("source", QUrl::fromLocalFile(fileName));
+    // Local files load at once: the loader is Ready with a pass, or in Error.
+    if (!loader->property("pass").value<QObject *>()) {
+        if (reason)
+            *reason = loader->property("errorString").toString();
+        return Shown::Refused;
+    }
+
+    // The card's QML reads "pass" and asks "passLoader" for image URLs.
+    engine->rootContext()->setContextProperty(QStringLiteral("passLoader"), loader);
+    engine->rootContext()->setContextProperty(QStringLiteral("pass"), loader->property("pass"));
     engine->rootContext()->setContextProperty(QStringLiteral("viewerStartsOnBack"), startsOnBack);
     view->setResizeMode(QQuickView::SizeViewToRootObject);
     view->setColor(QColor(0xdc, 0xdf, 0xe4));
     view->setSource(QUrl(QStringLiteral("qrc:/viewer/Main.qml")));
-    return view->status() == QQuickView::Ready;
+    return view->status() == QQuickView::Ready ? Shown::Yes : Shown::Broken;
 }
 
 } // namespace Viewer

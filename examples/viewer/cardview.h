@@ -1,25 +1,28 @@
 #ifndef TOLVANE_VIEWER_CARDVIEW_H
 #define TOLVANE_VIEWER_CARDVIEW_H
 
-#include <QtCore/qglobal.h>
+#include <QtCore/QString>
 
 QT_BEGIN_NAMESPACE
 class QQuickView;
 QT_END_NAMESPACE
 
-namespace Tolvane {
-class Pass;
-}
-
 namespace Viewer {
 
+enum class Shown {
+    Yes,
+    Refused, ///< the package is no pass; the library has written why, and says it in reason
+    Broken   ///< the card could not be built; the QML engine has written why
+};
+
 /**
- * Makes the view show the pass as a card: registers the library's enumerations with QML,
- * adds the image providers, hands the pass to the QML and loads the card, sized to the
- * view. The pass must outlive the view. False when the card could not be built (the QML
- * engine has written why).
+ * Makes the view show the pass package in the file as a card, sized to the view. The QML
+ * module "Tolvane" does the work: a PassLoader reads the package (with the wallet's
+ * options, or none when strict), and the card binds to its pass and asks its image
+ * provider for the artwork and the barcode. The pass lives as long as the view. A refused
+ * package leaves the loader's sentence for the user in reason, when one is given.
  */
-bool showPass(QQuickView *view, Tolvane::Pass *pass, bool startsOnBack);
+Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool startsOnBack, QString *reason = nullptr);
 
 } // namespace Viewer
 

@@ -1,14 +1,13 @@
 // tolvane-viewer: shows a pass package as a card, the way a phone wallet does. The QML
-// reads the pass through its Qt properties only; two image providers hand it the pass's
-// artwork at the screen's density and the barcode drawn as a scannable symbol.
+// reads the pass through its Qt properties only, over the QML module "Tolvane": its
+// PassLoader reads the package, its image provider hands out the pass's artwork at the
+// screen's density and the barcode drawn as a scannable symbol.
 //
 // Exit status: 0 on success, 1 when the pass was refused or a picture could not be taken,
 // 2 for bad arguments.
 
 #include "cardview.h"
 #include "snapshot.h"
-
-#include <tolvane/pass.h>
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
@@ -18,7 +17,6 @@
 #include <QtQuick/QQuickView>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -61,6 +59,9 @@ int main(int argc, char **argv)
                        "space bar, to turn it over; Escape closes the window."));
     parser.addHelpOption();
     const QCommandLineOption backOption(QStringLiteral("back"), QStringLiteral("Start with the back of the card."));
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"),
+        QStringLiteral("Read the package without the wallet's options, as Pass::fromFile does."));
     const QCommandLineOption screenshotOption(
         QStringLiteral("screenshot"),
         QStringLiteral("Render the card to the PNG file OUT and exit. Needs a display with OpenGL (xvfb-run works)."),
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
         QStringLiteral(
             "Once rendered, print what the card shows, one item a line (name, place, alignment, text), and exit."));
     parser.addOption(backOption);
+    parser.addOption(strictOption);
     parser.addOption(screenshotOption);
     parser.addOption(textsOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The pass package to show."));
@@ -97,18 +99,19 @@ int main(int argc, char **argv)
         return ExitFailed;
     }
 
-    std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromFile(files.constFirst()));
-    if (!pass) {
-        complain(
-            QStringLiteral("%1 is not a pass package that can be shown (the reason is above)").arg(files.constFirst()));
-        return ExitFailed;
-    }
-
     QQuickView view;
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
     view.setTitle(
         QStringLiteral("%1 - %2").arg(QFileInfo(files.constFirst()).fileName(), QCoreApplication::applicationName()));
-    if (!Viewer::showPass(&view, pass.get(), parser.isSet(backOption))) {
+    QString reason;
+    switch (
+        Viewer::showPass(&view, files.constFirst(), parser.isSet(strictOption), parser.isSet(backOption), &reason)) {
+    case Viewer::Shown::Yes:
+        break;
+    case Viewer::Shown::Refused:
+        complain(QStringLiteral("%1 cannot be shown: %2").arg(files.constFirst(), reason));
+        return ExitFailed;
+    case Viewer::Shown::Broken:
         complain(QStringLiteral("the card could not be built"));
         return ExitFailed;
     }
@@ -118,6 +121,6 @@ int main(int argc, char **argv)
     view.show();
     // Without a window manager (under Xvfb) nothing else gives the window the keyboard.
     view.requestActivate();
-    // The view, declared after the pass, goes first: nothing reads a deleted pass.
+    // The pass belongs to the view, and goes with it.
     return app.exec();
 }

@@ -3,6 +3,7 @@
 
 #include <tolvane/tolvane_export.h>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 
@@ -41,6 +42,14 @@ public:
     Format format() const;           ///< Invalid when missing or unrecognised
     QString message() const;         ///< as stored; empty when missing
     QString messageEncoding() const; ///< as stored; empty when missing
+    /**
+     * The message as the bytes the symbol carries, in messageEncoding(), an IANA name
+     * (ISO-8859-1 when empty). Known are UTF-8, UTF-16 (big-endian), UTF-16BE, UTF-16LE,
+     * ISO-8859-1, ISO-8859-15, Windows-1252 and US-ASCII, without a byte-order mark.
+     * Under any other name, or for a message the named encoding cannot hold: ISO-8859-1
+     * when the message fits it, else UTF-8. Empty when the message is; needs no pass.
+     */
+    QByteArray messageData() const;
 
 private:
     std::shared_ptr<const BarcodePrivate> d;

@@ -45,7 +45,11 @@ public:
     QString label() const; ///< translated; empty when missing or without a pass
     /** A QDateTime, a double or a QString; an empty QString when missing, invalid without a pass. */
     QVariant value() const;
-    QString valueDisplayString() const; ///< for the default locale; empty when missing or without a pass
+    /**
+     * For the default locale, or as a wallet shows it when the pass was loaded with
+     * PassLoader::WalletFormatting; empty when missing or without a pass.
+     */
+    QString valueDisplayString() const;
     /** Translated, "%@" replaced by the display string; empty when missing or without a pass. */
     QString changeMessage() const;
     /** Natural when missing or unrecognised: left or right by the application's layout direction. */

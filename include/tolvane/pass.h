@@ -4,6 +4,7 @@
 #include <tolvane/tolvane_export.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
@@ -19,6 +20,7 @@ class Barcode;
 class Field;
 class Location;
 class PassPrivate;
+class RelevantDate;
 
 /** One loaded pass package. It never changes after loading; every accessor reads it afresh. */
 class TOLVANE_EXPORT Pass : public QObject
@@ -65,9 +67,14 @@ public:
 
     Type type() const;
     QByteArray rawData() const; ///< the whole package as given
+    /**
+     * The root object of pass.json as read, repaired where it had to be, for the keys the
+     * model does not cover; it holds the authenticationToken too.
+     */
+    QJsonObject passJson() const;
 
-    QString description() const;         ///< empty when missing
-    QString organizationName() const;    ///< empty when missing
+    QString description() const;         ///< translated when loaded with LocalizedTexts; empty when missing
+    QString organizationName() const;    ///< translated when loaded with LocalizedTexts; empty when missing
     QString passTypeIdentifier() const;  ///< empty when missing
     QString serialNumber() const;        ///< empty when missing
     QString groupingIdentifier() const;  ///< empty when missing
@@ -82,7 +89,15 @@ public:
     QString logoText() const;            ///< translated; empty when missing
     QUrl webServiceUrl() const;          ///< empty when missing
     QUrl passUpdateUrl() const;          ///< empty unless the web service address is valid
+    /**
+     * The readable entries of "relevantDates" in their order; without any, the one single
+     * date of relevantDate(); empty when neither is readable.
+     */
+    QVector<RelevantDate> relevantDates() const;
 
+    // Loaded with LocalizedImages, the images are looked for in the language directory of
+    // the catalog (or, without a catalog, the one a catalog would come from) and then at
+    // the root: "the root" below means both.
     /**
      * True when the root holds an entry named base.png, base.*.png or base@*.png, an image
      * or not; image() can then still be null, since it reads only base.png and base@Nx.png.
@@ -90,9 +105,12 @@ public:
     bool hasImage(const QString &baseName) const;
     /**
      * The densest base@Nx.png with N up to devicePixelRatio, else base.png; null when the
-     * one picked is missing, too large or does not decode (no other is tried).
+     * one picked is missing, too large or does not decode (no other is tried). Of two
+     * files of one name, the language directory's is picked.
      */
     QImage image(const QString &baseName, unsigned int devicePixelRatio = 1) const;
+    /** The file image() picks, as named in the package ("de.lproj/logo@2x.png"); empty when none. */
+    QString imageFileName(const QString &baseName, unsigned int devicePixelRatio = 1) const;
     // hasImage() and image() for the six images a pass may hold.
     bool hasIcon() const;
     bool hasLogo() const;

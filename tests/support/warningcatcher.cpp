@@ -17,6 +17,16 @@ void catchMessage(QtMsgType type, const QMessageLogContext &context, const QStri
 
 } // namespace
 
+QString pngProfileNotice()
+{
+    const QString text = QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QStringLiteral("[type %1] qt.gui.imageio: ").arg(int(QtInfoMsg)) + text;
+#else
+    return QStringLiteral("default: ") + text;
+#endif
+}
+
 WarningCatcher::WarningCatcher()
 {
     clear();

@@ -2,30 +2,31 @@
 #define TOLVANE_INSPECT_LOADING_H
 
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QString>
 
 #include <memory>
+#include <vector>
 
 namespace Inspect {
 
-/** A loaded pass, or the reason in one line why the library refused the file. */
+/** A pass that a file holds, alone or in a bundle, or why the library refused it. */
 struct Loaded
 {
+    QString file;   ///< as given on the command line
+    QString member; ///< its name in the bundle; empty for a file that is one pass
     std::unique_ptr<Tolvane::Pass> pass;
-    QString reason; ///< empty when pass is set
+    Tolvane::PassLoader::Repairs repairs;                            ///< what its pass.json needed
+    Tolvane::PassLoader::Error error = Tolvane::PassLoader::NoError; ///< NoError when pass is set
+    QString reason;                                                  ///< the library's sentence; empty when pass is set
 };
 
 /**
- * Routes messages so that the library's warnings can be read while a file loads. Call
- * once, before the library is first used: the library's logging category must be seen
- * as it is created. The warnings still reach the normal output, unless the logging
- * rules silence them.
+ * Loads fileName with the options: one entry for a pass or a refused file, one per member
+ * for a bundle of passes (".pkpasses"), whatever the file's name says.
  */
-void installWarningCapture();
-
-/** Loads fileName through the public API and explains a refusal. */
-Loaded load(const QString &fileName);
+std::vector<Loaded> load(const QString &fileName, Tolvane::PassLoader::Options options);
 
 } // namespace Inspect
 

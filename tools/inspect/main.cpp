@@ -70,20 +70,26 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     // The library's warnings then say where they come from; QT_MESSAGE_PATTERN still wins.
     qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
-    Inspect::installWarningCapture();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Shows everything the Tolvane library reads from wallet pass packages (.pkpass).\n"
-                       "Without FILE it shows the sample boarding pass that comes with Tolvane.\n"
+        QStringLiteral("Shows everything the Tolvane library reads from wallet pass packages (.pkpass)\n"
+                       "and bundles of them (.pkpasses), read as a wallet reads them: pass.json mended\n"
+                       "where real issuers get it wrong. Without FILE it shows the sample boarding pass\n"
+                       "that comes with Tolvane.\n"
                        "Exit status: 0 when every file loaded, 1 when a file was refused or an\n"
                        "image could not be written, 2 for bad arguments."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption jsonOption(
         QStringLiteral("json"),
-        QStringLiteral("Print JSON instead of a card: one object per file (an array for several "
-                       "files), fixed keys, dates in ISO 8601."));
+        QStringLiteral("Print JSON instead of a card: one object per pass (an array for several "
+                       "files or a bundle), refused ones included, fixed keys, dates in ISO 8601."));
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"),
+        QStringLiteral("Read the package as the classic reader does, without what a wallet adds: no repairs of "
+                       "pass.json beyond the classic one, field values in the library's plain styles, no "
+                       "translated issuer and title, no images from language directories."));
     const QCommandLineOption langOption(
         QStringLiteral("lang"),
         QStringLiteral("Take TAG (such as de or en-GB) as the user-interface language: it picks "
@@ -97,9 +103,10 @@ int main(int argc, char **argv)
         QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
                        "(logo.png, logo@2x.png). Takes a single FILE."),
         QStringLiteral("DIR"));
-    parser.addOptions({jsonOption, langOption, ratioOption, extractOption});
+    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("Pass packages to inspect; the sample pass when none is given."),
+                                 QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
+                                                "given."),
                                  QStringLiteral("[FILE...]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -143,41 +150,47 @@ int main(int argc, char **argv)
     }
 
     const bool json = parser.isSet(jsonOption);
+    const Tolvane::PassLoader::Options options
+        = parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions;
     int status = 0;
+    bool onePass = files.size() == 1;
     QJsonArray documents;
     QString cards;
     for (const QString &file : files) {
-        const Inspect::Loaded loaded = Inspect::load(file);
-        if (!loaded.pass) {
-            complain(file + QStringLiteral(": ") + loaded.reason);
-            status = ExitRefused;
-            continue;
-        }
-        QMap<QString, QString> extracted;
-        if (parser.isSet(extractOption)) {
-            QString error;
-            extracted = Inspect::extractImages(*loaded.pass, int(ratio), parser.value(extractOption), &error);
-            if (!error.isEmpty()) {
-                complain(error);
+        const std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
+        onePass = onePass && passes.size() == 1 && passes.front().member.isEmpty();
+        for (const Inspect::Loaded &loaded : passes) {
+            QMap<QString, QString> extracted;
+            if (!loaded.pass) {
+                const QString where = loaded.member.isEmpty() ? file : file + QStringLiteral(": ") + loaded.member;
+                complain(where + QStringLiteral(": ") + loaded.reason);
                 status = ExitRefused;
+            } else if (parser.isSet(extractOption)) {
+                // The members of a bundle each get a directory of their own.
+                QString dir = parser.value(extractOption);
+                if (!loaded.member.isEmpty())
+                    dir = QDir(dir).filePath(QFileInfo(loaded.member).completeBaseName());
+                QString error;
+                extracted = Inspect::extractImages(*loaded.pass, int(ratio), dir, &error);
+                if (!error.isEmpty()) {
+                    complain(error);
+                    status = ExitRefused;
+                }
             }
-        }
-        if (json) {
-            documents.append(Inspect::describe(*loaded.pass, file, int(ratio), extracted));
-        } else {
-            if (!cards.isEmpty())
-                cards += QLatin1Char('\n');
-            cards += Inspect::card(*loaded.pass, file, int(ratio), extracted);
+            if (json) {
+                documents.append(Inspect::describe(loaded, int(ratio), extracted));
+            } else {
+                if (!cards.isEmpty())
+                    cards += QLatin1Char('\n');
+                cards += Inspect::card(loaded, int(ratio), extracted);
+            }
         }
     }
 
-    if (json) {
-        if (files.size() == 1 && !documents.isEmpty())
-            writeTo(stdout, QJsonDocument(documents.first().toObject()).toJson());
-        else if (files.size() > 1)
-            writeTo(stdout, QJsonDocument(documents).toJson());
-    } else {
+    if (json)
+        writeTo(stdout,
+                onePass ? QJsonDocument(documents.first().toObject()).toJson() : QJsonDocument(documents).toJson());
+    else
         writeTo(stdout, cards.toUtf8());
-    }
     return status;
 }

@@ -4,6 +4,7 @@
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
+#include <tolvane/relevantdate.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -25,9 +26,23 @@ using Tolvane::BoardingPass;
 using Tolvane::Field;
 using Tolvane::Location;
 using Tolvane::Pass;
+using Tolvane::PassLoader;
+using Tolvane::RelevantDate;
 
 // The secret is never shown, not even its length.
 const QLatin1String TokenMask("********");
+
+// The members of pass.json's root that the JSON shows through the library's accessors;
+// the pass's own style object is one too. Every other member is shown as it is written.
+const char *const modelledKeys[] = {
+    "authenticationToken", "backgroundColor",    "barcode",      "barcodes",      "description",  "expirationDate",
+    "foregroundColor",     "groupingIdentifier", "labelColor",   "locations",     "logoText",     "maxDistance",
+    "organizationName",    "passTypeIdentifier", "relevantDate", "relevantDates", "serialNumber", "voided",
+    "webServiceURL",
+};
+
+// Bytes a card line shows in hex.
+constexpr int BytesPerLine = 16;
 
 // Ratios a package commonly ships; with the requested one they show which densities
 // the package offers, through the public image lookup alone.
@@ -95,6 +110,7 @@ struct ImageReport
 {
     bool present = false;
     QImage chosen;
+    QString source; // the file chosen, as named in the package
     QVector<int> densities;
 };
 
@@ -105,6 +121,7 @@ ImageReport inspectImage(const Pass &pass, const QString &kind, int ratio)
     if (!report.present)
         return report;
     report.chosen = pass.image(kind, unsigned(ratio));
+    report.source = pass.imageFileName(kind, unsigned(ratio));
     QSet<int> seen;
     const auto probe = [&](int r) {
         const QImage image = r == ratio ? report.chosen : pass.image(kind, unsigned(r));
@@ -140,6 +157,7 @@ QJsonObject barcodeObject(const Barcode &barcode)
     QJsonObject object;
     object.insert(QStringLiteral("format"), enumKey(barcode.format()));
     object.insert(QStringLiteral("message"), barcode.message());
+    object.insert(QStringLiteral("messageData"), QString::fromLatin1(barcode.messageData().toHex()));
     object.insert(QStringLiteral("messageEncoding"), barcode.messageEncoding());
     object.insert(QStringLiteral("alternativeText"), barcode.alternativeText());
     return object;
@@ -169,9 +187,35 @@ QJsonValue imageValue(const ImageReport &image, const QString &extractedTo)
     for (int density : image.densities)
         densities.append(density);
     object.insert(QStringLiteral("densities"), densities);
+    object.insert(QStringLiteral("source"),
+                  image.source.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(image.source));
     object.insert(QStringLiteral("file"),
                   extractedTo.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(extractedTo));
     return object;
+}
+
+QJsonArray relevantDatesValue(const QVector<RelevantDate> &dates)
+{
+    QJsonArray array;
+    for (const RelevantDate &date : dates) {
+        QJsonObject object;
+        object.insert(QStringLiteral("startDate"), isoDate(date.startDate()));
+        object.insert(QStringLiteral("endDate"), isoDate(date.endDate()));
+        array.append(object);
+    }
+    return array;
+}
+
+// The members of the root that the other keys do not show, as written.
+QJsonObject otherKeys(const Pass &pass)
+{
+    QJsonObject others = pass.passJson();
+    for (const char *key : modelledKeys)
+        others.remove(QLatin1String(key));
+    QString styleKey = enumKey(pass.type());
+    styleKey[0] = styleKey.at(0).toLower();
+    others.remove(styleKey);
+    return others;
 }
 
 // The card goes to a terminal: a hostile pass must not be able to move the cursor or
@@ -261,6 +305,108 @@ QString densityList(const QVector<int> &densities)
     return names.join(QLatin1String(", "));
 }
 
+QString errorName(PassLoader::Error error)
+{
+    switch (error) {
+    case PassLoader::NoError:
+        return QStringLiteral("NoError");
+    case PassLoader::FileOpenError:
+        return QStringLiteral("FileOpenError");
+    case PassLoader::NotRegularFileError:
+        return QStringLiteral("NotRegularFileError");
+    case PassLoader::ReadError:
+        return QStringLiteral("ReadError");
+    case PassLoader::EmptyInputError:
+        return QStringLiteral("EmptyInputError");
+    case PassLoader::NotZipArchiveError:
+        return QStringLiteral("NotZipArchiveError");
+    case PassLoader::MissingPassJsonError:
+        return QStringLiteral("MissingPassJsonError");
+    case PassLoader::PassJsonSyntaxError:
+        return QStringLiteral("PassJsonSyntaxError");
+    case PassLoader::UnsupportedVersionError:
+        return QStringLiteral("UnsupportedVersionError");
+    case PassLoader::MissingPassStyleError:
+        return QStringLiteral("MissingPassStyleError");
+    case PassLoader::SizeLimitError:
+        return QStringLiteral("SizeLimitError");
+    case PassLoader::NotSinglePassError:
+        return QStringLiteral("NotSinglePassError");
+    case PassLoader::EmptyBundleError:
+        return QStringLiteral("EmptyBundleError");
+    }
+    return QString::number(int(error));
+}
+
+// Each repair with its name for scripts and its words for people.
+struct RepairName
+{
+    PassLoader::Repair repair;
+    QLatin1String key;
+    QLatin1String words;
+};
+
+const RepairName repairNames[] = {
+    {PassLoader::ClassicRepair, QLatin1String("ClassicRepair"),
+     QLatin1String("a comma between closing brackets (the classic repair)")},
+    {PassLoader::TrailingCommas, QLatin1String("TrailingCommas"), QLatin1String("trailing commas")},
+    {PassLoader::Comments, QLatin1String("Comments"), QLatin1String("comments")},
+    {PassLoader::ByteOrderMark, QLatin1String("ByteOrderMark"), QLatin1String("a UTF-8 byte-order mark")},
+    {PassLoader::Utf16Text, QLatin1String("Utf16Text"), QLatin1String("UTF-16 text")},
+    {PassLoader::Windows1252Bytes, QLatin1String("Windows1252Bytes"),
+     QLatin1String("bytes that are not UTF-8, read as Windows-1252")},
+};
+
+QJsonArray repairKeys(PassLoader::Repairs repairs)
+{
+    QJsonArray keys;
+    for (const RepairName &name : repairNames) {
+        if (repairs.testFlag(name.repair))
+            keys.append(QString(name.key));
+    }
+    return keys;
+}
+
+QString repairWords(PassLoader::Repairs repairs)
+{
+    QStringList words;
+    for (const RepairName &name : repairNames) {
+        if (repairs.testFlag(name.repair))
+            words.append(name.words);
+    }
+    return words.join(QLatin1String(", "));
+}
+
+QJsonValue textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+QString relevantDatesText(const QVector<RelevantDate> &dates)
+{
+    QStringList lines;
+    for (const RelevantDate &date : dates) {
+        if (!date.startDate().isValid())
+            lines.append(QStringLiteral("until ") + localDate(date.endDate()));
+        else if (!date.endDate().isValid())
+            lines.append(QStringLiteral("from ") + localDate(date.startDate()));
+        else
+            lines.append(QStringLiteral("from %1 to %2").arg(localDate(date.startDate()), localDate(date.endDate())));
+    }
+    return lines.isEmpty() ? QStringLiteral("(none)") : lines.join(QLatin1Char('\n'));
+}
+
+// "bytes" and the bytes in hex, BytesPerLine a line, continuation lines under the first byte.
+QString bytesText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("bytes (none)");
+    QStringList lines;
+    for (int at = 0; at < bytes.size(); at += BytesPerLine)
+        lines.append(QString::fromLatin1(bytes.mid(at, BytesPerLine).toHex(' ')));
+    return QStringLiteral("bytes ") + lines.join(QStringLiteral("\n      "));
+}
+
 QString typeText(const Pass &pass)
 {
     static const char *const names[] = {"boarding pass", "coupon", "event ticket", "generic pass", "store card"};
@@ -307,10 +453,18 @@ QMap<QString, QString> extractImages(const Pass &pass, int ratio, const QString 
     return written;
 }
 
-QJsonObject describe(const Pass &pass, const QString &fileName, int ratio, const QMap<QString, QString> &extracted)
+QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted)
 {
     QJsonObject root;
-    root.insert(QStringLiteral("file"), fileName);
+    root.insert(QStringLiteral("file"), loaded.file);
+    root.insert(QStringLiteral("member"), textOrNull(loaded.member));
+    root.insert(QStringLiteral("repairs"), repairKeys(loaded.repairs));
+    if (!loaded.pass) {
+        root.insert(QStringLiteral("error"), errorName(loaded.error));
+        root.insert(QStringLiteral("reason"), loaded.reason);
+        return root;
+    }
+    const Pass &pass = *loaded.pass;
     root.insert(QStringLiteral("locale"), QLocale().bcp47Name());
     root.insert(QStringLiteral("type"), enumKey(pass.type()));
     const auto *boarding = qobject_cast<const BoardingPass *>(&pass);
@@ -322,6 +476,7 @@ QJsonObject describe(const Pass &pass, const QString &fileName, int ratio, const
     root.insert(QStringLiteral("passTypeIdentifier"), pass.passTypeIdentifier());
     root.insert(QStringLiteral("groupingIdentifier"), pass.groupingIdentifier());
     root.insert(QStringLiteral("relevantDate"), isoDate(pass.relevantDate()));
+    root.insert(QStringLiteral("relevantDates"), relevantDatesValue(pass.relevantDates()));
     root.insert(QStringLiteral("expirationDate"), isoDate(pass.expirationDate()));
     root.insert(QStringLiteral("voided"), pass.isVoided());
     root.insert(QStringLiteral("maximumDistance"), pass.maximumDistance());
@@ -357,13 +512,23 @@ QJsonObject describe(const Pass &pass, const QString &fileName, int ratio, const
     for (const QString &kind : imageKinds())
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
+    root.insert(QStringLiteral("otherKeys"), otherKeys(pass));
     return root;
 }
 
-QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QString, QString> &extracted)
+QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted)
 {
     Card top(15);
-    top.row(QStringLiteral("File"), fileName);
+    top.row(QStringLiteral("File"), loaded.file);
+    if (!loaded.member.isEmpty())
+        top.row(QStringLiteral("Bundle member"), loaded.member);
+    if (loaded.repairs)
+        top.row(QStringLiteral("Repaired"), QStringLiteral("pass.json: ") + repairWords(loaded.repairs));
+    if (!loaded.pass) {
+        top.row(QStringLiteral("Refused"), loaded.reason);
+        return top.text();
+    }
+    const Pass &pass = *loaded.pass;
     top.row(QStringLiteral("Type"), typeText(pass));
     top.row(QStringLiteral("Organisation"), orNone(pass.organizationName()));
     top.row(QStringLiteral("Description"), orNone(pass.description()));
@@ -371,6 +536,7 @@ QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QS
     top.row(QStringLiteral("Pass type"), orNone(pass.passTypeIdentifier()));
     top.row(QStringLiteral("Grouping"), orNone(pass.groupingIdentifier()));
     top.row(QStringLiteral("Relevant date"), localDate(pass.relevantDate()));
+    top.row(QStringLiteral("Relevant dates"), relevantDatesText(pass.relevantDates()));
     top.row(QStringLiteral("Expires"), localDate(pass.expirationDate()));
     top.row(QStringLiteral("Voided"), pass.isVoided() ? QStringLiteral("yes") : QStringLiteral("no"));
     top.row(QStringLiteral("Max. distance"), QString::number(pass.maximumDistance()));
@@ -414,6 +580,7 @@ QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QS
                  QStringLiteral("encoding %1, alternative text %2")
                      .arg(orNone(barcode.messageEncoding()), orNone(barcode.alternativeText())),
                  2);
+        rest.row(QString(), bytesText(barcode.messageData()), 2);
     }
     const QVector<Location> locations = pass.locations();
     rest.heading(locations.isEmpty() ? QStringLiteral("Locations: none") : QStringLiteral("Locations"));
@@ -450,11 +617,19 @@ QString card(const Pass &pass, const QString &fileName, int ratio, const QMap<QS
                        .arg(image.chosen.height())
                        .arg(qRound(image.chosen.devicePixelRatio()))
                        .arg(densityList(image.densities));
+            // Only a localized image says where it is from; the others lie at the root.
+            if (image.source.contains(QLatin1Char('/')))
+                line += QStringLiteral(", from ") + image.source;
             if (extracted.contains(kind))
                 line += QStringLiteral(", written to ") + extracted.value(kind);
         }
         rest.row(kind, line, 2);
     }
+    const QStringList others = otherKeys(pass).keys();
+    rest.heading(others.isEmpty() ? QStringLiteral("Other keys: none")
+                                  : QStringLiteral("Other keys (their values are in --json)"));
+    if (!others.isEmpty())
+        rest.line(others.join(QLatin1String(", ")));
     return text + QLatin1Char('\n') + rest.text();
 }
 

@@ -1,6 +1,8 @@
 #ifndef TOLVANE_INSPECT_REPORT_H
 #define TOLVANE_INSPECT_REPORT_H
 
+#include "loading.h"
+
 #include <tolvane/pass.h>
 
 #include <QtCore/QJsonObject>
@@ -22,12 +24,14 @@ QString imageFileName(const QString &kind, int ratio);
  */
 QMap<QString, QString> extractImages(const Tolvane::Pass &pass, int ratio, const QString &dir, QString *error);
 
-/** Everything the library reads, as one object with fixed keys; dates in ISO 8601. */
-QJsonObject describe(const Tolvane::Pass &pass, const QString &fileName, int ratio,
-                     const QMap<QString, QString> &extracted);
+/**
+ * Everything the library reads, as one object with fixed keys; dates in ISO 8601. A refused
+ * pass gives the keys file, member, error (the code's name), reason and repairs.
+ */
+QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted);
 
-/** The same content as a card for people, dates in the default locale. */
-QString card(const Tolvane::Pass &pass, const QString &fileName, int ratio, const QMap<QString, QString> &extracted);
+/** The same content as a card for people, dates in the default locale; a refusal in a line. */
+QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted);
 
 } // namespace Inspect
 

@@ -19,15 +19,6 @@ Rectangle {
     // Device pixels back to points (sourceSize, as PassImage explains).
     readonly property real symbolWidth: drawn ? symbol.sourceSize.width / dpr : 0
 
-    // encodeURIComponent refuses lone surrogates, which JSON can smuggle into a message.
-    function encoded(text) {
-        try {
-            return encodeURIComponent(text)
-        } catch (error) {
-            return ""
-        }
-    }
-
     width: Math.min(maxWidth, Math.max(symbolWidth, altText.implicitWidth, drawn ? 0 : problem.implicitWidth) + 2 * padding)
     height: column.height + 2 * padding
     color: "white"
@@ -45,9 +36,8 @@ Rectangle {
             objectName: "barcode"
             anchors.horizontalCenter: parent.horizontalCenter
             asynchronous: false
-            source: "image://barcode/" + box.barcode.format + "/" + Math.round(box.symbolBox.width * box.dpr) + "x"
-                    + Math.round(box.symbolBox.height * box.dpr) + "/" + box.encoded(box.barcode.messageEncoding) + "/"
-                    + box.encoded(box.barcode.message)
+            source: passLoader.barcodeUrl(box.barcode, Math.round(box.symbolBox.width * box.dpr),
+                                          Math.round(box.symbolBox.height * box.dpr))
             // A symbol too wide for the card is squeezed.
             width: Math.min(box.symbolWidth, column.width)
             height: box.drawn ? sourceSize.height / box.dpr : 0

@@ -50,7 +50,7 @@ Rectangle {
         visible: card.usesBackground && status === Image.Ready && sourceSize.width > 1
         asynchronous: false
         source: card.usesBackground && card.height > 0
-                ? "image://pass/background/" + card.style.ratio + "/card/" + card.width + "x" + Math.ceil(card.height)
+                ? passLoader.imageUrl("background", card.style.ratio) + "/card/" + card.width + "x" + Math.ceil(card.height)
                   + "/" + card.radius
                 : ""
     }

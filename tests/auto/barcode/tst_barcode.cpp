@@ -75,6 +75,9 @@ private Q_SLOTS:
     void alternativeText_data();
     void alternativeText();
     void withoutPass();
+    void messageData_data();
+    void messageData();
+    void messageDataOutlivesThePass();
     void corpus_data();
     void corpus();
 };
@@ -286,6 +289,112 @@ void tst_Barcode::withoutPass()
     const Barcode copy = orphan;
     QCOMPARE(describe(copy), describe(orphan));
     QVERIFY(copy.alternativeText().isNull());
+}
+
+void tst_Barcode::messageData_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QJsonValue>("encoding"); // undefined: no "messageEncoding" member
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString grusse = QStringLiteral("Gr\u00fc\u00dfe");
+    const QByteArray grusseLatin1("\x47\x72\xfc\xdf\x65");
+    const QByteArray grusseUtf8("\x47\x72\xc3\xbc\xc3\x9f\x65");
+    const QString euro = QStringLiteral("5 \u20ac");
+    const QByteArray euroUtf8("\x35\x20\xe2\x82\xac");
+    const QJsonValue missing(QJsonValue::Undefined);
+
+    QTest::newRow("ISO-8859-1, as most passes name it") << grusse << QJsonValue("iso-8859-1") << grusseLatin1;
+    QTest::newRow("ISO-8859-1 in capitals") << grusse << QJsonValue("ISO-8859-1") << grusseLatin1;
+    QTest::newRow("ISO-8859-1 under its IANA name") << grusse << QJsonValue("ISO_8859-1:1987") << grusseLatin1;
+    QTest::newRow("ISO-8859-1 as latin1") << grusse << QJsonValue("latin1") << grusseLatin1;
+    QTest::newRow("no encoding named: ISO-8859-1") << grusse << missing << grusseLatin1;
+    QTest::newRow("empty encoding name: ISO-8859-1") << grusse << QJsonValue("") << grusseLatin1;
+    QTest::newRow("encoding name not a string: ISO-8859-1") << grusse << QJsonValue(8) << grusseLatin1;
+
+    QTest::newRow("UTF-8") << grusse << QJsonValue("utf-8") << grusseUtf8;
+    QTest::newRow("UTF-8 in capitals without the dash") << grusse << QJsonValue("UTF8") << grusseUtf8;
+    QTest::newRow("UTF-8 name with spaces around it") << grusse << QJsonValue(" utf-8 ") << grusseUtf8;
+    QTest::newRow("UTF-8 beyond the basic plane")
+        << QStringLiteral("\U0001F600") << QJsonValue("utf-8") << QByteArray("\xf0\x9f\x98\x80");
+
+    QTest::newRow("Windows-1252 euro sign") << euro << QJsonValue("windows-1252") << QByteArray("\x35\x20\x80");
+    QTest::newRow("Windows-1252 as cp1252") << euro << QJsonValue("CP1252") << QByteArray("\x35\x20\x80");
+    QTest::newRow("Windows-1252 quotation marks and S with caron")
+        << QStringLiteral("\u201e\u0160\u0161\u201c") << QJsonValue("windows-1252") << QByteArray("\x84\x8a\x9a\x93");
+    QTest::newRow("Windows-1252 keeps the Latin-1 letters") << grusse << QJsonValue("windows-1252") << grusseLatin1;
+    QTest::newRow("Windows-1252 free byte 0x81 as the control U+0081")
+        << QStringLiteral("\u0081") << QJsonValue("windows-1252") << QByteArray("\x81");
+    QTest::newRow("Windows-1252 lacks U+0080 (its 0x80 is the euro): ISO-8859-1")
+        << QStringLiteral("\u0080") << QJsonValue("windows-1252") << QByteArray("\x80");
+    QTest::newRow("Windows-1252 lacks L with stroke: UTF-8")
+        << QStringLiteral("\u0141\u00f3d\u017a") << QJsonValue("windows-1252")
+        << QByteArray("\xc5\x81\xc3\xb3\x64\xc5\xba");
+
+    QTest::newRow("ISO-8859-15 euro sign") << euro << QJsonValue("ISO-8859-15") << QByteArray("\x35\x20\xa4");
+    QTest::newRow("ISO-8859-15 as latin9, ligature and s with caron")
+        << QStringLiteral("\u0152\u0161") << QJsonValue("latin9") << QByteArray("\xbc\xa8");
+    QTest::newRow("ISO-8859-15 lacks one half, ISO-8859-1 the euro: UTF-8")
+        << QStringLiteral("\u20ac \u00bd") << QJsonValue("iso-8859-15") << QByteArray("\xe2\x82\xac\x20\xc2\xbd");
+
+    QTest::newRow("US-ASCII") << QStringLiteral("Gate 4") << QJsonValue("US-ASCII") << QByteArray("Gate 4");
+    QTest::newRow("US-ASCII lacks u with diaeresis: ISO-8859-1")
+        << QStringLiteral("T\u00fcr") << QJsonValue("ascii") << QByteArray("\x54\xfc\x72");
+
+    QTest::newRow("UTF-16BE") << QStringLiteral("A\u00e9") << QJsonValue("UTF-16BE")
+                              << QByteArray("\x00\x41\x00\xe9", 4);
+    QTest::newRow("UTF-16LE") << QStringLiteral("A\u00e9") << QJsonValue("utf-16le")
+                              << QByteArray("\x41\x00\xe9\x00", 4);
+    QTest::newRow("UTF-16 is big-endian, without a byte-order mark")
+        << QStringLiteral("A\u00e9") << QJsonValue("UTF-16") << QByteArray("\x00\x41\x00\xe9", 4);
+    QTest::newRow("UTF-16BE surrogate pair")
+        << QStringLiteral("\U0001F600") << QJsonValue("UTF-16BE") << QByteArray("\xd8\x3d\xde\x00", 4);
+
+    QTest::newRow("unknown name, text that ISO-8859-1 holds") << grusse << QJsonValue("klingon") << grusseLatin1;
+    QTest::newRow("unknown name, text beyond ISO-8859-1: UTF-8") << euro << QJsonValue("klingon") << euroUtf8;
+    QTest::newRow("encoding the library does not write: ISO-8859-1")
+        << grusse << QJsonValue("Shift_JIS") << grusseLatin1;
+    QTest::newRow("named ISO-8859-1, text beyond it: UTF-8") << euro << QJsonValue("iso-8859-1") << euroUtf8;
+    QTest::newRow("nothing named, text beyond ISO-8859-1: UTF-8") << euro << missing << euroUtf8;
+    QTest::newRow("empty message") << QString() << QJsonValue("iso-8859-1") << QByteArray();
+    QTest::newRow("empty message in UTF-16") << QString() << QJsonValue("UTF-16") << QByteArray();
+}
+
+void tst_Barcode::messageData()
+{
+    QFETCH(QString, message);
+    QFETCH(QJsonValue, encoding);
+    QFETCH(QByteArray, bytes);
+
+    QJsonObject object{{QStringLiteral("format"), QStringLiteral("PKBarcodeFormatQR")}};
+    if (!message.isNull())
+        object.insert(QStringLiteral("message"), message);
+    if (!encoding.isUndefined())
+        object.insert(QStringLiteral("messageEncoding"), encoding);
+    QCOMPARE(Barcode(object, nullptr).messageData().toHex(' '), bytes.toHex(' '));
+
+    // The same through a loaded pass, and from the older single barcode.
+    const QByteArray barcode = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    for (const QByteArray &members : {"\"barcodes\":[" + barcode + ']', "\"barcode\":" + barcode}) {
+        WarningCatcher catcher;
+        std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(members))));
+        QVERIFY(pass);
+        const QVector<Barcode> barcodes = pass->barcodes();
+        QCOMPARE(barcodes.size(), 1);
+        QCOMPARE(barcodes.at(0).messageData().toHex(' '), bytes.toHex(' '));
+        QCOMPARE(catcher.messages(), QStringList());
+    }
+}
+
+void tst_Barcode::messageDataOutlivesThePass()
+{
+    std::unique_ptr<Pass> pass(
+        Pass::fromData(passPackage(passJson(R"("barcodes":[{"message":"Zo\u00eb","messageEncoding":"utf-8"}])"))));
+    QVERIFY(pass);
+    const Barcode barcode = pass->barcodes().value(0);
+    pass.reset();
+    QCOMPARE(barcode.messageData().toHex(' '), QByteArray("5a 6f c3 ab"));
+    QCOMPARE(Barcode().messageData(), QByteArray());
 }
 
 void tst_Barcode::corpus_data()

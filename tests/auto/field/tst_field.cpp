@@ -1,5 +1,6 @@
 #include <tolvane/field.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void displayFollowsDefaultLocale();
     void numbers_data();
     void numbers();
+    void walletDisplay_data();
+    void walletDisplay();
     void alignment_data();
     void alignment();
     void copies();
@@ -79,6 +82,7 @@ private:
 
     std::unique_ptr<Pass> m_plain;
     std::unique_ptr<Pass> m_translated;
+    std::unique_ptr<Pass> m_wallet;
 };
 
 void tst_Field::initTestCase()
@@ -92,8 +96,10 @@ void tst_Field::initTestCase()
     m_translated.reset(
         Pass::fromData(passPackage(passJson, {{QStringLiteral("de.lproj/pass.strings"), germanCatalog}})));
     QLocale::setDefault(english);
+    m_wallet.reset(PassLoader(PassLoader::WalletFormatting).loadData(passPackage(passJson)));
     QVERIFY(m_plain);
     QVERIFY(m_translated);
+    QVERIFY(m_wallet);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -464,6 +470,87 @@ void tst_Field::numbers()
     QCOMPARE(field.value(), value);
     QCOMPARE(field.valueDisplayString(), display);
     QCOMPARE(field.changeMessage(), QStringLiteral("Balance: ") + display);
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Field::walletDisplay_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("classic");
+    QTest::addColumn<QString>("wallet");
+
+    // The suite runs in UTC, which is also ICU's default zone then.
+    QTest::newRow("medium date, short time")
+        << english << QByteArray(R"({"value": "2019-05-01T18:30:00+02:00", "dateStyle": "PKDateStyleMedium",
+                         "timeStyle": "PKDateStyleShort"})")
+        << QStringLiteral("5/1/19 6:30 PM") << QStringLiteral("May 1, 2019, 4:30\u202fPM");
+    QTest::newRow("time alone, as written")
+        << german << QByteArray(R"({"value": "2025-05-03T22:11:00.000+01:00", "dateStyle": "PKDateStyleNone",
+                         "timeStyle": "PKDateStyleShort", "ignoresTimeZone": true})")
+        << QStringLiteral("03.05.25 22:11") << QStringLiteral("22:11");
+    QTest::newRow("time alone in the device zone")
+        << german << QByteArray(R"({"value": "2025-05-03T22:11:00.000+01:00", "timeStyle": "PKDateStyleShort"})")
+        << QStringLiteral("03.05.25 22:11") << QStringLiteral("21:11");
+    QTest::newRow("ignoresTimeZone must be true, not text")
+        << german << QByteArray(R"({"value": "2025-05-03T22:11:00+01:00", "timeStyle": "PKDateStyleShort",
+                         "ignoresTimeZone": "true"})")
+        << QStringLiteral("03.05.25 22:11") << QStringLiteral("21:11");
+    QTest::newRow("a date far from today is not relative")
+        << english << QByteArray(R"({"value": "2013-04-24T10:00-05:00", "dateStyle": "PKDateStyleShort",
+                                   "isRelative": true})")
+        << QStringLiteral("4/24/13 10:00 AM") << QStringLiteral("4/24/13");
+    QTest::newRow("no styles: the date as written")
+        << english << QByteArray(R"({"value": "2024-07-03 08:00"})") << QStringLiteral("7/3/24 8:00 AM")
+        << QStringLiteral("2024-07-03 08:00");
+    QTest::newRow("no styles: ISO text as written")
+        << english << QByteArray(R"({"value": "2019-05-01T18:30:00+02:00", "isRelative": true})")
+        << QStringLiteral("5/1/19 6:30 PM") << QStringLiteral("2019-05-01T18:30:00+02:00");
+    QTest::newRow("both parts hidden") << english
+                                       << QByteArray(
+                                              R"({"value": "2019-05-01T18:30:00Z", "dateStyle": "PKDateStyleNone",
+                         "timeStyle": "PKDateStyleNone"})")
+                                       << QStringLiteral("5/1/19") << QString();
+    QTest::newRow("foreign currency with its symbol")
+        << english << QByteArray(R"({"value": 21.75, "currencyCode": "EUR"})") << QStringLiteral("EUR21.75")
+        << QStringLiteral("€21.75");
+    QTest::newRow("reals in Germany") << german << QByteArray(R"({"value": 200, "currencyCode": "BRL"})")
+                                      << QStringLiteral("200,00\u00a0BRL") << QStringLiteral("200,00\u00a0R$");
+    QTest::newRow("malformed currency code falls back")
+        << english << QByteArray(R"({"value": 5, "currencyCode": "dollars"})") << QStringLiteral("dollars5.00")
+        << QStringLiteral("dollars5.00");
+    QTest::newRow("spelled out") << english << QByteArray(R"({"value": 200, "numberStyle": "PKNumberStyleSpellOut"})")
+                                 << QStringLiteral("200") << QStringLiteral("two hundred");
+    QTest::newRow("German percent") << german
+                                    << QByteArray(R"({"value": 0.125, "numberStyle": "PKNumberStylePercent"})")
+                                    << QStringLiteral("12,5%") << QStringLiteral("12,5\u00a0%");
+    QTest::newRow("scientific") << english
+                                << QByteArray(R"({"value": 12345, "numberStyle": "PKNumberStyleScientific"})")
+                                << QStringLiteral("1.2345e+04") << QStringLiteral("1.2345E4");
+    QTest::newRow("plain number stays plain")
+        << german << QByteArray(R"({"value": 1234.5})") << QStringLiteral("1.234,5") << QStringLiteral("1.234,5");
+    QTest::newRow("text stays text") << english
+                                     << QByteArray(R"({"value": " Gate 5 ", "dateStyle": "PKDateStyleFull"})")
+                                     << QStringLiteral("Gate 5") << QStringLiteral("Gate 5");
+}
+
+void tst_Field::walletDisplay()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, classic);
+    QFETCH(QString, wallet);
+    WarningCatcher catcher;
+    QLocale::setDefault(locale);
+    QJsonObject obj = object(json);
+    obj.insert(QStringLiteral("changeMessage"), QStringLiteral("Now %@."));
+    const Field plain(obj, m_plain.get());
+    const Field formatted(obj, m_wallet.get());
+
+    QCOMPARE(formatted.value(), plain.value());
+    QCOMPARE(plain.valueDisplayString(), classic);
+    QCOMPARE(formatted.valueDisplayString(), wallet);
+    QCOMPARE(formatted.changeMessage(), QStringLiteral("Now ") + wallet + QLatin1Char('.'));
     QCOMPARE(catcher.messages(), QStringList());
 }
 

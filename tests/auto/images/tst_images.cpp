@@ -19,15 +19,8 @@ constexpr uint Largest = std::numeric_limits<uint>::max(); // what a caller's -1
 
 const QByteArray PassJson = R"({"formatVersion":1,"storeCard":{}})";
 
-// Qt's PNG reader itself reports this about some third-party files while decoding them;
-// the library cannot silence it without taking over the application's message handler.
-// Qt 5 writes it as a plain warning, Qt 6 at info level in its image I/O category.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-const QString IccpNotice
-    = QStringLiteral("[type 4] qt.gui.imageio: libpng warning: iCCP: known incorrect sRGB profile");
-#else
-const QString IccpNotice = QStringLiteral("default: libpng warning: iCCP: known incorrect sRGB profile");
-#endif
+// Qt's PNG reader itself reports this about some third-party files while decoding them.
+const QString IccpNotice = pngProfileNotice();
 
 // The size of the image stored under the index-th name of a package, distinct for every
 // index, so that the answer's size tells which file was read.

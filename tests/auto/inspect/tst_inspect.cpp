@@ -2,6 +2,7 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -25,17 +26,20 @@
 #include <unistd.h>
 
 using Tolvane::Pass;
+using Tolvane::PassLoader;
 
 namespace {
 
 const QString Program = QStringLiteral(TOLVANE_INSPECT);
 const QString SamplePass = QDir::cleanPath(QStringLiteral(TOLVANE_SAMPLE_PASS));
-const QString UsageHint = QStringLiteral(TOLVANE_INSPECT_NAME ": run '" TOLVANE_INSPECT_NAME " --help' for the options");
+const QString UsageHint
+    = QStringLiteral(TOLVANE_INSPECT_NAME ": run '" TOLVANE_INSPECT_NAME " --help' for the options");
 
 // The sample's departure and travel date, as the pass gives them.
 const QDateTime Departure = QDateTime::fromString(QStringLiteral("2031-05-14T07:40:00+02:00"), Qt::ISODate);
 const QDateTime RelevantDate = QDateTime::fromString(QStringLiteral("2031-05-14T07:10:00+02:00"), Qt::ISODate);
 const QDate TravelDate(2031, 5, 14);
+const QByteArray SampleBarcode = "M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100";
 
 struct Run
 {
@@ -160,6 +164,30 @@ QByteArray minimalPass(const QByteArray &members = QByteArray())
     return passPackage(json + '}');
 }
 
+// A pass that a wallet shows otherwise than the classic reading does: an English catalog
+// for its issuer and title, a logo only in the catalog's directory, a barcode whose text
+// is not ASCII, iOS 18 relevance intervals and members the model does not cover.
+QByteArray walletPass()
+{
+    const QByteArray json
+        = R"({"formatVersion":1,"organizationName":"org_key","description":"title_key",)"
+          R"("authenticationToken":"top-secret-token","eventTicket":{},)"
+          R"("barcodes":[{"format":"PKBarcodeFormatQR","message":"Zo\u00eb 5\u20ac",)"
+          R"("messageEncoding":"windows-1252"}],)"
+          R"("relevantDates":[{"startDate":"2031-06-01T18:00:00+02:00",)"
+          R"("endDate":"2031-06-01T23:00:00+02:00"},{"date":"2031-06-02T18:00:00Z"}],)"
+          R"("semantics":{"seats":[{"seatNumber":"12"}]},"nfc":{"message":"n"},"userInfo":{"tier":2}})";
+    return passPackage(json,
+                       {{QStringLiteral("en.lproj/pass.strings"),
+                         QByteArray("\"org_key\" = \"Stadtwerke Nord\";\n\"title_key\" = \"Monatskarte\";\n")},
+                        {QStringLiteral("en.lproj/logo.png"), pngBytes(12, 4)},
+                        {QStringLiteral("icon.png"), pngBytes(6, 6)}});
+}
+
+const QDateTime EveningStart = QDateTime::fromString(QStringLiteral("2031-06-01T18:00:00+02:00"), Qt::ISODate);
+const QDateTime EveningEnd = QDateTime::fromString(QStringLiteral("2031-06-01T23:00:00+02:00"), Qt::ISODate);
+const QDateTime NextEvening = QDateTime::fromString(QStringLiteral("2031-06-02T18:00:00Z"), Qt::ISODate);
+
 QStringList sortedKeys(const QJsonObject &object)
 {
     QStringList keys = object.keys();
@@ -186,6 +214,15 @@ private slots:
     void language_data();
     void language();
     void languageInCard();
+    void strict_data();
+    void strict();
+    void corpusStyledFields_data();
+    void corpusStyledFields();
+
+    void walletView_data();
+    void walletView();
+    void walletViewInCard_data();
+    void walletViewInCard();
 
     void extractImages_data();
     void extractImages();
@@ -199,6 +236,10 @@ private slots:
 
     void noFileShowsTheSample();
     void severalFiles();
+    void repairsShown_data();
+    void repairsShown();
+    void bundles();
+    void bundleRefused();
     void tokenIsMasked();
     void controlCharactersDoNotReachTheTerminal();
 
@@ -230,16 +271,18 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("no grouping") << QStringLiteral("Grouping        (none)");
     QTest::newRow("relevant date in the locale")
         << QStringLiteral("Relevant date   ") + c.toString(RelevantDate, QLocale::LongFormat);
+    QTest::newRow("relevant dates, the classic one")
+        << QStringLiteral("Relevant dates  from ") + c.toString(RelevantDate, QLocale::LongFormat);
     QTest::newRow("voided") << QStringLiteral("Voided          no");
     QTest::newRow("colours") << QStringLiteral("Colours         background #163c6e, foreground #ffffff, label #a0cdfa");
     QTest::newRow("logo text") << QStringLiteral("Logo text       Tolvane Air");
     QTest::newRow("header field") << QStringLiteral("  Gate            B12   [gate]");
     QTest::newRow("change message") << QStringLiteral("                  on change: Gate changed to B12");
     QTest::newRow("right-aligned field") << QStringLiteral("  Berlin          BER   [destination, right]");
-    QTest::newRow("date field, short format") << QStringLiteral("  Departure       ")
-            + c.toString(Departure, QLocale::ShortFormat) + QStringLiteral("   [departure]");
-    QTest::newRow("date-only field, long format") << QStringLiteral("  Travel date     ")
-            + c.toString(TravelDate, QLocale::LongFormat) + QStringLiteral("   [travel-date]");
+    // As a wallet shows them: CLDR's medium date and short time, in the device's zone (UTC).
+    QTest::newRow("date field, medium date and short time")
+        << QStringLiteral("  Departure       May 14, 2031, 5:40\u202fAM   [departure]");
+    QTest::newRow("date-only field, long date") << QStringLiteral("  Travel date     May 14, 2031   [travel-date]");
     QTest::newRow("multi-line value, first line") << QStringLiteral("  Baggage         1 cabin bag up to 8 kg");
     QTest::newRow("multi-line value, second line")
         << QStringLiteral("                  1 suitcase up to 23 kg   [baggage]");
@@ -247,6 +290,10 @@ void tst_Inspect::sampleCard_data()
         "  QR           M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100");
     QTest::newRow("barcode details") << QStringLiteral(
         "               encoding iso-8859-1, alternative text TV 204 / 14A");
+    QTest::newRow("barcode bytes") << QStringLiteral(
+        "               bytes 4d 31 53 41 4d 50 4c 45 2f 41 44 41 20 20 20 20");
+    QTest::newRow("barcode bytes, last line")
+        << QStringLiteral("                     31 34 41 30 30 34 32 20 31 30 30");
     QTest::newRow("location") << QStringLiteral("  60.1939, 11.1004, altitude 208");
     QTest::newRow("location text") << QStringLiteral("    Oslo Gardermoen: your gate opens at 06:40");
     QTest::newRow("web service") << QStringLiteral("  Address      https://passes.tolvane.example/wallet");
@@ -258,6 +305,7 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("logo") << QStringLiteral("  logo         160x50 px @1x   (package has @1x, @2x)");
     QTest::newRow("no strip") << QStringLiteral("  strip        none");
     QTest::newRow("no thumbnail") << QStringLiteral("  thumbnail    none");
+    QTest::newRow("other keys") << QStringLiteral("  formatVersion, teamIdentifier");
 }
 
 void tst_Inspect::sampleCard()
@@ -343,7 +391,7 @@ void tst_Inspect::sampleJson_data()
     QTest::newRow("date field, ISO") << "auxiliaryFields/0/date"
                                      << R"("2031-05-14T07:40:00+02:00")";
     QTest::newRow("date field, display") << "auxiliaryFields/0/value"
-                                         << quoted(c.toString(Departure, QLocale::ShortFormat));
+                                         << quoted(QStringLiteral("May 14, 2031, 5:40\u202fAM"));
     QTest::newRow("date field, label") << "auxiliaryFields/0/label"
                                        << R"("Departure")";
     QTest::newRow("seat")
@@ -355,8 +403,8 @@ void tst_Inspect::sampleJson_data()
                                      << "<missing>";
     QTest::newRow("date-only field, ISO") << "backFields/0/date"
                                           << R"("2031-05-14T00:00:00")";
-    QTest::newRow("date-only field, display")
-        << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("date-only field, display") << "backFields/0/value"
+                                              << R"("May 14, 2031")";
     QTest::newRow("multi-line value") << "backFields/1/value"
                                       << R"("1 cabin bag up to 8 kg\n1 suitcase up to 23 kg")";
     QTest::newRow("back field label") << "backFields/2/label"
@@ -364,10 +412,11 @@ void tst_Inspect::sampleJson_data()
     QTest::newRow("back count") << "backFields/3"
                                 << "<missing>";
 
-    QTest::newRow("barcodes")
-        << "barcodes"
-        << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
-           R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100","messageEncoding":"iso-8859-1"}])";
+    QTest::newRow("barcodes") << "barcodes"
+                              << R"([{"alternativeText":"TV 204 / 14A","format":"QR",)"
+                                 R"("message":"M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100",)"
+                                 R"("messageData":")"
+            + QString::fromLatin1(SampleBarcode.toHex()) + R"(","messageEncoding":"iso-8859-1"}])";
     QTest::newRow("locations")
         << "locations"
         << R"([{"altitude":208,"latitude":60.1939,"longitude":11.1004,"relevantText":"Oslo Gardermoen: your gate opens at 06:40"}])";
@@ -382,9 +431,15 @@ void tst_Inspect::sampleJson_data()
                                  << "1";
     QTest::newRow("images") << "images"
                             << R"({"background":null,"footer":null,)"
-                               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"width":29},)"
-                               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"width":160},)"
+                               R"("icon":{"densities":[1,2],"file":null,"height":29,"ratio":1,"source":"icon.png",)"
+                               R"("width":29},)"
+                               R"("logo":{"densities":[1,2],"file":null,"height":50,"ratio":1,"source":"logo.png",)"
+                               R"("width":160},)"
                                R"("strip":null,"thumbnail":null})";
+    QTest::newRow("relevant dates, the classic one") << "relevantDates"
+                                                     << R"([{"endDate":null,"startDate":"2031-05-14T07:10:00+02:00"}])";
+    QTest::newRow("other keys, as written") << "otherKeys"
+                                            << R"({"formatVersion":1,"teamIdentifier":"TOLVANE0"})";
 }
 
 void tst_Inspect::sampleJson()
@@ -415,11 +470,15 @@ void tst_Inspect::jsonKeysAreStable()
         QStringLiteral("locations"),
         QStringLiteral("logoText"),
         QStringLiteral("maximumDistance"),
+        QStringLiteral("member"),
         QStringLiteral("organizationName"),
+        QStringLiteral("otherKeys"),
         QStringLiteral("passTypeIdentifier"),
         QStringLiteral("passUpdateURL"),
         QStringLiteral("primaryFields"),
         QStringLiteral("relevantDate"),
+        QStringLiteral("relevantDates"),
+        QStringLiteral("repairs"),
         QStringLiteral("secondaryFields"),
         QStringLiteral("serialNumber"),
         QStringLiteral("transitType"),
@@ -441,9 +500,10 @@ void tst_Inspect::jsonKeysAreStable()
     for (const char *key : {"transitType", "relevantDate", "expirationDate", "backgroundColor", "foregroundColor",
                             "labelColor", "webServiceURL", "passUpdateURL", "authenticationToken"})
         QVERIFY2(object.value(QLatin1String(key)).isNull(), key);
-    for (const char *key :
-         {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields", "barcodes", "locations"})
+    for (const char *key : {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields",
+                            "barcodes", "locations", "relevantDates"})
         QCOMPARE(jsonText(object.value(QLatin1String(key))), QStringLiteral("[]"));
+    QCOMPARE(jsonText(object.value(QStringLiteral("otherKeys"))), QStringLiteral(R"({"formatVersion":1})"));
     QCOMPARE(
         jsonText(object.value(QStringLiteral("images"))),
         QStringLiteral(R"({"background":null,"footer":null,"icon":null,"logo":null,"strip":null,"thumbnail":null})"));
@@ -469,10 +529,11 @@ void tst_Inspect::language_data()
                                              << "backFields/1/value"
                                              << R"("1 Handgepäckstück bis 8 kg\n1 Koffer bis 23 kg")";
     QTest::newRow("German long date") << "de"
-                                      << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
-    QTest::newRow("German short date-time")
-        << "de"
-        << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
+                                      << "backFields/0/value"
+                                      << R"("14. Mai 2031")";
+    QTest::newRow("German medium date and short time") << "de"
+                                                       << "auxiliaryFields/0/value"
+                                                       << R"("14.05.2031, 05:40")";
     QTest::newRow("ISO dates do not follow the language") << "de"
                                                           << "auxiliaryFields/0/date"
                                                           << R"("2031-05-14T07:40:00+02:00")";
@@ -491,9 +552,9 @@ void tst_Inspect::language_data()
     QTest::newRow("language without catalog falls back to English") << "fr"
                                                                     << "backFields/1/label"
                                                                     << R"("Baggage")";
-    QTest::newRow("French dates without a French catalog")
-        << "fr"
-        << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("French dates without a French catalog") << "fr"
+                                                           << "backFields/0/value"
+                                                           << R"("14 mai 2031")";
 }
 
 void tst_Inspect::language()
@@ -520,6 +581,249 @@ void tst_Inspect::languageInCard()
                                 QStringLiteral("  Über diesen Pass Ein Beispielpass, den das Tolvane-Projekt selbst "
                                                "erstellt hat. Die Fluggesellschaft ist erfunden.   [about]")})
         QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in\n") + QString::fromUtf8(run.out)));
+}
+
+void tst_Inspect::strict_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("path"); // empty for a line of the card
+    QTest::addColumn<QString>("expected");
+    const QLocale c = QLocale::c();
+    const QLocale de(QStringLiteral("de"));
+
+    // The classic display: two formats of the default locale, the time as written.
+    QTest::newRow("card: date field, short format") << QString() << QString()
+                                                    << QStringLiteral("  Departure       ")
+            + c.toString(Departure, QLocale::ShortFormat) + QStringLiteral("   [departure]");
+    QTest::newRow("card: date-only field, long format") << QString() << QString()
+                                                        << QStringLiteral("  Travel date     ")
+            + c.toString(TravelDate, QLocale::LongFormat) + QStringLiteral("   [travel-date]");
+    QTest::newRow("date field, display") << QString() << "auxiliaryFields/0/value"
+                                         << quoted(c.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("date-only field, display")
+        << QString() << "backFields/0/value" << quoted(c.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("German long date") << "de"
+                                      << "backFields/0/value" << quoted(de.toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("German short date-time")
+        << "de"
+        << "auxiliaryFields/0/value" << quoted(de.toString(Departure, QLocale::ShortFormat));
+    QTest::newRow("French dates without a French catalog")
+        << "fr"
+        << "backFields/0/value" << quoted(QLocale(QStringLiteral("fr")).toString(TravelDate, QLocale::LongFormat));
+    QTest::newRow("translations are the same") << "de"
+                                               << "headerFields/0/changeMessage"
+                                               << R"("Neuer Flugsteig: B12")";
+}
+
+void tst_Inspect::strict()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QStringList arguments{QStringLiteral("--strict")};
+    if (!lang.isEmpty())
+        arguments << QStringLiteral("--lang") << lang;
+    if (!path.isEmpty())
+        arguments << QStringLiteral("--json");
+    const Run run = inspect(arguments << SamplePass);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    if (path.isEmpty())
+        QVERIFY2(run.outLines().contains(expected), run.out.constData());
+    else
+        QCOMPARE(jsonText(valueAt(parseObject(run), path)), expected);
+}
+
+void tst_Inspect::corpusStyledFields_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("strict");
+    QTest::addColumn<QString>("wallet");
+
+    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    if (!corpus.exists(QStringLiteral("ueman-Generic.pkpass")))
+        QSKIP("the corpus is not on this machine");
+
+    // Every field of the corpus with a date, time or number style or a currency, shown on
+    // a device in Berlin: without the wallet formats (--strict) and with them.
+    struct Styled
+    {
+        const char *file;
+        const char *key;
+        const char *strictUs, *walletUs, *strictDe, *walletDe;
+    };
+    const Styled generic[] = {
+        {"", "numberStyle", "200", "two hundred", "200", "zwei\u00adhundert"},
+        {"", "currency", "BRL200.00", "R$200.00", "200,00\u00a0BRL", "200,00\u00a0R$"},
+        {"", "dateFull", "Wednesday, May 7, 1980 10:00:00 AM UTC-05:00", "Wednesday, May 7, 1980",
+         "Mittwoch, 7. Mai 1980 10:00:00 UTC-05:00", "Mittwoch, 7. Mai 1980"},
+        {"", "timeFull", "5/7/80 10:00 AM", "5:00:00\u202fPM Central European Summer Time", "07.05.80 10:00",
+         "17:00:00 Mitteleuropäische Sommerzeit"},
+        {"", "dateTime", "5/7/80 10:00 AM", "5/7/80, 5:00\u202fPM", "07.05.80 10:00", "07.05.80, 17:00"},
+    };
+    const Styled others[] = {
+        {"darkraha-brand_card2", "balance", "$0.00", "$0.00", "0,00\u00a0USD", "0,00\u00a0$"},
+        {"fosswallet-eurostar", "BoardingTimeHeader", "5/3/25 10:11 PM", "10:11\u202fPM", "03.05.25 22:11", "22:11"},
+        // 2013-12-31T00:00-23:59 is 00:59 on New Year's Day in Berlin.
+        {"keefmoon-Pass-Example-Generic", "expiryDate", "12/31/13", "1/1/14", "31.12.13", "01.01.14"},
+        {"passkitsharp-aaa", "expiration", "Thursday, November 15, 2012", "November 15, 2012",
+         "Donnerstag, 15. November 2012", "15. November 2012"},
+        {"pd95-example-pass-multilang", "updated", "3/13/26 9:30 AM", "Mar 13, 2026, 10:30\u202fAM", "13.03.26 09:30",
+         "13.03.2026, 10:30"},
+        {"pkpassvalidator-good", "balance", "EUR0.00", "€0.00", "0,00\u00a0€", "0,00\u00a0€"},
+        {"ueman-Coupon", "expires", "4/24/13 10:00 AM", "4/24/13", "24.04.13 10:00", "24.04.13"},
+        {"ueman-Generic", "relStyle", "4/24/13 10:00 AM", "4/24/13", "24.04.13 10:00", "24.04.13"},
+        {"ueman-StoreCard", "balance", "$21.75", "$21.75", "21,75\u00a0USD", "21,75\u00a0$"},
+    };
+    const auto add = [](const QString &file, const Styled &field) {
+        const QString name = file + QLatin1Char(' ') + QLatin1String(field.key);
+        QTest::newRow(qPrintable(name + QStringLiteral(", en-US")))
+            << file << field.key << "en-US" << QString::fromUtf8(field.strictUs) << QString::fromUtf8(field.walletUs);
+        QTest::newRow(qPrintable(name + QStringLiteral(", de-DE")))
+            << file << field.key << "de-DE" << QString::fromUtf8(field.strictDe) << QString::fromUtf8(field.walletDe);
+    };
+    for (const Styled &field : others)
+        add(corpus.filePath(QLatin1String(field.file) + QLatin1String(".pkpass")), field);
+    for (const char *file :
+         {"ueman-Generic", "ueman-generic_with_invalid_checksum", "ueman-generic_with_missing_checksum"}) {
+        for (const Styled &field : generic)
+            add(corpus.filePath(QLatin1String(file) + QLatin1String(".pkpass")), field);
+    }
+}
+
+void tst_Inspect::corpusStyledFields()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, key);
+    QFETCH(QString, lang);
+    QFETCH(QString, strict);
+    QFETCH(QString, wallet);
+
+    QProcessEnvironment env = cleanEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    // The field with the key in any section, as the inspector shows it.
+    const auto shown = [&](bool strictly) {
+        QStringList arguments{QStringLiteral("--json"), QStringLiteral("--lang"), lang, file};
+        if (strictly)
+            arguments.prepend(QStringLiteral("--strict"));
+        const QJsonObject pass = parseObject(inspect(arguments, env));
+        for (const char *section :
+             {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields"}) {
+            const QJsonArray fields = pass.value(QLatin1String(section)).toArray();
+            for (const QJsonValue &field : fields) {
+                if (field.toObject().value(QStringLiteral("key")).toString() == key)
+                    return field.toObject().value(QStringLiteral("value")).toString();
+            }
+        }
+        return QStringLiteral("<no such field>");
+    };
+    QCOMPARE(shown(true), strict);
+    QCOMPARE(shown(false), wallet);
+}
+
+void tst_Inspect::walletView_data()
+{
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+
+    for (const bool strict : {false, true}) {
+        const char *mode = strict ? "strict: " : "wallet: ";
+        const auto row = [mode](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(mode) + QLatin1String(what)));
+        };
+        row("issuer") << strict << "organizationName" << (strict ? R"("org_key")" : R"("Stadtwerke Nord")");
+        row("title") << strict << "description" << (strict ? R"("title_key")" : R"("Monatskarte")");
+        row("logo from the catalog's directory")
+            << strict << "images/logo"
+            << (strict
+                    ? "null"
+                    : R"({"densities":[1],"file":null,"height":4,"ratio":1,"source":"en.lproj/logo.png","width":12})");
+        row("icon from the root") << strict << "images/icon/source"
+                                  << R"("icon.png")";
+        row("barcode bytes in the named encoding") << strict << "barcodes/0/messageData"
+                                                   << R"("5a6feb203580")";
+        row("barcode message as written") << strict << "barcodes/0/message"
+                                          << R"("Zoë 5€")";
+        row("relevant dates") << strict << "relevantDates"
+                              << R"([{"endDate":"2031-06-01T23:00:00+02:00","startDate":"2031-06-01T18:00:00+02:00"},)"
+                                 R"({"endDate":null,"startDate":"2031-06-02T18:00:00Z"}])";
+        row("classic relevant date, none") << strict << "relevantDate"
+                                           << "null";
+        row("other keys, as written, the token not among them")
+            << strict << "otherKeys"
+            << R"({"formatVersion":1,"nfc":{"message":"n"},"semantics":{"seats":[{"seatNumber":"12"}]},)"
+               R"("userInfo":{"tier":2}})";
+        row("token masked") << strict << "authenticationToken"
+                            << R"("********")";
+    }
+}
+
+void tst_Inspect::walletView()
+{
+    QFETCH(bool, strict);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("wallet.pkpass"), walletPass());
+    QStringList arguments{QStringLiteral("--json"), file};
+    if (strict)
+        arguments.prepend(QStringLiteral("--strict"));
+    const Run run = inspect(arguments);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.out.contains("top-secret-token"));
+    QCOMPARE(jsonText(valueAt(parseObject(run), path)), expected);
+}
+
+void tst_Inspect::walletViewInCard_data()
+{
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("line");
+    const QLocale c = QLocale::c();
+
+    for (const bool strict : {false, true}) {
+        const char *mode = strict ? "strict: " : "wallet: ";
+        const auto row = [mode](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(mode) + QLatin1String(what)));
+        };
+        row("issuer") << strict
+                      << (strict ? QStringLiteral("Organisation    org_key")
+                                 : QStringLiteral("Organisation    Stadtwerke Nord"));
+        row("title") << strict
+                     << (strict ? QStringLiteral("Description     title_key")
+                                : QStringLiteral("Description     Monatskarte"));
+        row("an interval") << strict
+                           << QStringLiteral("Relevant dates  from %1 to %2")
+                                  .arg(c.toString(EveningStart, QLocale::LongFormat),
+                                       c.toString(EveningEnd, QLocale::LongFormat));
+        row("a single date") << strict
+                             << QStringLiteral("                from ") + c.toString(NextEvening, QLocale::LongFormat);
+        row("barcode bytes") << strict << QStringLiteral("               bytes 5a 6f eb 20 35 80");
+        row("logo") << strict
+                    << (strict
+                            ? QStringLiteral("  logo         none")
+                            : QStringLiteral("  logo         12x4 px @1x   (package has @1x), from en.lproj/logo.png"));
+        row("icon, at the root") << strict << QStringLiteral("  icon         6x6 px @1x   (package has @1x)");
+        row("other keys") << strict << QStringLiteral("  formatVersion, nfc, semantics, userInfo");
+    }
+}
+
+void tst_Inspect::walletViewInCard()
+{
+    QFETCH(bool, strict);
+    QFETCH(QString, line);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("wallet.pkpass"), walletPass());
+    const Run run = inspect(strict ? QStringList{QStringLiteral("--strict"), file} : QStringList{file});
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.out.contains("top-secret-token"));
+    QVERIFY2(run.outLines().contains(line), run.out.constData());
 }
 
 void tst_Inspect::extractImages_data()
@@ -574,7 +878,9 @@ void tst_Inspect::refusals_data()
 {
     QTest::addColumn<QByteArray>("bytes");     // the file's content; see below for the two special rows
     QTest::addColumn<QStringList>("warnings"); // the library's own, in its category
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason");       // the library's sentence
+    QTest::addColumn<QString>("error");        // the code's name in the JSON
+    QTest::addColumn<bool>("strictOnly");      // refused only without the tolerances
 
     ZipBuilder noPassJson;
     noPassJson.addFile(QStringLiteral("icon.png"), pngBytes(29, 29));
@@ -583,36 +889,47 @@ void tst_Inspect::refusals_data()
 
     QTest::newRow("missing file") << QByteArray("<missing>")
                                   << QStringList{R"(tolvane: Failed to open "%1" : "No such file or directory")"}
-                                  << "no such file";
+                                  << "The file cannot be opened: No such file or directory."
+                                  << "FileOpenError" << false;
     QTest::newRow("directory") << QByteArray("<directory>")
                                << QStringList{R"(tolvane: Failed to open "%1" : "file to open is a directory")"}
-                               << "is a directory, not a pass package";
-    QTest::newRow("empty file") << QByteArray() << QStringList() << "not a pass package: not a ZIP archive";
-    QTest::newRow("text file") << QByteArray("fail\n") << QStringList() << "not a pass package: not a ZIP archive";
+                               << "This is a directory or a device, not a file that holds a pass."
+                               << "NotRegularFileError" << false;
+    QTest::newRow("empty file") << QByteArray() << QStringList() << "The file is empty."
+                                << "EmptyInputError" << false;
+    QTest::newRow("text file") << QByteArray("fail\n") << QStringList()
+                               << "This is not a pass package: it is not a ZIP archive."
+                               << "NotZipArchiveError" << false;
     QTest::newRow("ZIP without pass.json")
-        << noPassJson.build() << QStringList()
-        << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+        << noPassJson.build() << QStringList() << "This is not a pass package: it holds no pass.json at its top level."
+        << "MissingPassJsonError" << false;
     QTest::newRow("pass.json only in a folder")
         << nested.build() << QStringList()
-        << "not a pass package: no pass.json at the top level of the archive, or the archive is damaged";
+        << "This is not a pass package: its pass.json lies in the folder \"pass\" instead of at its top level."
+        << "MissingPassJsonError" << false;
     QTest::newRow("pass.json cut short")
         << passPackage(R"({"formatVersion":1,)")
         << QStringList{R"(tolvane: Error parsing pass.json: "unterminated object" 19)",
                        R"(tolvane: JSON syntax workarounds didn't help either: "unterminated object" 19)"}
-        << "pass.json is unreadable: not valid JSON (unterminated object at offset 19)";
+        << "The pass cannot be read: its pass.json is not valid JSON (unterminated object at byte 19)."
+        << "PassJsonSyntaxError" << false;
+    // A wallet reads this one; the classic loading does not.
     QTest::newRow("pass.json with a comma before a bracket")
         << passPackage(R"({"formatVersion":1,"generic":{"backFields":[{},]}})")
         << QStringList{R"(tolvane: Error parsing pass.json: "object is missing after a comma" 48)",
                        R"(tolvane: JSON syntax workarounds didn't help either: "object is missing after a comma" 48)"}
-        << "pass.json is unreadable: not valid JSON (object is missing after a comma at offset 48)";
+        << "The pass cannot be read: its pass.json is not valid JSON (object is missing after a comma at byte 48)."
+        << "PassJsonSyntaxError" << true;
     QTest::newRow("unsupported version") << passPackage(R"({"formatVersion":2,"generic":{}})")
                                          << QStringList{QStringLiteral(
                                                 "tolvane: pass.json has unsupported format version!")}
-                                         << "unsupported pass format version (only version 1 is known)";
-    QTest::newRow("no pass data")
-        << passPackage(R"({"formatVersion":1,"organizationName":"Tolvane Air"})")
-        << QStringList{QStringLiteral("tolvane: pkpass file has no pass data structure!")}
-        << "no pass data: pass.json has none of boardingPass, coupon, eventTicket, generic or storeCard";
+                                         << "The pass is written in format version 2; only version 1 can be read."
+                                         << "UnsupportedVersionError" << false;
+    QTest::newRow("no pass data") << passPackage(R"({"formatVersion":1,"organizationName":"Tolvane Air"})")
+                                  << QStringList{QStringLiteral("tolvane: pkpass file has no pass data structure!")}
+                                  << "The pass does not say what kind of pass it is: its pass.json has none of "
+                                     "boardingPass, coupon, eventTicket, generic or storeCard."
+                                  << "MissingPassStyleError" << false;
 }
 
 void tst_Inspect::refusals()
@@ -620,6 +937,8 @@ void tst_Inspect::refusals()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, warnings);
     QFETCH(QString, reason);
+    QFETCH(QString, error);
+    QFETCH(bool, strictOnly);
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("input.pkpass"));
@@ -631,20 +950,36 @@ void tst_Inspect::refusals()
         warning.replace(QLatin1String("%1"), path);
     const QString reasonLine = QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ") + reason;
 
-    for (const bool json : {false, true}) {
-        QStringList arguments = {path};
-        if (json)
-            arguments.prepend(QStringLiteral("--json"));
-        const Run run = inspect(arguments);
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.out, QByteArray());
-        QCOMPARE(run.err, warnings + QStringList{reasonLine});
+    QVector<QStringList> modes = {{QStringLiteral("--strict")}};
+    if (!strictOnly)
+        modes.append(QStringList());
+    for (const QStringList &mode : modes) {
+        // The card says why, and so does the JSON, with the error's code.
+        const Run card = inspect(mode + QStringList{path});
+        QCOMPARE(card.exitCode, 1);
+        QCOMPARE(card.err, warnings + QStringList{reasonLine});
+        QCOMPARE(card.outLines(),
+                 (QStringList{QStringLiteral("File            ") + path, QStringLiteral("Refused         ") + reason,
+                              QString()}));
+
+        const Run json = inspect(mode + QStringList{QStringLiteral("--json"), path});
+        QCOMPARE(json.exitCode, 1);
+        QCOMPARE(json.err, warnings + QStringList{reasonLine});
+        const QJsonObject object = parseObject(json);
+        QCOMPARE(sortedKeys(object),
+                 (QStringList{QStringLiteral("error"), QStringLiteral("file"), QStringLiteral("member"),
+                              QStringLiteral("reason"), QStringLiteral("repairs")}));
+        QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
+        QCOMPARE(object.value(QStringLiteral("error")).toString(), error);
+        QCOMPARE(object.value(QStringLiteral("reason")).toString(), reason);
+        QVERIFY(object.value(QStringLiteral("member")).isNull());
+        QCOMPARE(jsonText(object.value(QStringLiteral("repairs"))), QStringLiteral("[]"));
     }
 
     // Silencing the library's warnings leaves the reason as it was.
     QProcessEnvironment quiet = cleanEnvironment();
     quiet.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tolvane=false"));
-    const Run run = inspect({path}, quiet);
+    const Run run = inspect({QStringLiteral("--strict"), path}, quiet);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringList{reasonLine});
 }
@@ -658,7 +993,8 @@ void tst_Inspect::badArguments_data()
         = QStringLiteral(TOLVANE_INSPECT_NAME R"(: --ratio takes a whole number from 1 to 100, not "%1")");
     QTest::newRow("unknown option") << QStringList{"--colour", SamplePass}
                                     << TOLVANE_INSPECT_NAME ": Unknown option 'colour'.";
-    QTest::newRow("ratio without value") << QStringList{"--ratio"} << TOLVANE_INSPECT_NAME ": Missing value after '--ratio'.";
+    QTest::newRow("ratio without value") << QStringList{"--ratio"}
+                                         << TOLVANE_INSPECT_NAME ": Missing value after '--ratio'.";
     QTest::newRow("ratio zero") << QStringList{"--ratio", "0", SamplePass} << ratioMessage.arg(0);
     QTest::newRow("ratio negative") << QStringList{"--ratio", "-1", SamplePass} << ratioMessage.arg(-1);
     QTest::newRow("ratio above the cap") << QStringList{"--ratio", "101", SamplePass} << ratioMessage.arg(101);
@@ -690,7 +1026,8 @@ void tst_Inspect::helpAndVersion()
         QCOMPARE(help.exitCode, 0);
         QCOMPARE(help.err, QStringList());
         QVERIFY(help.out.startsWith("Usage: "));
-        for (const char *option : {"--json", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]"})
+        for (const char *option :
+             {"--json", "--strict", "--lang <TAG>", "--ratio <N>", "--extract-images <DIR>", "[FILE...]"})
             QVERIFY2(help.out.contains(option), option);
     }
 
@@ -714,9 +1051,9 @@ void tst_Inspect::noFileShowsTheSample()
     const Run alone = inspect({}, cleanEnvironment(), copy);
     QCOMPARE(alone.exitCode, 1);
     QCOMPARE(alone.out, QByteArray());
-    QCOMPARE(
-        alone.err,
-        QStringList{QStringLiteral(TOLVANE_INSPECT_NAME ": no FILE given, and the sample pass is not next to this program")});
+    QCOMPARE(alone.err,
+             QStringList{QStringLiteral(TOLVANE_INSPECT_NAME
+                                        ": no FILE given, and the sample pass is not next to this program")});
 
     // Laid out as installed, it finds the sample under share/.
     const QString shared = dir.filePath(QStringLiteral("share/" TOLVANE_DATA_NAME "/sample.pkpass"));
@@ -741,14 +1078,157 @@ void tst_Inspect::severalFiles()
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^File "))),
              (QStringList{QStringLiteral("File            ") + SamplePass, QStringLiteral("File            ") + bare}));
 
-    // Several files give an array; a refused one is left out, reported, and sets the status.
+    // Several files give an array; a refused one keeps its place with its error, is
+    // reported, and sets the status.
     const Run json = inspect({QStringLiteral("--json"), bare, missing, SamplePass});
     QCOMPARE(json.exitCode, 1);
-    QCOMPARE(json.err.last(), QStringLiteral(TOLVANE_INSPECT_NAME ": ") + missing + QStringLiteral(": no such file"));
+    QCOMPARE(json.err.last(),
+             QStringLiteral(TOLVANE_INSPECT_NAME ": ") + missing
+                 + QStringLiteral(": The file cannot be opened: No such file or directory."));
     const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
-    QCOMPARE(documents.size(), 2);
+    QCOMPARE(documents.size(), 3);
     QCOMPARE(documents.at(0).toObject().value(QStringLiteral("file")).toString(), bare);
-    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("file")).toString(), SamplePass);
+    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("file")).toString(), missing);
+    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("error")).toString(), QStringLiteral("FileOpenError"));
+    QCOMPARE(documents.at(2).toObject().value(QStringLiteral("file")).toString(), SamplePass);
+    QVERIFY(!documents.at(2).toObject().contains(QStringLiteral("error")));
+}
+
+void tst_Inspect::repairsShown_data()
+{
+    QTest::addColumn<QByteArray>("passJson");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("line"); // on the card
+    QTest::addColumn<QString>("repairs");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QByteArray commented = "{\"formatVersion\":1, // generated\n\"generic\":{\"backFields\":[{},]}}";
+    QTest::newRow("comments and a trailing comma")
+        << commented << false << QStringLiteral("Repaired        pass.json: trailing commas, comments")
+        << QStringLiteral(R"(["TrailingCommas","Comments"])")
+        << QStringList{
+               QStringLiteral(R"(tolvane: Error parsing pass.json: "unterminated object" 21)"),
+               QStringLiteral(R"(tolvane: pass.json read only after tolerant repairs: "trailing commas, comments")")};
+    QTest::newRow("Windows-1252 text")
+        << QByteArray("{\"formatVersion\":1,\"organizationName\":\"Caf\xe9\",\"generic\":{}}") << false
+        << QStringLiteral("Repaired        pass.json: bytes that are not UTF-8, read as Windows-1252")
+        << QStringLiteral(R"(["Windows1252Bytes"])")
+        << QStringList{QStringLiteral(R"(tolvane: Error parsing pass.json: "invalid UTF8 string" 42)"),
+                       QStringLiteral(R"(tolvane: pass.json read only after tolerant repairs: "Windows-1252 bytes")")};
+    QTest::newRow("the classic repair, also in the classic loading")
+        << QByteArray(R"({"formatVersion":1,"generic":{"a":{}},})") << true
+        << QStringLiteral("Repaired        pass.json: a comma between closing brackets (the classic repair)")
+        << QStringLiteral(R"(["ClassicRepair"])")
+        << QStringList{QStringLiteral(R"(tolvane: Error parsing pass.json: "object is missing after a comma" 39)")};
+}
+
+void tst_Inspect::repairsShown()
+{
+    QFETCH(QByteArray, passJson);
+    QFETCH(bool, strict);
+    QFETCH(QString, line);
+    QFETCH(QString, repairs);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("mended.pkpass"), passPackage(passJson));
+    const QStringList mode = strict ? QStringList{QStringLiteral("--strict")} : QStringList();
+    const Run card = inspect(mode + QStringList{path});
+    QCOMPARE(card.err, warnings);
+    QCOMPARE(card.exitCode, 0);
+    const QStringList lines = card.outLines();
+    QCOMPARE(lines.at(0), QStringLiteral("File            ") + path);
+    QCOMPARE(lines.at(1), line);
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("Type ")));
+
+    const Run json = inspect(mode + QStringList{QStringLiteral("--json"), path});
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(jsonText(parseObject(json).value(QStringLiteral("repairs"))), repairs);
+    QCOMPARE(parseObject(json).value(QStringLiteral("type")).toString(), QStringLiteral("Generic"));
+}
+
+void tst_Inspect::bundles()
+{
+    QFile sample(SamplePass);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray sampleBytes = sample.readAll();
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("ada.pkpass"), sampleBytes);
+    zip.addFile(QStringLiteral("broken.pkpass"), "fail\n");
+    zip.addFile(QStringLiteral("bob.pkpass"), passPackage(R"({"formatVersion":1,"generic":{"a":[1,]}})"));
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("family.pkpasses"), zip.build());
+    const QString brokenLine = QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path
+        + QStringLiteral(": broken.pkpass: This is not a pass package: it is not a ZIP archive.");
+    const QStringList warnings
+        = {QStringLiteral(R"(tolvane: Error parsing pass.json: "object is missing after a comma" 38)"),
+           QStringLiteral(R"(tolvane: pass.json read only after tolerant repairs: "trailing commas")")};
+
+    // A card for every member, in the bundle's order; the refused one says why.
+    const Run card = inspect({path});
+    QCOMPARE(card.exitCode, 1);
+    QCOMPARE(card.err, warnings + QStringList{brokenLine});
+    const QStringList lines = card.outLines();
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^(File|Bundle member|Refused|Repaired|Type) "))),
+             (QStringList{QStringLiteral("File            ") + path, QStringLiteral("Bundle member   ada.pkpass"),
+                          QStringLiteral("Type            boarding pass, transit type Air"),
+                          QStringLiteral("File            ") + path, QStringLiteral("Bundle member   broken.pkpass"),
+                          QStringLiteral("Refused         This is not a pass package: it is not a ZIP archive."),
+                          QStringLiteral("File            ") + path, QStringLiteral("Bundle member   bob.pkpass"),
+                          QStringLiteral("Repaired        pass.json: trailing commas"),
+                          QStringLiteral("Type            generic pass")}));
+
+    // The JSON is an array of them, even for a single file.
+    const QString images = dir.filePath(QStringLiteral("images"));
+    const Run json = inspect({QStringLiteral("--json"), QStringLiteral("--extract-images"), images, path});
+    QCOMPARE(json.exitCode, 1);
+    const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
+    QCOMPARE(documents.size(), 3);
+    QStringList members;
+    for (const QJsonValue &document : documents) {
+        QCOMPARE(document.toObject().value(QStringLiteral("file")).toString(), path);
+        members.append(document.toObject().value(QStringLiteral("member")).toString());
+    }
+    QCOMPARE(members, (QStringList{"ada.pkpass", "broken.pkpass", "bob.pkpass"}));
+    QCOMPARE(sortedKeys(documents.at(0).toObject()), sortedKeys(m_sample));
+    QCOMPARE(documents.at(0).toObject().value(QStringLiteral("serialNumber")).toString(),
+             m_sample.value(QStringLiteral("serialNumber")).toString());
+    QCOMPARE(documents.at(1).toObject().value(QStringLiteral("error")).toString(),
+             QStringLiteral("NotZipArchiveError"));
+    QCOMPARE(jsonText(documents.at(2).toObject().value(QStringLiteral("repairs"))),
+             QStringLiteral(R"(["TrailingCommas"])"));
+    // Each member's images go into a directory named after it.
+    QCOMPARE(valueAt(documents.at(0), QStringLiteral("images/logo/file")).toString(),
+             QDir(images).filePath(QStringLiteral("ada/logo.png")));
+    QVERIFY(QFileInfo(QDir(images).filePath(QStringLiteral("ada/logo.png"))).isFile());
+
+    // Without the tolerances the repaired member is refused, the others read as before.
+    const Run strict = inspect({QStringLiteral("--strict"), QStringLiteral("--json"), path});
+    const QJsonArray strictDocuments = QJsonDocument::fromJson(strict.out).array();
+    QCOMPARE(strictDocuments.size(), 3);
+    QCOMPARE(strictDocuments.at(2).toObject().value(QStringLiteral("error")).toString(),
+             QStringLiteral("PassJsonSyntaxError"));
+    QVERIFY(!strictDocuments.at(0).toObject().contains(QStringLiteral("error")));
+}
+
+void tst_Inspect::bundleRefused()
+{
+    // A bundle over the library's count is refused whole, as one file.
+    ZipBuilder zip;
+    for (int i = 0; i <= Tolvane::PassLoader::MaxBundlePasses; ++i)
+        zip.addFile(QStringLiteral("p%1.pkpass").arg(i), minimalPass());
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("crowd.pkpasses"), zip.build());
+    const Run json = inspect({QStringLiteral("--json"), path});
+    QCOMPARE(json.exitCode, 1);
+    const QString reason = QStringLiteral("The bundle holds 101 passes; at most 100 can be read.");
+    QCOMPARE(json.err,
+             (QStringList{QStringLiteral("tolvane: Bundle holds too many passes: 101 100"),
+                          QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ") + reason}));
+    const QJsonObject object = parseObject(json);
+    QCOMPARE(object.value(QStringLiteral("error")).toString(), QStringLiteral("SizeLimitError"));
+    QCOMPARE(object.value(QStringLiteral("reason")).toString(), reason);
+    QVERIFY(object.value(QStringLiteral("member")).isNull());
 }
 
 void tst_Inspect::tokenIsMasked()
@@ -790,53 +1270,79 @@ void tst_Inspect::controlCharactersDoNotReachTheTerminal()
 void tst_Inspect::corpus_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("strict");
     const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
     const QStringList names = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
     if (names.isEmpty())
         QSKIP("the corpus is not on this machine");
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+    for (const QString &name : names) {
+        QTest::newRow(qPrintable(name)) << corpus.filePath(name) << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", strict"))) << corpus.filePath(name) << true;
+    }
 }
 
 void tst_Inspect::corpus()
 {
     QFETCH(QString, path);
+    QFETCH(bool, strict);
 
-    // Reasons for the packages that the library refuses, as the corpus notes describe them.
-    static const QHash<QString, QString> knownReasons = {
-        {QStringLiteral("passandroid-fail.pkpass"), QStringLiteral("not a pass package: not a ZIP archive")},
-        {QStringLiteral("catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass"), QStringLiteral("no pass data: ")},
-        {QStringLiteral("passjs-Generic.pkpass"),
-         QStringLiteral("not a pass package: no pass.json at the top level of the archive")},
-        {QStringLiteral("passjs-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON")},
-        {QStringLiteral("ueman-BoardingPass.pkpass"), QStringLiteral("pass.json is unreadable: not valid JSON")},
+    // The packages that are refused, as the corpus notes describe them, and whether the
+    // tolerances of a wallet read them.
+    struct Refusal
+    {
+        const char *error;
+        bool strictOnly;
+    };
+    static const QHash<QString, Refusal> knownRefusals = {
+        {QStringLiteral("passandroid-fail.pkpass"), {"NotZipArchiveError", false}},
+        {QStringLiteral("catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass"), {"MissingPassStyleError", false}},
+        {QStringLiteral("passjs-Generic.pkpass"), {"MissingPassJsonError", false}},
+        {QStringLiteral("passjs-BoardingPass.pkpass"), {"PassJsonSyntaxError", true}},
+        {QStringLiteral("ueman-BoardingPass.pkpass"), {"PassJsonSyntaxError", true}},
+        {QStringLiteral("nscoconut-BoardingPass.pkpass"), {"PassJsonSyntaxError", true}},
+        {QStringLiteral("fosswallet-oeat.pkpass"), {"PassJsonSyntaxError", true}},
+    };
+    static const QHash<QString, QString> knownRepairs = {
+        {QStringLiteral("passjs-BoardingPass.pkpass"), QStringLiteral(R"(["Comments"])")},
+        {QStringLiteral("ueman-BoardingPass.pkpass"), QStringLiteral(R"(["TrailingCommas"])")},
+        {QStringLiteral("nscoconut-BoardingPass.pkpass"), QStringLiteral(R"(["TrailingCommas"])")},
+        {QStringLiteral("fosswallet-oeat.pkpass"), QStringLiteral(R"(["TrailingCommas"])")},
     };
 
-    // The library's verdict in this process is what the inspector must agree with.
+    // The library's verdict in this process is what the inspector must agree with: the
+    // classic one with --strict, a wallet's without.
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(Pass::fromFile(path));
+    Tolvane::PassLoader loader(strict ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions);
+    const std::unique_ptr<Pass> pass(loader.load(path));
     const QStringList libraryWarnings = catcher.messages();
+    if (strict) {
+        catcher.clear();
+        QCOMPARE(bool(std::unique_ptr<Pass>(Pass::fromFile(path))), bool(pass));
+        QCOMPARE(catcher.messages(), libraryWarnings);
+    }
 
-    const Run run = inspect({QStringLiteral("--json"), path});
+    QStringList arguments = {QStringLiteral("--json"), path};
+    if (strict)
+        arguments.prepend(QStringLiteral("--strict"));
+    const Run run = inspect(arguments);
     // Qt's image decoders may add their own notes on stderr; the library's lines must match.
     QCOMPARE(run.err.filter(QRegularExpression(QStringLiteral("^tolvane: "))), libraryWarnings);
+    const QJsonObject object = parseObject(run);
+    QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
 
     const QString name = QFileInfo(path).fileName();
+    const bool known = knownRefusals.contains(name) && (strict || !knownRefusals.value(name).strictOnly);
     if (!pass) {
+        QVERIFY2(known, "the library refuses a package that the corpus notes call sound");
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.out, QByteArray());
-        QVERIFY(!run.err.isEmpty());
-        const QString prefix = QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ");
-        QVERIFY2(run.err.last().startsWith(prefix + knownReasons.value(name)), qPrintable(run.err.last()));
+        QCOMPARE(object.value(QStringLiteral("error")).toString(), QLatin1String(knownRefusals.value(name).error));
+        QCOMPARE(object.value(QStringLiteral("reason")).toString(), loader.errorString());
+        QCOMPARE(run.err.last(),
+                 QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ") + loader.errorString());
         return;
     }
-    QVERIFY2(!knownReasons.contains(name), "the library loads a package that the corpus notes call broken");
+    QVERIFY2(!known, "the library loads a package that the corpus notes call broken");
     QCOMPARE(run.exitCode, 0);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
-    QCOMPARE(error.errorString(), QJsonParseError().errorString());
-    const QJsonObject object = document.object();
-    QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
     QCOMPARE(object.value(QStringLiteral("type")).toString(),
              QString::fromLatin1(QMetaEnum::fromType<Pass::Type>().valueToKey(pass->type())));
     QCOMPARE(object.value(QStringLiteral("organizationName")).toString(), pass->organizationName());
@@ -845,6 +1351,7 @@ void tst_Inspect::corpus()
     QCOMPARE(object.value(QStringLiteral("locations")).toArray().size(), pass->locations().size());
     QCOMPARE(object.value(QStringLiteral("backFields")).toArray().size(), pass->backFields().size());
     QCOMPARE(valueAt(object, QStringLiteral("images/logo")).isNull(), !pass->hasLogo());
+    QCOMPARE(jsonText(object.value(QStringLiteral("repairs"))), knownRepairs.value(name, QStringLiteral("[]")));
     QCOMPARE(sortedKeys(object), sortedKeys(m_sample));
 }
 

@@ -1,4 +1,5 @@
 #include <tolvane/boardingpass.h>
+#include <tolvane/passloader.h>
 
 #include "pass_p.h"
 #include "zipreader_p.h"
@@ -9,6 +10,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -60,6 +62,10 @@ QIODevice *inputDevice(const Pass *pass)
     return PassPrivate::get(pass)->buffer.get();
 }
 
+// With TolerantSyntax, a package loads as the classic loading has it unless the row says
+// otherwise.
+constexpr int AsClassic = -2;
+
 // The packages of the third-party corpus, and what loading each of them gives. Three
 // real passes end an array with a comma, which the syntax repair does not mend.
 struct CorpusPackage
@@ -67,6 +73,10 @@ struct CorpusPackage
     const char *file;
     int type;
     QStringList warnings;
+    PassLoader::Error error = PassLoader::NoError; // of the classic loading
+    int tolerantType = AsClassic;                  // with TolerantSyntax
+    PassLoader::Repairs repairs = PassLoader::NoRepairs;
+    const char *repairNames = nullptr; // as the tolerant loading's second warning names them
 };
 
 const QVector<CorpusPackage> &corpusPackages()
@@ -74,21 +84,28 @@ const QVector<CorpusPackage> &corpusPackages()
     static const QVector<CorpusPackage> packages{
         {"catima-DCBLN24-QLUKT-1-passbook.pkpass", Pass::EventTicket, {}},
         {"catima-Eurowings.pkpass", Pass::BoardingPass, {}},
-        {"catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass", Refused, {NoTypeKey}},
+        {"catima-Eurowings_fake_empty_for_gh_issue_2317.pkpass",
+         Refused,
+         {NoTypeKey},
+         PassLoader::MissingPassStyleError},
         {"catima-Eurowings_fake_no_barcode_for_gh_issue_2503.pkpass", Pass::BoardingPass, {}},
         {"d3sox-sample-event.pkpass", Pass::EventTicket, {}},
         {"darkraha-brand_card2.pkpass", Pass::StoreCard, {}},
         {"fosswallet-eurostar.pkpass", Pass::BoardingPass, {}},
-        {"fosswallet-oeat.pkpass", Refused, failedParse("object is missing after a comma", 828)},
+        // Commas before "]" and after a string member, which only the tolerant syntax mends.
+        {"fosswallet-oeat.pkpass", Refused, failedParse("object is missing after a comma", 828),
+         PassLoader::PassJsonSyntaxError, Pass::StoreCard, PassLoader::TrailingCommas, "trailing commas"},
         {"keefmoon-Pass-Example-Generic.pkpass", Pass::Generic, {}},
-        {"nscoconut-BoardingPass.pkpass", Refused, failedParse("object is missing after a comma", 1455)},
+        {"nscoconut-BoardingPass.pkpass", Refused, failedParse("object is missing after a comma", 1455),
+         PassLoader::PassJsonSyntaxError, Pass::BoardingPass, PassLoader::TrailingCommas, "trailing commas"},
         // Five bytes of text, no ZIP archive: refused without a word.
-        {"passandroid-fail.pkpass", Refused, {}},
+        {"passandroid-fail.pkpass", Refused, {}, PassLoader::NotZipArchiveError},
         {"passandroid-special.pkpass", Pass::BoardingPass, {}},
         // A "//" comment line in pass.json.
-        {"passjs-BoardingPass.pkpass", Refused, failedParse("unterminated object", 262)},
-        // pass.json lies in the subdirectory Generic/, not at the root.
-        {"passjs-Generic.pkpass", Refused, {}},
+        {"passjs-BoardingPass.pkpass", Refused, failedParse("unterminated object", 262),
+         PassLoader::PassJsonSyntaxError, Pass::BoardingPass, PassLoader::Comments, "comments"},
+        // pass.json lies in the subdirectory Generic/, not at the root: no option looks there.
+        {"passjs-Generic.pkpass", Refused, {}, PassLoader::MissingPassJsonError},
         {"passkitsharp-aaa.pkpass", Pass::Generic, {}},
         {"passkitsharp-bestbuy.pkpass", Pass::Coupon, {}},
         {"passkitsharp-blockbuster.pkpass", Pass::StoreCard, {}},
@@ -101,7 +118,8 @@ const QVector<CorpusPackage> &corpusPackages()
         {"pkgen-semanticBoardingPass.pkpass", Pass::BoardingPass, {}},
         {"pkpassvalidator-good.pkpass", Pass::StoreCard, {}},
         {"qlpkpass-Skyline-BoardingPass.pkpass", Pass::BoardingPass, {}},
-        {"ueman-BoardingPass.pkpass", Refused, failedParse("object is missing after a comma", 1919)},
+        {"ueman-BoardingPass.pkpass", Refused, failedParse("object is missing after a comma", 1919),
+         PassLoader::PassJsonSyntaxError, Pass::BoardingPass, PassLoader::TrailingCommas, "trailing commas"},
         {"ueman-BoardingPass_unsigned.pkpass", Pass::BoardingPass, {}},
         {"ueman-Coupon.pkpass", Pass::Coupon, {}},
         {"ueman-Event.pkpass", Pass::EventTicket, {}},
@@ -137,11 +155,15 @@ private Q_SLOTS:
     void damagedEntries_data();
     void damagedEntries();
     void rawData();
+    void passJson_data();
+    void passJson();
     void parentDeletesPass();
     void loggingCategory();
     void corpusListsEveryPackage();
     void corpus_data();
     void corpus();
+    void corpusWithTolerantSyntax_data();
+    void corpusWithTolerantSyntax();
 };
 
 void tst_Pass::fromFile()
@@ -580,6 +602,44 @@ void tst_Pass::rawData()
     QCOMPARE(catcher.messages(), QStringList());
 }
 
+void tst_Pass::passJson_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QByteArray>("expected");  // the root object passJson() gives, as JSON text
+    QTest::addColumn<QStringList>("warnings"); // of each load
+
+    const QByteArray wide = R"({"formatVersion":1,"teamIdentifier":"T1","authenticationToken":"s3cret",)"
+                            R"("semantics":{"seats":[{"seatNumber":"12D"}]},"nfc":{"message":"m"},)"
+                            R"("userInfo":{"tier":2},"eventTicket":{"primaryFields":[]}})";
+    QTest::newRow("members beyond the model, the token among them") << wide << wide << QStringList();
+    QTest::newRow("as repaired")
+        << QByteArray(R"({"generic":{"a":{},},"upcomingPassInformation":[{"name":"n"}],"x":[1],})")
+        << QByteArray(R"({"generic":{"a":{}},"upcomingPassInformation":[{"name":"n"}],"x":[1]})")
+        << QStringList{parseWarning("object is missing after a comma", 20)};
+    QTest::newRow("style key that is no object")
+        << QByteArray(R"({"coupon":7})") << QByteArray(R"({"coupon":7})") << QStringList();
+}
+
+void tst_Pass::passJson()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, warnings);
+
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(json)));
+    QVERIFY(pass);
+    QCOMPARE(QJsonDocument(pass->passJson()).toJson(QJsonDocument::Compact),
+             QJsonDocument::fromJson(expected).toJson(QJsonDocument::Compact));
+    QCOMPARE(catcher.messages(), warnings);
+    catcher.clear();
+    // The options change what some accessors make of the object, not the object.
+    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadData(passPackage(json)));
+    QVERIFY(wallet);
+    QCOMPARE(wallet->passJson(), pass->passJson());
+    QCOMPARE(catcher.messages(), warnings);
+}
+
 void tst_Pass::parentDeletesPass()
 {
     QTemporaryDir dir;
@@ -697,6 +757,71 @@ void tst_Pass::corpus()
     std::unique_ptr<Pass> fromData(Pass::fromData(bytesOfFile(path)));
     QCOMPARE(typeOf(fromData.get()), type);
     QCOMPARE(catcher.messages(), warnings);
+}
+
+void tst_Pass::corpusWithTolerantSyntax_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("tolerantType");
+    QTest::addColumn<int>("repairs");
+    QTest::addColumn<QStringList>("tolerantWarnings");
+
+    for (const CorpusPackage &package : corpusPackages()) {
+        const bool asClassic = package.tolerantType == AsClassic;
+        const QStringList tolerantWarnings = asClassic
+            ? package.warnings
+            : QStringList{package.warnings.first(),
+                          QStringLiteral("tolvane: pass.json read only after "
+                                         "tolerant repairs: \"%1\"")
+                              .arg(QLatin1String(package.repairNames))};
+        QTest::newRow(package.file) << QString::fromLatin1(package.file) << package.type << package.warnings
+                                    << int(package.error) << (asClassic ? package.type : package.tolerantType)
+                                    << int(package.repairs) << tolerantWarnings;
+    }
+}
+
+void tst_Pass::corpusWithTolerantSyntax()
+{
+    QFETCH(QString, file);
+    QFETCH(int, type);
+    QFETCH(QStringList, warnings);
+    QFETCH(int, error);
+    QFETCH(int, tolerantType);
+    QFETCH(int, repairs);
+    QFETCH(QStringList, tolerantWarnings);
+
+    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    if (!corpus.exists())
+        QSKIP("the third-party corpus is not beside this checkout");
+    const QString path = corpus.filePath(file);
+
+    // The classic loading through a loader: the same verdict, and the reason as a code.
+    WarningCatcher catcher;
+    PassLoader classicLoader;
+    std::unique_ptr<Pass> classic(classicLoader.load(path));
+    QCOMPARE(typeOf(classic.get()), type);
+    QCOMPARE(int(classicLoader.error()), error);
+    QCOMPARE(catcher.messages(), warnings);
+
+    for (const bool fromFile : {true, false}) {
+        catcher.clear();
+        PassLoader loader(PassLoader::TolerantSyntax);
+        std::unique_ptr<Pass> pass(fromFile ? loader.load(path) : loader.loadData(bytesOfFile(path)));
+        QCOMPARE(typeOf(pass.get()), tolerantType);
+        QCOMPARE(int(loader.repairs()), repairs);
+        QCOMPARE(catcher.messages(), tolerantWarnings);
+        QCOMPARE(loader.error() == PassLoader::NoError, bool(pass));
+        if (!pass)
+            QCOMPARE(int(loader.error()), error);
+        // What the classic loading reads, the tolerant one reads the same.
+        if (classic && pass)
+            QCOMPARE(PassPrivate::get(pass.get())->passObj, PassPrivate::get(classic.get())->passObj);
+        if (pass)
+            QCOMPARE(pass->rawData(), bytesOfFile(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Pass)

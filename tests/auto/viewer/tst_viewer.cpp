@@ -15,6 +15,7 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -218,6 +219,7 @@ private Q_SLOTS:
     void back();
     void layoutDirection_data();
     void layoutDirection();
+    void walletTolerances();
     void commandLine_data();
     void commandLine();
 
@@ -303,6 +305,8 @@ void TestViewer::initTestCase()
          {QStringLiteral("en.lproj/pass.strings"), QByteArray("\"gate\" = \"Gate\";\n")},
          {QStringLiteral("he.lproj/pass.strings"), QStringLiteral("\"gate\" = \"\u05e9\u05e2\u05e8\";\n").toUtf8()}});
     fixture(QStringLiteral("broken json"), R"json({"formatVersion": 1, "generic": )json");
+    fixture(QStringLiteral("trailing comma"), R"json({"formatVersion": 1, "serialNumber": "C-1", "generic": {
+        "primaryFields": [{"key": "name", "label": "Name", "value": "Comma"},]}})json");
 
     // The viewer's stderr is compared line by line; this suite's own library use is too.
     m_catcher = std::make_unique<WarningCatcher>();
@@ -456,7 +460,8 @@ void TestViewer::front()
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
         QSKIP("the corpus is not here");
-    std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
+    // Read as the viewer reads it, with everything a wallet adds.
+    std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(fileName));
     QVERIFY(pass);
 
     QVector<QPair<QString, QString>> environment;
@@ -607,7 +612,8 @@ void TestViewer::back()
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
         QSKIP("the corpus is not here");
-    std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
+    // Read as the viewer reads it, with everything a wallet adds.
+    std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(fileName));
     QVERIFY(pass);
 
     const Rendering shown = render(fileName, {QStringLiteral("--back")});
@@ -737,6 +743,20 @@ void TestViewer::layoutDirection()
     QCOMPARE(item("secondary.left.value").rect.x() > item("secondary.right.value").rect.x(), rightToLeft);
 }
 
+// A pass.json that only a wallet's tolerance reads is shown as a wallet shows it; with
+// --strict it is refused (see commandLine).
+void TestViewer::walletTolerances()
+{
+    const Rendering shown = render(path(QStringLiteral("trailing comma")));
+    QCOMPARE(shown.errors,
+             (QStringList{QStringLiteral("tolvane: Error parsing pass.json: \"object is missing after a comma\" 135"),
+                          QStringLiteral("tolvane: pass.json read only after tolerant repairs: \"trailing commas\"")}));
+    QCOMPARE(shown.exitCode, 0);
+    const Shown *value = shown.find(QStringLiteral("primary.name.value"));
+    QVERIFY(value);
+    QCOMPARE(value->text, QStringLiteral("Comma"));
+}
+
 void TestViewer::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -757,15 +777,26 @@ void TestViewer::commandLine_data()
         << QStringList{
                QStringLiteral("tolvane: Error parsing pass.json: \"unterminated object\" 32"),
                QStringLiteral("tolvane: JSON syntax workarounds didn't help either: \"unterminated object\" 32"),
-               QStringLiteral("tolvane-viewer: %1 is not a pass package that can be shown (the reason is above)")
+               QStringLiteral("tolvane-viewer: %1 cannot be shown: The pass cannot be read: its pass.json is not "
+                              "valid JSON (unterminated object at byte 32).")
                    .arg(broken)};
+    const QString mended = path(QStringLiteral("trailing comma"));
+    QTest::newRow("pass.json that only a wallet's tolerance reads, shown strictly")
+        << QStringList{QStringLiteral("--strict"), mended} << 1
+        << QStringList{
+               QStringLiteral("tolvane: Error parsing pass.json: \"object is missing after a comma\" 135"),
+               QStringLiteral(
+                   "tolvane: JSON syntax workarounds didn't help either: \"object is missing after a comma\" 135"),
+               QStringLiteral("tolvane-viewer: %1 cannot be shown: The pass cannot be read: its pass.json is not "
+                              "valid JSON (object is missing after a comma at byte 135).")
+                   .arg(mended)};
     const QString missing = m_dir.filePath(QStringLiteral("missing.pkpass"));
     QTest::newRow("no such file")
         << QStringList{missing} << 1
-        << QStringList{
-               QStringLiteral("tolvane: Failed to open \"%1\" : \"No such file or directory\"").arg(missing),
-               QStringLiteral("tolvane-viewer: %1 is not a pass package that can be shown (the reason is above)")
-                   .arg(missing)};
+        << QStringList{QStringLiteral("tolvane: Failed to open \"%1\" : \"No such file or directory\"").arg(missing),
+                       QStringLiteral("tolvane-viewer: %1 cannot be shown: The file cannot be opened: No such file or "
+                                      "directory.")
+                           .arg(missing)};
     QTest::newRow("screenshot where no OpenGL can render")
         << QStringList{path(QStringLiteral("sample")), QStringLiteral("--screenshot"),
                        m_dir.filePath(QStringLiteral("never.png"))}

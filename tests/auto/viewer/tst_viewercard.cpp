@@ -8,8 +8,6 @@
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
-#include <tolvane/pass.h>
-
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtQml/QQmlEngine>
@@ -18,8 +16,6 @@
 #include <QtTest/QtTest>
 
 #include <memory>
-
-using Tolvane::Pass;
 
 class TestViewerCard : public QObject
 {
@@ -107,19 +103,16 @@ void TestViewerCard::turnsOverAndBack()
     QFETCH(QString, file);
     if (!QFile::exists(file))
         QSKIP("the corpus is not here");
-    std::unique_ptr<Pass> pass(Pass::fromFile(file));
-    QVERIFY(pass);
-
     // What each side shows when the viewer starts on it.
     QStringList front;
     QStringList back;
     {
         QQuickView startsOnFront;
-        QVERIFY(Viewer::showPass(&startsOnFront, pass.get(), false));
+        QCOMPARE(Viewer::showPass(&startsOnFront, file, false, false), Viewer::Shown::Yes);
         QVERIFY(show(startsOnFront));
         front = Viewer::describeCard(startsOnFront.rootObject());
         QQuickView startsOnBack;
-        QVERIFY(Viewer::showPass(&startsOnBack, pass.get(), true));
+        QCOMPARE(Viewer::showPass(&startsOnBack, file, false, true), Viewer::Shown::Yes);
         QVERIFY(show(startsOnBack));
         back = Viewer::describeCard(startsOnBack.rootObject());
     }
@@ -129,7 +122,7 @@ void TestViewerCard::turnsOverAndBack()
     QVERIFY(back.size() > 1);
 
     QQuickView view;
-    QVERIFY(Viewer::showPass(&view, pass.get(), false));
+    QCOMPARE(Viewer::showPass(&view, file, false, false), Viewer::Shown::Yes);
     QVERIFY(show(view));
     QCOMPARE(Viewer::describeCard(view.rootObject()), front);
     const int margin = view.width() - 320;
@@ -164,10 +157,8 @@ void TestViewerCard::turnsOverAndBack()
 
 void TestViewerCard::escapeCloses()
 {
-    std::unique_ptr<Pass> pass(Pass::fromFile(QStringLiteral(TOLVANE_SAMPLE_PASS)));
-    QVERIFY(pass);
     QQuickView view;
-    QVERIFY(Viewer::showPass(&view, pass.get(), false));
+    QCOMPARE(Viewer::showPass(&view, QStringLiteral(TOLVANE_SAMPLE_PASS), false, false), Viewer::Shown::Yes);
     QVERIFY(show(view));
     QSignalSpy quit(view.engine(), &QQmlEngine::quit);
     QTest::keyClick(&view, Qt::Key_Escape);

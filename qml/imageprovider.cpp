@@ -1,25 +1,25 @@
-#include "imageproviders.h"
+#include "imageprovider.h"
 
 #include "barcodesymbol.h"
+#include "passregistry.h"
 
+#include <tolvane/barcode.h>
 #include <tolvane/pass.h>
 
 #include <QtCore/QStringList>
-#include <QtCore/QThread>
-#include <QtCore/QUrl>
 #include <QtCore/QVector>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
 
-namespace Viewer {
+namespace TolvaneQml {
 
 namespace {
 
 // Wallets ship artwork up to @3x; a request above the densest file gains nothing.
 constexpr unsigned MaxRatio = 4;
-// Far larger than any card; ids come from the viewer's QML, but a bound costs nothing.
+// Far larger than any card; ids come from QML, but a bound costs nothing.
 constexpr int MaxPixels = 8192;
 
 // What the QML gets instead of a missing image: asked for an id that has no image, Qt
@@ -105,6 +105,68 @@ void boxBlurLine(QRgb *pixels, int count, int stride, int radius, QVector<QRgb> 
     }
 }
 
+// NAME@RATIO, optionally with the card's measures after it.
+QImage passImage(const Tolvane::Pass *pass, const QString &nameAndRatio, const QStringList &card)
+{
+    const auto at = nameAndRatio.indexOf(QLatin1Char('@'));
+    const QString name = at < 0 ? nameAndRatio : nameAndRatio.left(at);
+    unsigned ratio = 1;
+    if (at >= 0) {
+        bool ratioOk = false;
+        ratio = nameAndRatio.mid(at + 1).toUInt(&ratioOk);
+        if (!ratioOk || ratio < 1 || ratio > MaxRatio)
+            return QImage();
+    }
+    if (!isPassImage(name))
+        return QImage();
+
+    QImage image = pass->image(name, ratio);
+    if (image.isNull() && ratio < MaxRatio) {
+        // Only denser files: a wallet scales them down rather than show nothing.
+        image = pass->image(name, MaxRatio);
+    }
+    if (image.isNull())
+        return QImage();
+
+    if (!card.isEmpty()) {
+        QSize points;
+        bool radiusOk = false;
+        const qreal radius = card.at(2).toDouble(&radiusOk);
+        if (!parseSize(card.at(1), &points) || !radiusOk || radius < 0)
+            return QImage();
+        image = cardBackground(image, points, radius, ratio);
+        if (image.isNull())
+            return QImage();
+    } else if (!qFuzzyCompare(image.devicePixelRatio(), qreal(ratio))) {
+        const qreal factor = ratio / image.devicePixelRatio();
+        const QSize scaled(std::max(1, qRound(image.width() * factor)), std::max(1, qRound(image.height() * factor)));
+        if (scaled.width() > MaxPixels || scaled.height() > MaxPixels)
+            return QImage();
+        image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // The scene graph takes the pixels as they are; the QML divides by the ratio itself.
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// INDEX/WxH
+QImage barcodeImage(const Tolvane::Pass *pass, const QString &indexText, const QString &boxText)
+{
+    bool indexOk = false;
+    const int index = indexText.toInt(&indexOk);
+    QSize box;
+    if (!indexOk || index < 0 || !parseSize(boxText, &box))
+        return QImage();
+    const QVector<Tolvane::Barcode> barcodes = pass->barcodes();
+    if (index >= barcodes.size())
+        return QImage();
+    const Tolvane::Barcode &barcode = barcodes.at(index);
+    const QImage symbol = barcodeSymbol(barcode.format(), messageBytes(barcode));
+    if (symbol.isNull())
+        return QImage();
+    return fitSymbol(symbol, box).convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 void blurImage(QImage &image, int radius)
@@ -127,88 +189,30 @@ void blurImage(QImage &image, int radius)
     }
 }
 
-PassImageProvider::PassImageProvider(const Tolvane::Pass *pass)
-    : QQuickImageProvider(QQuickImageProvider::Image), m_pass(pass)
-{
-}
+ImageProvider::ImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
 
-QImage PassImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+QImage ImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     Q_UNUSED(requestedSize)
-    if (!m_pass || QThread::currentThread() != m_pass->thread()) {
-        qWarning("tolvane-viewer: pass images are read in the pass's thread only; load them synchronously");
-        return nothing(size);
-    }
     const QStringList parts = id.split(QLatin1Char('/'));
-    const bool card = parts.size() == 5 && parts.at(2) == QLatin1String("card");
-    if ((parts.size() != 2 && !card) || !isPassImage(parts.at(0)))
+    if (parts.size() < 2)
         return nothing(size);
-    bool ratioOk = false;
-    const unsigned ratio = parts.at(1).toUInt(&ratioOk);
-    if (!ratioOk || ratio < 1 || ratio > MaxRatio)
+    const bool barcode = parts.at(1) == QLatin1String("barcode");
+    const bool card = parts.size() == 5 && parts.at(2) == QLatin1String("card");
+    if (barcode ? parts.size() != 4 : (parts.size() != 2 && !card))
         return nothing(size);
 
-    QImage image = m_pass->image(parts.at(0), ratio);
-    if (image.isNull() && ratio < MaxRatio) {
-        // Only denser files: a wallet scales them down rather than show nothing.
-        image = m_pass->image(parts.at(0), MaxRatio);
-    }
+    const PassRegistry::Handle handle(parts.at(0));
+    const Tolvane::Pass *pass = handle.pass();
+    if (!pass)
+        return nothing(size);
+    QImage image = barcode ? barcodeImage(pass, parts.at(2), parts.at(3))
+                           : passImage(pass, parts.at(1), card ? parts.mid(2) : QStringList());
     if (image.isNull())
         return nothing(size);
-
-    if (card) {
-        QSize points;
-        bool radiusOk = false;
-        const qreal radius = parts.at(4).toDouble(&radiusOk);
-        if (!parseSize(parts.at(3), &points) || !radiusOk || radius < 0)
-            return nothing(size);
-        image = cardBackground(image, points, radius, ratio);
-        if (image.isNull())
-            return nothing(size);
-    } else if (!qFuzzyCompare(image.devicePixelRatio(), qreal(ratio))) {
-        const qreal factor = ratio / image.devicePixelRatio();
-        const QSize scaled(std::max(1, qRound(image.width() * factor)), std::max(1, qRound(image.height() * factor)));
-        if (scaled.width() > MaxPixels || scaled.height() > MaxPixels)
-            return nothing(size);
-        image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    // The scene graph takes the pixels as they are; the QML divides by the ratio itself.
-    image.setDevicePixelRatio(1);
     if (size)
         *size = image.size();
     return image;
 }
 
-BarcodeImageProvider::BarcodeImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
-
-QImage BarcodeImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
-{
-    Q_UNUSED(requestedSize)
-    // FORMAT/WxH/ENCODING/MESSAGE, where MESSAGE may hold further slashes.
-    QVector<int> slashes;
-    for (int from = 0; slashes.size() < 3;) {
-        const int slash = id.indexOf(QLatin1Char('/'), from);
-        if (slash < 0)
-            return nothing(size);
-        slashes.append(slash);
-        from = slash + 1;
-    }
-    bool formatOk = false;
-    const int format = id.left(slashes[0]).toInt(&formatOk);
-    QSize box;
-    if (!formatOk || format < Tolvane::Barcode::Invalid || format > Tolvane::Barcode::Code128
-        || !parseSize(id.mid(slashes[0] + 1, slashes[1] - slashes[0] - 1), &box))
-        return nothing(size);
-    const QString encoding = QUrl::fromPercentEncoding(id.mid(slashes[1] + 1, slashes[2] - slashes[1] - 1).toUtf8());
-    const QString message = QUrl::fromPercentEncoding(id.mid(slashes[2] + 1).toUtf8());
-
-    const QImage symbol = barcodeSymbol(Tolvane::Barcode::Format(format), barcodeBytes(message, encoding));
-    if (symbol.isNull())
-        return nothing(size);
-    const QImage fitted = fitSymbol(symbol, box).convertToFormat(QImage::Format_RGB32);
-    if (size)
-        *size = fitted.size();
-    return fitted;
-}
-
-} // namespace Viewer
+} // namespace TolvaneQml

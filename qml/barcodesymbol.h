@@ -1,5 +1,5 @@
-#ifndef TOLVANE_VIEWER_BARCODESYMBOL_H
-#define TOLVANE_VIEWER_BARCODESYMBOL_H
+#ifndef TOLVANE_QML_BARCODESYMBOL_H
+#define TOLVANE_QML_BARCODESYMBOL_H
 
 #include <tolvane/barcode.h>
 
@@ -7,14 +7,22 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
-namespace Viewer {
+namespace TolvaneQml {
 
 /**
- * The bytes a scanner reads from the symbol: the message in the encoding the pass names
- * (an IANA name such as "iso-8859-1"). Without a usable name, or when the message does not
- * fit the named encoding, ISO-8859-1 when the message fits it, else UTF-8.
+ * The bytes a scanner reads from the symbol of a barcode with this message and encoding
+ * name, as Tolvane::Barcode::messageData() gives them.
  */
 QByteArray barcodeBytes(const QString &message, const QString &messageEncoding);
+
+/**
+ * The bytes the symbol of this barcode carries. The one place that turns a barcode's
+ * message into bytes, so that every symbol the module draws agrees with it.
+ */
+QByteArray messageBytes(const Tolvane::Barcode &barcode);
+
+/** False when the module was built without zxing-cpp: no symbol is ever drawn. */
+bool canDrawSymbols();
 
 /**
  * The symbol carrying these bytes, one pixel per module, black on white, with its quiet
@@ -31,6 +39,6 @@ QImage barcodeSymbol(Tolvane::Barcode::Format format, const QByteArray &bytes);
  */
 QImage fitSymbol(const QImage &symbol, const QSize &box);
 
-} // namespace Viewer
+} // namespace TolvaneQml
 
-#endif // TOLVANE_VIEWER_BARCODESYMBOL_H
+#endif // TOLVANE_QML_BARCODESYMBOL_H

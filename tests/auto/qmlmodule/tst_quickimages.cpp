@@ -1,20 +1,21 @@
-// The viewer's images without a window: the bytes a barcode carries, the symbols drawn
-// from them (read back with zxing-cpp's reader), and the two image providers the QML
-// asks for artwork and symbols.
+// The QML module's images without a window or an engine: the bytes a barcode carries, the
+// symbols drawn from them (read back with zxing-cpp's reader), and the image provider the
+// QML asks for a pass's artwork and symbols, in the pass's thread and in others.
 
 #include "barcodesymbol.h"
-#include "imageproviders.h"
+#include "imageprovider.h"
+#include "passregistry.h"
 
+#include "symbolreader.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
+#include <tolvane/barcode.h>
 #include <tolvane/pass.h>
 
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtTest/QtTest>
-
-#include <ZXing/ReadBarcode.h>
 
 #include <memory>
 
@@ -24,50 +25,6 @@ using Tolvane::Pass;
 Q_DECLARE_METATYPE(Tolvane::Barcode::Format)
 
 namespace {
-
-struct Decoded
-{
-    bool valid = false;
-    Barcode::Format format = Barcode::Invalid;
-    QByteArray bytes;
-};
-
-Barcode::Format formatOf(ZXing::BarcodeFormat format)
-{
-    switch (format) {
-    case ZXing::BarcodeFormat::QRCode:
-        return Barcode::QR;
-    case ZXing::BarcodeFormat::PDF417:
-        return Barcode::PDF417;
-    case ZXing::BarcodeFormat::Aztec:
-        return Barcode::Aztec;
-    case ZXing::BarcodeFormat::Code128:
-        return Barcode::Code128;
-    default:
-        return Barcode::Invalid;
-    }
-}
-
-// Reads a symbol the way a scanner would: on a white page a little larger than the symbol.
-Decoded decode(const QImage &symbol)
-{
-    QImage page(symbol.width() + 40, symbol.height() + 40, QImage::Format_Grayscale8);
-    page.fill(255);
-    const QImage gray = symbol.convertToFormat(QImage::Format_Grayscale8);
-    for (int y = 0; y < gray.height(); ++y)
-        memcpy(page.scanLine(y + 20) + 20, gray.constScanLine(y), size_t(gray.width()));
-    ZXing::DecodeHints hints;
-    hints.setTryHarder(true);
-    const ZXing::Result result = ZXing::ReadBarcode(ZXing::ImageView(page.constBits(), page.width(), page.height(),
-                                                                     ZXing::ImageFormat::Lum, int(page.bytesPerLine())),
-                                                    hints);
-    Decoded decoded;
-    decoded.valid = result.isValid();
-    decoded.format = formatOf(result.format());
-    const ZXing::ByteArray &bytes = result.bytes();
-    decoded.bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
-    return decoded;
-}
 
 bool isTransparentPixel(const QImage &image)
 {
@@ -85,15 +42,19 @@ QByteArray coloredPng(int width, int height, const QColor &color)
     return bytes;
 }
 
-// What encodeURIComponent leaves alone, QUrl's encoder also leaves alone, and more.
-QString percentEncoded(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
+// The pass whose barcodes the provider draws, by index.
+const char barcodesJson[] = R"json({"formatVersion": 1, "serialNumber": "B", "generic": {}, "barcodes": [
+    {"format": "PKBarcodeFormatQR", "message": "a/b%41c?d#e&f=g+h i\u00e9", "messageEncoding": "iso-8859-1"},
+    {"format": "PKBarcodeFormatAztec", "message": "\u20ac 5", "messageEncoding": "utf-8"},
+    {"format": "PKBarcodeFormatPDF417", "message": "a/b/c", "messageEncoding": "iso-8859-1"},
+    {"format": "PKBarcodeFormatCode128", "message": "23403552810", "messageEncoding": "iso-8859-1"},
+    {"format": "PKBarcodeFormatCode128", "message": "Zo\u00eb", "messageEncoding": "utf-8"},
+    {"format": "PKBarcodeFormatEAN13", "message": "x", "messageEncoding": "iso-8859-1"}
+]})json";
 
 } // namespace
 
-class TestViewerImages : public QObject
+class TestQuickImages : public QObject
 {
     Q_OBJECT
 
@@ -116,15 +77,21 @@ private Q_SLOTS:
     void passProvider_data();
     void passProvider();
     void passProviderCardBackground();
-    void passProviderOnlyInThePassThread();
+    void providerInAnotherThread();
+    void providerForgetsRemovedPasses();
     void blurSpreadsAndKeepsUniform();
+
+    void cleanupTestCase();
 
 private:
     std::unique_ptr<Pass> m_pass;
+    std::unique_ptr<Pass> m_barcodes;
+    QString m_passId;
+    QString m_barcodesId;
     std::unique_ptr<WarningCatcher> m_catcher;
 };
 
-void TestViewerImages::initTestCase()
+void TestQuickImages::initTestCase()
 {
     m_catcher = std::make_unique<WarningCatcher>();
     const QByteArray json = R"({"formatVersion": 1, "serialNumber": "S", "generic": {}})";
@@ -139,10 +106,21 @@ void TestViewerImages::initTestCase()
                                        {QStringLiteral("background.png"), coloredPng(40, 60, QColor(200, 40, 40))},
                                    })));
     QVERIFY(m_pass);
+    m_barcodes.reset(Pass::fromData(passPackage(barcodesJson)));
+    QVERIFY(m_barcodes);
     QCOMPARE(m_catcher->messages(), QStringList());
+    m_passId = TolvaneQml::PassRegistry::add(m_pass.get(), Tolvane::PassLoader::NoOptions);
+    m_barcodesId = TolvaneQml::PassRegistry::add(m_barcodes.get(), Tolvane::PassLoader::NoOptions);
+    QVERIFY(m_passId != m_barcodesId);
 }
 
-void TestViewerImages::cleanup()
+void TestQuickImages::cleanupTestCase()
+{
+    TolvaneQml::PassRegistry::remove(m_passId);
+    TolvaneQml::PassRegistry::remove(m_barcodesId);
+}
+
+void TestQuickImages::cleanup()
 {
     // Nothing here writes a message unless a row says so.
     const QStringList messages = m_catcher->messages();
@@ -150,7 +128,7 @@ void TestViewerImages::cleanup()
     QCOMPARE(messages, QStringList());
 }
 
-void TestViewerImages::bytesInDeclaredEncoding_data()
+void TestQuickImages::bytesInDeclaredEncoding_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("encoding");
@@ -181,15 +159,15 @@ void TestViewerImages::bytesInDeclaredEncoding_data()
                                    << "iso-8859-1" << QByteArray();
 }
 
-void TestViewerImages::bytesInDeclaredEncoding()
+void TestQuickImages::bytesInDeclaredEncoding()
 {
     QFETCH(QString, message);
     QFETCH(QString, encoding);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(Viewer::barcodeBytes(message, encoding).toHex(' '), bytes.toHex(' '));
+    QCOMPARE(TolvaneQml::barcodeBytes(message, encoding).toHex(' '), bytes.toHex(' '));
 }
 
-void TestViewerImages::symbolReadsBack_data()
+void TestQuickImages::symbolReadsBack_data()
 {
     QTest::addColumn<Barcode::Format>("format");
     QTest::addColumn<QByteArray>("bytes");
@@ -223,14 +201,14 @@ void TestViewerImages::symbolReadsBack_data()
     QTest::newRow("Code 128, letters and signs") << Barcode::Code128 << QByteArray("TLV-204/14a") << 10 << false;
 }
 
-void TestViewerImages::symbolReadsBack()
+void TestQuickImages::symbolReadsBack()
 {
     QFETCH(Barcode::Format, format);
     QFETCH(QByteArray, bytes);
     QFETCH(int, quietZone);
     QFETCH(bool, longByteRun);
 
-    const QImage symbol = Viewer::barcodeSymbol(format, bytes);
+    const QImage symbol = TolvaneQml::barcodeSymbol(format, bytes);
     if (symbol.isNull() && longByteRun && sizeof(long) < 8)
         QSKIP("zxing-cpp writes this wrongly here, and the viewer refuses to show the wrong symbol");
     QVERIFY(!symbol.isNull());
@@ -246,14 +224,14 @@ void TestViewerImages::symbolReadsBack()
         }
     }
 
-    const QImage fitted = Viewer::fitSymbol(symbol, QSize(symbol.width() * 3, linear ? 60 : symbol.height() * 3));
+    const QImage fitted = TolvaneQml::fitSymbol(symbol, QSize(symbol.width() * 3, linear ? 60 : symbol.height() * 3));
     const Decoded decoded = decode(fitted);
     QVERIFY(decoded.valid);
     QCOMPARE(decoded.format, format);
     QCOMPARE(decoded.bytes.toHex(' '), bytes.toHex(' '));
 }
 
-void TestViewerImages::symbolRefused_data()
+void TestQuickImages::symbolRefused_data()
 {
     QTest::addColumn<Barcode::Format>("format");
     QTest::addColumn<QByteArray>("bytes");
@@ -266,14 +244,14 @@ void TestViewerImages::symbolRefused_data()
     QTest::newRow("more than any symbol holds") << Barcode::PDF417 << QByteArray(5000, 'x');
 }
 
-void TestViewerImages::symbolRefused()
+void TestQuickImages::symbolRefused()
 {
     QFETCH(Barcode::Format, format);
     QFETCH(QByteArray, bytes);
-    QVERIFY(Viewer::barcodeSymbol(format, bytes).isNull());
+    QVERIFY(TolvaneQml::barcodeSymbol(format, bytes).isNull());
 }
 
-void TestViewerImages::fitKeepsModulesWhole_data()
+void TestQuickImages::fitKeepsModulesWhole_data()
 {
     QTest::addColumn<Barcode::Format>("format");
     QTest::addColumn<QSize>("box");
@@ -287,7 +265,7 @@ void TestViewerImages::fitKeepsModulesWhole_data()
     QTest::newRow("linear symbol wider than its box") << Barcode::Code128 << QSize(50, 40) << 1 << 40;
 }
 
-void TestViewerImages::fitKeepsModulesWhole()
+void TestQuickImages::fitKeepsModulesWhole()
 {
     QFETCH(Barcode::Format, format);
     QFETCH(QSize, box);
@@ -296,9 +274,9 @@ void TestViewerImages::fitKeepsModulesWhole()
 
     // 29 modules square with its quiet zone; 121 modules wide with its.
     const QImage symbol
-        = Viewer::barcodeSymbol(format, format == Barcode::QR ? QByteArray("HELLO") : QByteArray("123456789"));
+        = TolvaneQml::barcodeSymbol(format, format == Barcode::QR ? QByteArray("HELLO") : QByteArray("123456789"));
     QCOMPARE(symbol.size(), format == Barcode::QR ? QSize(29, 29) : QSize(121, 1));
-    const QImage fitted = Viewer::fitSymbol(symbol, box);
+    const QImage fitted = TolvaneQml::fitSymbol(symbol, box);
     const bool linear = symbol.height() == 1;
     QCOMPARE(fitted.size(), QSize(symbol.width() * scale, linear ? height : symbol.height() * scale));
     for (int y = 0; y < fitted.height(); ++y) {
@@ -308,50 +286,52 @@ void TestViewerImages::fitKeepsModulesWhole()
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not its module's colour").arg(x).arg(y)));
         }
     }
-    QVERIFY(Viewer::fitSymbol(QImage(), box).isNull());
+    QVERIFY(TolvaneQml::fitSymbol(QImage(), box).isNull());
 }
 
-void TestViewerImages::barcodeProvider_data()
+void TestQuickImages::barcodeProvider_data()
 {
-    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("id"); // ID stands for the registered pass
     QTest::addColumn<Barcode::Format>("format");
     QTest::addColumn<QByteArray>("bytes"); // empty: no symbol, one transparent pixel
     QTest::addColumn<QSize>("box");
 
     const QString awkward = QStringLiteral("a/b%41c?d#e&f=g+h i\u00e9");
-    QTest::newRow("message with URL delimiters, percent-encoded")
-        << QStringLiteral("1/200x200/iso-8859-1/") + percentEncoded(awkward) << Barcode::QR << awkward.toLatin1()
-        << QSize(200, 200);
-    QTest::newRow("UTF-8 message") << QStringLiteral("3/120x120/utf-8/") + percentEncoded(QStringLiteral("\u20ac 5"))
-                                   << Barcode::Aztec << QStringLiteral("\u20ac 5").toUtf8() << QSize(120, 120);
-    QTest::newRow("slashes in the message as they are")
-        << QStringLiteral("2/300x90//a/b/c") << Barcode::PDF417 << QByteArray("a/b/c") << QSize(300, 90);
-    QTest::newRow("linear symbol") << QStringLiteral("4/300x64/iso-8859-1/23403552810") << Barcode::Code128
-                                   << QByteArray("23403552810") << QSize(300, 64);
+    QTest::newRow("message with URL delimiters, in ISO-8859-1")
+        << "ID/barcode/0/200x200" << Barcode::QR << awkward.toLatin1() << QSize(200, 200);
+    QTest::newRow("UTF-8 message") << "ID/barcode/1/120x120" << Barcode::Aztec << QStringLiteral("\u20ac 5").toUtf8()
+                                   << QSize(120, 120);
+    QTest::newRow("slashes in the message")
+        << "ID/barcode/2/300x90" << Barcode::PDF417 << QByteArray("a/b/c") << QSize(300, 90);
+    QTest::newRow("linear symbol") << "ID/barcode/3/300x64" << Barcode::Code128 << QByteArray("23403552810")
+                                   << QSize(300, 64);
     QTest::newRow("symbol that cannot be drawn")
-        << QStringLiteral("4/300x64/iso-8859-1/Zo%C3%AB") << Barcode::Code128 << QByteArray() << QSize();
-    QTest::newRow("invalid format") << QStringLiteral("0/100x100//x") << Barcode::Invalid << QByteArray() << QSize();
-    QTest::newRow("format out of range") << QStringLiteral("5/100x100//x") << Barcode::Invalid << QByteArray()
-                                         << QSize();
-    QTest::newRow("negative format") << QStringLiteral("-1/100x100//x") << Barcode::Invalid << QByteArray() << QSize();
-    QTest::newRow("size without a height") << QStringLiteral("1/100//x") << Barcode::Invalid << QByteArray() << QSize();
-    QTest::newRow("size of zero") << QStringLiteral("1/0x0//x") << Barcode::Invalid << QByteArray() << QSize();
-    QTest::newRow("size beyond any screen")
-        << QStringLiteral("1/9000x9000//x") << Barcode::Invalid << QByteArray() << QSize();
-    QTest::newRow("no message part") << QStringLiteral("1/100x100") << Barcode::Invalid << QByteArray() << QSize();
+        << "ID/barcode/4/300x64" << Barcode::Code128 << QByteArray() << QSize();
+    QTest::newRow("invalid format") << "ID/barcode/5/100x100" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("index past the last barcode")
+        << "ID/barcode/6/100x100" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("negative index") << "ID/barcode/-1/100x100" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("index that is no number")
+        << "ID/barcode/first/100x100" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("size without a height") << "ID/barcode/0/100" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("size of zero") << "ID/barcode/0/0x0" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("size beyond any screen") << "ID/barcode/0/9000x9000" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("no size part") << "ID/barcode/0" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("unknown pass") << "p0/barcode/0/200x200" << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("empty id") << QString() << Barcode::Invalid << QByteArray() << QSize();
 }
 
-void TestViewerImages::barcodeProvider()
+void TestQuickImages::barcodeProvider()
 {
     QFETCH(QString, id);
     QFETCH(Barcode::Format, format);
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, box);
 
-    Viewer::BarcodeImageProvider provider;
+    TolvaneQml::ImageProvider provider;
     QSize size;
-    const QImage image = provider.requestImage(id, &size, QSize());
+    const QImage image
+        = provider.requestImage(id.replace(QLatin1String("ID/"), m_barcodesId + QLatin1Char('/')), &size, QSize());
     QCOMPARE(size, image.size());
     if (bytes.isEmpty()) {
         QVERIFY(isTransparentPixel(image));
@@ -367,37 +347,40 @@ void TestViewerImages::barcodeProvider()
     QCOMPARE(decoded.bytes.toHex(' '), bytes.toHex(' '));
 }
 
-void TestViewerImages::passProvider_data()
+void TestQuickImages::passProvider_data()
 {
-    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("id"); // ID stands for the registered pass
     QTest::addColumn<QSize>("size"); // (1, 1): the transparent pixel of nothing
 
-    QTest::newRow("logo at ratio 1") << "logo/1" << QSize(20, 10);
-    QTest::newRow("logo at ratio 2") << "logo/2" << QSize(40, 20);
-    QTest::newRow("logo at ratio 3, densest file @2x, enlarged") << "logo/3" << QSize(60, 30);
-    QTest::newRow("strip at ratio 1, only @2x in the package, reduced") << "strip/1" << QSize(30, 10);
-    QTest::newRow("thumbnail at ratio 2, only 1x in the package, enlarged") << "thumbnail/2" << QSize(60, 60);
-    QTest::newRow("footer the package lacks") << "footer/2" << QSize(1, 1);
-    QTest::newRow("icon that does not decode") << "icon/1" << QSize(1, 1);
-    QTest::newRow("name that is no pass image") << "pass/1" << QSize(1, 1);
-    QTest::newRow("ratio 0") << "logo/0" << QSize(1, 1);
-    QTest::newRow("ratio above 4") << "logo/5" << QSize(1, 1);
-    QTest::newRow("ratio that is no number") << "logo/two" << QSize(1, 1);
-    QTest::newRow("no ratio") << "logo" << QSize(1, 1);
-    QTest::newRow("more parts than a plain image has") << "logo/1/x" << QSize(1, 1);
-    QTest::newRow("card background with a bad size") << "background/1/card/50/4" << QSize(1, 1);
-    QTest::newRow("card background with a bad radius") << "background/1/card/50x80/round" << QSize(1, 1);
-    QTest::newRow("card background larger than any screen") << "background/4/card/4000x4000/4" << QSize(1, 1);
+    QTest::newRow("logo at ratio 1") << "ID/logo@1" << QSize(20, 10);
+    QTest::newRow("logo at ratio 2") << "ID/logo@2" << QSize(40, 20);
+    QTest::newRow("logo at ratio 3, densest file @2x, enlarged") << "ID/logo@3" << QSize(60, 30);
+    QTest::newRow("logo without a ratio, at 1") << "ID/logo" << QSize(20, 10);
+    QTest::newRow("strip at ratio 1, only @2x in the package, reduced") << "ID/strip@1" << QSize(30, 10);
+    QTest::newRow("thumbnail at ratio 2, only 1x in the package, enlarged") << "ID/thumbnail@2" << QSize(60, 60);
+    QTest::newRow("footer the package lacks") << "ID/footer@2" << QSize(1, 1);
+    QTest::newRow("icon that does not decode") << "ID/icon@1" << QSize(1, 1);
+    QTest::newRow("name that is no pass image") << "ID/pass@1" << QSize(1, 1);
+    QTest::newRow("ratio 0") << "ID/logo@0" << QSize(1, 1);
+    QTest::newRow("ratio above 4") << "ID/logo@5" << QSize(1, 1);
+    QTest::newRow("ratio that is no number") << "ID/logo@two" << QSize(1, 1);
+    QTest::newRow("empty ratio") << "ID/logo@" << QSize(1, 1);
+    QTest::newRow("more parts than a plain image has") << "ID/logo@1/x" << QSize(1, 1);
+    QTest::newRow("card background with a bad size") << "ID/background@1/card/50/4" << QSize(1, 1);
+    QTest::newRow("card background with a bad radius") << "ID/background@1/card/50x80/round" << QSize(1, 1);
+    QTest::newRow("card background larger than any screen") << "ID/background@4/card/4000x4000/4" << QSize(1, 1);
+    QTest::newRow("unknown pass") << "p0/logo@1" << QSize(1, 1);
+    QTest::newRow("pass id alone") << "ID" << QSize(1, 1);
 }
 
-void TestViewerImages::passProvider()
+void TestQuickImages::passProvider()
 {
     QFETCH(QString, id);
     QFETCH(QSize, size);
 
-    Viewer::PassImageProvider provider(m_pass.get());
+    TolvaneQml::ImageProvider provider;
     QSize reported;
-    const QImage image = provider.requestImage(id, &reported, QSize());
+    const QImage image = provider.requestImage(id.replace(QLatin1String("ID"), m_passId), &reported, QSize());
     QCOMPARE(image.size(), size);
     QCOMPARE(reported, size);
     if (size == QSize(1, 1)) {
@@ -409,12 +392,13 @@ void TestViewerImages::passProvider()
     }
 }
 
-void TestViewerImages::passProviderCardBackground()
+void TestQuickImages::passProviderCardBackground()
 {
-    Viewer::PassImageProvider provider(m_pass.get());
+    TolvaneQml::ImageProvider provider;
     QSize reported;
     // 40 x 60 points at ratio 2, into a card of 50 x 80 points with corners of 10.
-    const QImage card = provider.requestImage(QStringLiteral("background/2/card/50x80/10"), &reported, QSize());
+    const QImage card
+        = provider.requestImage(m_passId + QStringLiteral("/background@2/card/50x80/10"), &reported, QSize());
     QCOMPARE(card.size(), QSize(100, 160));
     QCOMPARE(reported, card.size());
     QCOMPARE(qAlpha(card.pixel(0, 0)), 0);    // outside the rounded corner
@@ -426,39 +410,62 @@ void TestViewerImages::passProviderCardBackground()
     QCOMPARE(card.pixelColor(3, 80).rgb(), QColor(200, 40, 40).rgb());
 }
 
-void TestViewerImages::passProviderOnlyInThePassThread()
+void TestQuickImages::providerInAnotherThread()
 {
-    Viewer::PassImageProvider provider(m_pass.get());
-    QImage image;
-    std::unique_ptr<QThread> thread(
-        QThread::create([&] { image = provider.requestImage(QStringLiteral("logo/1"), nullptr, QSize()); }));
+    // Qt Quick's loader thread reads a copy of the package, never the pass itself.
+    TolvaneQml::ImageProvider provider;
+    const QString logo = m_passId + QStringLiteral("/logo@2");
+    const QString barcode = m_barcodesId + QStringLiteral("/barcode/1/120x120");
+    QImage logoThere;
+    QImage barcodeThere;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        logoThere = provider.requestImage(logo, nullptr, QSize());
+        barcodeThere = provider.requestImage(barcode, nullptr, QSize());
+    }));
     thread->start();
     QVERIFY(thread->wait(10000));
-    QVERIFY(isTransparentPixel(image));
-    QCOMPARE(m_catcher->messages(),
-             QStringList(QStringLiteral("default: tolvane-viewer: pass images are read in the pass's thread only; load "
-                                        "them synchronously")));
-    m_catcher->clear();
+    const QImage logoHere = provider.requestImage(logo, nullptr, QSize());
+    QCOMPARE(logoHere.size(), QSize(40, 20));
+    QCOMPARE(logoThere, logoHere);
+    const QImage barcodeHere = provider.requestImage(barcode, nullptr, QSize());
+    QVERIFY(!isTransparentPixel(barcodeHere));
+    QCOMPARE(barcodeThere, barcodeHere);
 }
 
-void TestViewerImages::blurSpreadsAndKeepsUniform()
+void TestQuickImages::providerForgetsRemovedPasses()
+{
+    std::unique_ptr<Pass> pass(Pass::fromData(
+        passPackage(R"({"formatVersion": 1, "generic": {}})", {{QStringLiteral("logo.png"), pngBytes(8, 4)}})));
+    QVERIFY(pass);
+    const QString id = TolvaneQml::PassRegistry::add(pass.get(), Tolvane::PassLoader::NoOptions);
+    TolvaneQml::ImageProvider provider;
+    QCOMPARE(provider.requestImage(id + QStringLiteral("/logo@1"), nullptr, QSize()).size(), QSize(8, 4));
+    TolvaneQml::PassRegistry::remove(id);
+    QVERIFY(isTransparentPixel(provider.requestImage(id + QStringLiteral("/logo@1"), nullptr, QSize())));
+    // Ids are never handed out twice: a new pass does not show the old one's pictures.
+    const QString next = TolvaneQml::PassRegistry::add(pass.get(), Tolvane::PassLoader::NoOptions);
+    QVERIFY(next != id);
+    TolvaneQml::PassRegistry::remove(next);
+}
+
+void TestQuickImages::blurSpreadsAndKeepsUniform()
 {
     QImage uniform(30, 20, QImage::Format_ARGB32_Premultiplied);
     uniform.fill(QColor(10, 120, 200));
     QImage blurred = uniform;
-    Viewer::blurImage(blurred, 3);
+    TolvaneQml::blurImage(blurred, 3);
     QCOMPARE(blurred.convertToFormat(QImage::Format_ARGB32_Premultiplied), uniform);
 
     QImage dot(31, 31, QImage::Format_ARGB32_Premultiplied);
     dot.fill(Qt::white);
     dot.setPixel(15, 15, qRgb(0, 0, 0));
-    Viewer::blurImage(dot, 2);
+    TolvaneQml::blurImage(dot, 2);
     const int centre = qGray(dot.pixel(15, 15));
     QVERIFY2(centre > 0 && centre < 255, "the dot stays as dark as it was");
     QVERIFY2(qGray(dot.pixel(18, 15)) < 255, "the neighbours stay white");
     QCOMPARE(qGray(dot.pixel(0, 0)), 255);
 }
 
-QTEST_GUILESS_MAIN(TestViewerImages)
+QTEST_GUILESS_MAIN(TestQuickImages)
 
-#include "tst_viewerimages.moc"
+#include "tst_quickimages.moc"

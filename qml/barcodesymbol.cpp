@@ -1,21 +1,18 @@
 #include "barcodesymbol.h"
 
-// Qt 6 keeps the text codecs, with every encoding ICU knows, in its Core5Compat module.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-#include <QtCore5Compat/QTextCodec>
-#else
-#include <QtCore/QTextCodec>
-#endif
+#include <QtCore/QJsonObject>
 
+#ifdef TOLVANE_QML_WITH_ZXING
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 #include <ZXing/ReadBarcode.h>
+#endif
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-namespace Viewer {
+namespace TolvaneQml {
 
 namespace {
 
@@ -23,6 +20,7 @@ namespace {
 // longer is refused before the encoder spends time on it.
 constexpr int MaxSymbolBytes = 4096;
 
+#ifdef TOLVANE_QML_WITH_ZXING
 struct Symbology
 {
     ZXing::BarcodeFormat format;
@@ -51,13 +49,6 @@ bool symbologyFor(Tolvane::Barcode::Format format, Symbology *out)
     return false;
 }
 
-QByteArray encodeWith(QTextCodec *codec, const QString &message)
-{
-    // A byte order mark would become part of the payload.
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->fromUnicode(message.constData(), message.size(), &state);
-}
-
 // A symbol is shown only once it reads back as the bytes it should carry: a fault of the
 // writer would otherwise hand a scanner other data than the pass's. Debian 12's zxing-cpp
 // 1.4 on 32-bit ARM, for one, gets runs of six bytes or more that PDF417 packs in its byte
@@ -77,24 +68,35 @@ bool readsBack(const QImage &symbol, ZXing::BarcodeFormat format, const QByteArr
         && std::equal(read.begin(), read.end(), reinterpret_cast<const uint8_t *>(bytes.constData()));
 }
 
+#endif // TOLVANE_QML_WITH_ZXING
+
 } // namespace
 
 QByteArray barcodeBytes(const QString &message, const QString &messageEncoding)
 {
-    const QByteArray name = messageEncoding.trimmed().toLatin1();
-    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name);
-    if (codec && codec->canEncode(message))
-        return encodeWith(codec, message);
-    // ISO-8859-1 is what scanners assume when nothing is said; a text it cannot hold
-    // would lose characters, UTF-8 keeps them.
-    QTextCodec *latin1 = QTextCodec::codecForMib(4);
-    if (latin1 && latin1->canEncode(message))
-        return encodeWith(latin1, message);
-    return message.toUtf8();
+    // The card hands over the two texts; which bytes they stand for is the library's to say.
+    const QJsonObject barcode{{QStringLiteral("message"), message},
+                              {QStringLiteral("messageEncoding"), messageEncoding}};
+    return Tolvane::Barcode(barcode, nullptr).messageData();
+}
+
+QByteArray messageBytes(const Tolvane::Barcode &barcode)
+{
+    return barcode.messageData();
+}
+
+bool canDrawSymbols()
+{
+#ifdef TOLVANE_QML_WITH_ZXING
+    return true;
+#else
+    return false;
+#endif
 }
 
 QImage barcodeSymbol(Tolvane::Barcode::Format format, const QByteArray &bytes)
 {
+#ifdef TOLVANE_QML_WITH_ZXING
     Symbology symbology;
     if (!symbologyFor(format, &symbology) || bytes.isEmpty() || bytes.size() > MaxSymbolBytes)
         return QImage();
@@ -130,6 +132,11 @@ QImage barcodeSymbol(Tolvane::Barcode::Format format, const QByteArray &bytes)
         }
     }
     return readsBack(image, symbology.format, bytes) ? image : QImage();
+#else
+    Q_UNUSED(format)
+    Q_UNUSED(bytes)
+    return QImage();
+#endif
 }
 
 QImage fitSymbol(const QImage &symbol, const QSize &box)
@@ -146,4 +153,4 @@ QImage fitSymbol(const QImage &symbol, const QSize &box)
     return symbol.scaled(symbol.width() * scale, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-} // namespace Viewer
+} // namespace TolvaneQml

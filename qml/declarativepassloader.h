@@ -1,0 +1,113 @@
+#ifndef TOLVANE_QML_DECLARATIVEPASSLOADER_H
+#define TOLVANE_QML_DECLARATIVEPASSLOADER_H
+
+#include <tolvane/pass.h>
+#include <tolvane/passloader.h>
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <QtCore/QVariant>
+#include <QtQml/QQmlParserStatus>
+
+namespace TolvaneQml {
+
+/**
+ * PassLoader in QML: loads the pass package at `source` (a local file or a resource) and
+ * holds the pass while it is the source. The pass belongs to the loader; a new source, or
+ * the loader's end, deletes it.
+ *
+ *     PassLoader { id: loader; source: fileDialog.fileUrl }
+ *     Text { text: loader.pass ? loader.pass.description : loader.errorString }
+ *     Image { source: loader.pass ? loader.imageUrl("logo", Screen.devicePixelRatio) : "" }
+ */
+class DeclarativePassLoader : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    /** Without the wallet's options: the package is read as Pass::fromFile() reads it. */
+    Q_PROPERTY(bool strict READ isStrict WRITE setStrict NOTIFY strictChanged)
+    Q_PROPERTY(Tolvane::Pass *pass READ pass NOTIFY passChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(ErrorCode error READ error NOTIFY statusChanged)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY statusChanged)
+    /** What the pass's image URLs carry; empty while there is no pass. */
+    Q_PROPERTY(QString passId READ passId NOTIFY passChanged)
+
+public:
+    enum Status { Null, Loading, Ready, Error };
+    Q_ENUM(Status)
+
+    // The codes of Tolvane::PassLoader::Error, and one for sources that are no file.
+    enum ErrorCode {
+        NoError = Tolvane::PassLoader::NoError,
+        FileOpenError = Tolvane::PassLoader::FileOpenError,
+        NotRegularFileError = Tolvane::PassLoader::NotRegularFileError,
+        ReadError = Tolvane::PassLoader::ReadError,
+        EmptyInputError = Tolvane::PassLoader::EmptyInputError,
+        NotZipArchiveError = Tolvane::PassLoader::NotZipArchiveError,
+        MissingPassJsonError = Tolvane::PassLoader::MissingPassJsonError,
+        PassJsonSyntaxError = Tolvane::PassLoader::PassJsonSyntaxError,
+        UnsupportedVersionError = Tolvane::PassLoader::UnsupportedVersionError,
+        MissingPassStyleError = Tolvane::PassLoader::MissingPassStyleError,
+        SizeLimitError = Tolvane::PassLoader::SizeLimitError,
+        NotSinglePassError = Tolvane::PassLoader::NotSinglePassError,
+        EmptyBundleError = Tolvane::PassLoader::EmptyBundleError,
+        UnsupportedSourceError = 100
+    };
+    Q_ENUM(ErrorCode)
+
+    explicit DeclarativePassLoader(QObject *parent = nullptr);
+    ~DeclarativePassLoader() override;
+
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    bool isStrict() const { return m_strict; }
+    void setStrict(bool strict);
+    Tolvane::Pass *pass() const { return m_pass; }
+    Status status() const { return m_status; }
+    ErrorCode error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
+    QString passId() const { return m_passId; }
+
+    /**
+     * The URL of the pass's image `name` ("logo", ...) for a screen of this device pixel
+     * ratio, rounded up to whole pixels per point; empty without a pass. A call reads no
+     * property, so a binding follows a new pass only when it reads `pass` itself:
+     * `source: loader.pass ? loader.imageUrl("logo", Screen.devicePixelRatio) : ""`.
+     */
+    Q_INVOKABLE QString imageUrl(const QString &name, qreal devicePixelRatio = 1) const;
+    /**
+     * The URL of a barcode's symbol fitted into width x height device pixels. The barcode
+     * is one of pass.barcodes, or its index there. Empty when the pass has no such barcode.
+     */
+    Q_INVOKABLE QString barcodeUrl(const QVariant &barcode, int width, int height) const;
+
+    void classBegin() override;
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void sourceChanged();
+    void strictChanged();
+    void passChanged();
+    void statusChanged();
+
+private:
+    void load();
+    void release();
+    void setStatus(Status status, ErrorCode error = NoError, const QString &errorString = QString());
+
+    QUrl m_source;
+    bool m_strict = false;
+    bool m_complete = true;
+    Tolvane::Pass *m_pass = nullptr;
+    QString m_passId;
+    Status m_status = Null;
+    ErrorCode m_error = NoError;
+    QString m_errorString;
+};
+
+} // namespace TolvaneQml
+
+#endif // TOLVANE_QML_DECLARATIVEPASSLOADER_H

@@ -1,0 +1,40 @@
+// The QML module "Tolvane": the library's classes under their own names, so that QML reads
+// the enumerations by name, the declarative PassLoader, and the "tolvane" image provider
+// for a pass's images and barcodes.
+
+#include "declarativepassloader.h"
+#include "imageprovider.h"
+
+#include <tolvane/barcode.h>
+#include <tolvane/boardingpass.h>
+#include <tolvane/pass.h>
+
+#include <QtQml/QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQml/qqml.h>
+
+class TolvaneQmlPlugin : public QQmlExtensionPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QQmlExtensionInterface_iid)
+
+public:
+    void registerTypes(const char *uri) override
+    {
+        const QString reason = QStringLiteral("passes come from a PassLoader");
+        qmlRegisterUncreatableType<Tolvane::Pass>(uri, 1, 0, "Pass", reason);
+        qmlRegisterUncreatableType<Tolvane::BoardingPass>(uri, 1, 0, "BoardingPass", reason);
+        // A gadget: only its enumeration is wanted, which a meta-object alone gives.
+        qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, uri, 1, 0, "Barcode",
+                                         QStringLiteral("barcodes come from a pass"));
+        qmlRegisterType<TolvaneQml::DeclarativePassLoader>(uri, 1, 0, "PassLoader");
+    }
+
+    void initializeEngine(QQmlEngine *engine, const char *uri) override
+    {
+        Q_UNUSED(uri)
+        engine->addImageProvider(QStringLiteral("tolvane"), new TolvaneQml::ImageProvider);
+    }
+};
+
+#include "plugin.moc"

@@ -1,0 +1,171 @@
+import QtQuick 2.15
+import QtTest 1.15
+import Tolvane 1.0
+
+// The declarative loader: its states in the order they come, the pass it holds, why it
+// refused a package, and what a new source does to the old pass.
+TestCase {
+    name: "PassLoader"
+
+    function init() {
+        messageLog.start()
+    }
+
+    function cleanup() {
+        compare(messageLog.take(), [], "messages written")
+        messageLog.stop()
+    }
+
+    Component {
+        id: loaderComponent
+        PassLoader {}
+    }
+
+    Component {
+        id: declaredComponent
+        PassLoader {
+            source: fixtures.url("boarding")
+            strict: true
+        }
+    }
+
+    function statusesOf(loader) {
+        var seen = []
+        loader.statusChanged.connect(function() { seen.push(loader.status) })
+        return seen
+    }
+
+    function test_withoutSource() {
+        var loader = createTemporaryObject(loaderComponent, this)
+        compare(loader.status, PassLoader.Null)
+        compare(loader.pass, null)
+        compare(loader.error, PassLoader.NoError)
+        compare(loader.errorString, "")
+        compare(loader.passId, "")
+        compare(loader.strict, false)
+        compare(loader.imageUrl("logo", 2), "")
+        compare(loader.barcodeUrl(0, 100, 100), "")
+    }
+
+    function test_ready_data() {
+        return [
+            { tag: "boarding pass", file: "boarding", type: Pass.BoardingPass, description: "Train to Lund",
+              barcodes: 5 },
+            { tag: "coupon", file: "coupon", type: Pass.Coupon, description: "Soup", barcodes: 0 },
+        ]
+    }
+
+    function test_ready(data) {
+        var loader = createTemporaryObject(loaderComponent, this)
+        var seen = statusesOf(loader)
+        loader.source = fixtures.url(data.file)
+        compare(seen, [PassLoader.Loading, PassLoader.Ready])
+        verify(loader.pass !== null)
+        compare(loader.pass.type, data.type)
+        compare(loader.pass.description, data.description)
+        compare(loader.pass.barcodes.length, data.barcodes)
+        compare(loader.error, PassLoader.NoError)
+        compare(loader.errorString, "")
+        verify(loader.passId.length > 0)
+    }
+
+    function test_enumerationsByName() {
+        var loader = createTemporaryObject(loaderComponent, this, { source: fixtures.url("boarding") })
+        compare(loader.pass.type, Pass.BoardingPass)
+        compare(Pass.BoardingPass, 0)
+        compare(loader.pass.transitType, BoardingPass.Train)
+        compare(BoardingPass.Train, 3)
+        compare(loader.pass.barcodes[0].format, Barcode.QR)
+        compare(loader.pass.barcodes[1].format, Barcode.PDF417)
+        compare(loader.pass.barcodes[4].format, Barcode.Invalid)
+        compare(Barcode.Code128, 4)
+        compare(loader.pass.primaryFields[0].value, "Malm\u00f6")
+    }
+
+    function test_refused_data() {
+        return [
+            // The library's own warnings come with some refusals, in its category only.
+            { tag: "no such file", file: "missing", strict: false, error: PassLoader.FileOpenError, warnings: 1 },
+            { tag: "empty file", file: "empty", strict: false, error: PassLoader.EmptyInputError, warnings: 0 },
+            { tag: "no ZIP archive", file: "notzip", strict: false, error: PassLoader.NotZipArchiveError,
+              warnings: 0 },
+            { tag: "no pass.json", file: "nopassjson", strict: false, error: PassLoader.MissingPassJsonError,
+              warnings: 0 },
+            { tag: "pass.json that does not parse", file: "broken", strict: true,
+              error: PassLoader.PassJsonSyntaxError, warnings: 2 },
+            { tag: "newer format version", file: "newer", strict: false, error: PassLoader.UnsupportedVersionError,
+              warnings: 1 },
+            { tag: "no pass style", file: "styleless", strict: false, error: PassLoader.MissingPassStyleError,
+              warnings: 1 },
+        ]
+    }
+
+    function test_refused(data) {
+        var loader = createTemporaryObject(loaderComponent, this, { strict: data.strict })
+        var seen = statusesOf(loader)
+        loader.source = fixtures.url(data.file)
+        compare(seen, [PassLoader.Loading, PassLoader.Error])
+        compare(loader.error, data.error)
+        verify(loader.errorString.length > 0, "no sentence for the user")
+        compare(loader.pass, null)
+        compare(loader.passId, "")
+        var warnings = messageLog.take()
+        compare(warnings.length, data.warnings, warnings.join("\n"))
+        for (var i = 0; i < warnings.length; ++i)
+            verify(warnings[i].indexOf("tolvane: ") === 0, warnings[i])
+    }
+
+    function test_sourceThatIsNoFile() {
+        var loader = createTemporaryObject(loaderComponent, this,
+                                           { source: "https://example.com/tickets/t.pkpass" })
+        compare(loader.status, PassLoader.Error)
+        compare(loader.error, PassLoader.UnsupportedSourceError)
+        verify(loader.errorString.indexOf("https://example.com/tickets/t.pkpass") >= 0, loader.errorString)
+        compare(loader.pass, null)
+    }
+
+    function test_newSourceReplacesThePass() {
+        var loader = createTemporaryObject(loaderComponent, this, { source: fixtures.url("boarding") })
+        var oldId = loader.passId
+        var oldLogo = loader.imageUrl("logo", 1)
+        compare(scanner.image(oldLogo).width, 20)
+
+        loader.source = fixtures.url("coupon")
+        compare(loader.status, PassLoader.Ready)
+        compare(loader.pass.type, Pass.Coupon)
+        verify(loader.passId !== oldId, "a new pass under the old id")
+        // The old pass's images are gone with it: one transparent pixel.
+        compare(scanner.image(oldLogo).width, 1)
+        compare(scanner.image(loader.imageUrl("logo", 1)).width, 7)
+
+        // A refused package leaves no pass behind, nor the error after a good one.
+        loader.source = fixtures.url("newer")
+        compare(loader.pass, null)
+        compare(messageLog.take().length, 1)
+        loader.source = fixtures.url("coupon")
+        compare(loader.error, PassLoader.NoError)
+        compare(loader.errorString, "")
+
+        loader.source = ""
+        compare(loader.status, PassLoader.Null)
+        compare(loader.pass, null)
+        compare(loader.passId, "")
+    }
+
+    function test_strictReloads() {
+        var loader = createTemporaryObject(loaderComponent, this, { source: fixtures.url("boarding") })
+        var oldId = loader.passId
+        var seen = statusesOf(loader)
+        loader.strict = true
+        compare(seen, [PassLoader.Loading, PassLoader.Ready])
+        verify(loader.passId !== oldId)
+        compare(loader.pass.type, Pass.BoardingPass)
+    }
+
+    function test_declared() {
+        var loader = createTemporaryObject(declaredComponent, this)
+        compare(loader.status, PassLoader.Ready)
+        compare(loader.strict, true)
+        compare(loader.pass.serialNumber, "T-1")
+    }
+}

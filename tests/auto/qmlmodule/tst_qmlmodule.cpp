@@ -1,0 +1,193 @@
+// QtQuickTest suites over the QML module as an application imports it: the build tree's
+// module directory, or, with TOLVANE_QML_INSTALLED set, whatever QML2_IMPORT_PATH names
+// (the install test runs the suite over the installed module). The C++ here only makes
+// the packages and scans the symbols; the suites in tst_*.qml do the rest.
+
+#include "symbolreader.h"
+#include "warningcatcher.h"
+#include "zipbuilder.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlEngine>
+#include <QtQuick/QQuickImageProvider>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+namespace {
+
+const char boardingJson[] = R"json({
+    "formatVersion": 1,
+    "description": "Train to Lund",
+    "organizationName": "Regional Rail",
+    "serialNumber": "T-1",
+    "barcodes": [
+        {"format": "PKBarcodeFormatQR", "message": "M-1 \u00fc", "messageEncoding": "iso-8859-1", "altText": "one"},
+        {"format": "PKBarcodeFormatPDF417", "message": "Ticket \u20ac 12", "messageEncoding": "utf-8"},
+        {"format": "PKBarcodeFormatAztec", "message": "AZ/7", "messageEncoding": "iso-8859-1"},
+        {"format": "PKBarcodeFormatCode128", "message": "12345678", "messageEncoding": "iso-8859-1"},
+        {"format": "PKBarcodeFormatEAN13", "message": "4006381333931", "messageEncoding": "iso-8859-1"}
+    ],
+    "boardingPass": {"transitType": "PKTransitTypeTrain",
+                     "primaryFields": [{"key": "from", "label": "From", "value": "Malm\u00f6"}]}
+})json";
+
+const char couponJson[] = R"json({"formatVersion": 1, "description": "Soup", "coupon": {}})json";
+
+QByteArray notAPicture()
+{
+    return QByteArray("not a picture");
+}
+
+} // namespace
+
+/** The packages of the suites, written once into a folder of their own. */
+class Fixtures : public QObject
+{
+    Q_OBJECT
+public:
+    Fixtures()
+    {
+        write(QStringLiteral("boarding"),
+              passPackage(boardingJson,
+                          {
+                              // Distinct sizes tell which file was read.
+                              {QStringLiteral("logo.png"), pngBytes(20, 10)},
+                              {QStringLiteral("logo@2x.png"), pngBytes(40, 20)},
+                              {QStringLiteral("logo@3x.png"), pngBytes(63, 31)},
+                              {QStringLiteral("icon.png"), pngBytes(29, 29)},
+                              {QStringLiteral("strip@2x.png"), pngBytes(100, 40)},
+                              {QStringLiteral("footer.png"), notAPicture()},
+                          }));
+        write(QStringLiteral("coupon"), passPackage(couponJson, {{QStringLiteral("logo.png"), pngBytes(7, 5)}}));
+        write(QStringLiteral("broken"), passPackage(R"({"formatVersion": 1, "coupon": {)"));
+        write(QStringLiteral("newer"), passPackage(R"({"formatVersion": 2, "coupon": {}})"));
+        write(QStringLiteral("styleless"), passPackage(R"({"formatVersion": 1})"));
+        ZipBuilder noPassJson;
+        noPassJson.addFile(QStringLiteral("other.json"), "{}");
+        write(QStringLiteral("nopassjson"), noPassJson.build());
+        write(QStringLiteral("notzip"), QByteArray("PK but not really a ZIP archive"));
+        write(QStringLiteral("empty"), QByteArray());
+    }
+
+    /** The file URL of a package above, or of a file that does not exist. */
+    Q_INVOKABLE QUrl url(const QString &name) const
+    {
+        return QUrl::fromLocalFile(m_dir.filePath(name + QStringLiteral(".pkpass")));
+    }
+
+private:
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_dir.filePath(name + QStringLiteral(".pkpass")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixtures");
+    }
+
+    QTemporaryDir m_dir;
+};
+
+/** Asks the module's image provider for a URL, as Qt Quick does, and reads what it gives. */
+class Scanner : public QObject
+{
+    Q_OBJECT
+public:
+    void setEngine(QQmlEngine *engine) { m_engine = engine; }
+
+    /** {width, height} of the image, or {} for a URL that is not the provider's. */
+    Q_INVOKABLE QVariantMap image(const QString &url) const
+    {
+        const QImage image = request(url);
+        if (image.isNull())
+            return QVariantMap();
+        return QVariantMap{{QStringLiteral("width"), image.width()}, {QStringLiteral("height"), image.height()}};
+    }
+
+    /** The symbol at the URL as a scanner reads it: {valid, format, hex} of its bytes. */
+    Q_INVOKABLE QVariantMap scan(const QString &url) const
+    {
+        const QImage image = request(url);
+        const Decoded decoded = image.isNull() || image.size() == QSize(1, 1) ? Decoded() : decode(image);
+        return QVariantMap{{QStringLiteral("valid"), decoded.valid},
+                           {QStringLiteral("format"), int(decoded.format)},
+                           {QStringLiteral("hex"), QString::fromLatin1(decoded.bytes.toHex(' '))},
+                           {QStringLiteral("width"), image.width()},
+                           {QStringLiteral("height"), image.height()}};
+    }
+
+    /** The bytes of a text in an encoding, as hex, to compare with scan(). */
+    Q_INVOKABLE QString utf8Hex(const QString &text) const { return QString::fromLatin1(text.toUtf8().toHex(' ')); }
+    Q_INVOKABLE QString latin1Hex(const QString &text) const { return QString::fromLatin1(text.toLatin1().toHex(' ')); }
+
+private:
+    QImage request(const QString &url) const
+    {
+        const QString prefix = QStringLiteral("image://tolvane/");
+        if (!m_engine || !url.startsWith(prefix))
+            return QImage();
+        auto *provider = dynamic_cast<QQuickImageProvider *>(m_engine->imageProvider(QStringLiteral("tolvane")));
+        if (!provider)
+            return QImage();
+        QSize size;
+        return provider->requestImage(url.mid(prefix.size()), &size, QSize());
+    }
+
+    QQmlEngine *m_engine = nullptr;
+};
+
+/**
+ * Every message written while a test runs, so that a suite can see that the module and
+ * the engine stay quiet: the library's warnings for a refused package, and nothing else.
+ * The test log installs its own handler when the first test case starts, so the catcher
+ * goes on top of it only then.
+ */
+class MessageLog : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void start() { m_catcher = std::make_unique<WarningCatcher>(); }
+    Q_INVOKABLE void stop() { m_catcher.reset(); }
+
+    /** Every message since the last call, as "category: text". */
+    Q_INVOKABLE QStringList take()
+    {
+        if (!m_catcher)
+            return QStringList();
+        const QStringList messages = m_catcher->messages();
+        m_catcher->clear();
+        return messages;
+    }
+
+private:
+    std::unique_ptr<WarningCatcher> m_catcher;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        if (qEnvironmentVariableIsEmpty("TOLVANE_QML_INSTALLED"))
+            engine->addImportPath(QStringLiteral(TOLVANE_QML_IMPORT_DIR));
+        m_scanner.setEngine(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("fixtures"), &m_fixtures);
+        engine->rootContext()->setContextProperty(QStringLiteral("scanner"), &m_scanner);
+        engine->rootContext()->setContextProperty(QStringLiteral("messageLog"), &m_log);
+        engine->rootContext()->setContextProperty(QStringLiteral("drawsBarcodes"), bool(TOLVANE_QML_BARCODES));
+    }
+
+private:
+    Fixtures m_fixtures;
+    Scanner m_scanner;
+    MessageLog m_log;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_qmlmodule, Setup)
+
+#include "tst_qmlmodule.moc"
