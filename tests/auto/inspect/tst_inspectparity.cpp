@@ -100,49 +100,55 @@ void tst_InspectParity::compare(const QStringList &arguments)
     if (mine.out != other.out)
         QCOMPARE(QString::fromUtf8(mine.out).split(QLatin1Char('\n')),
                  QString::fromUtf8(other.out).split(QLatin1Char('\n')));
-    QVERIFY(mine.exitCode != 0 || !mine.out.isEmpty());
+    // Something was read: no usage error (status 2), and a pass or a refusal printed.
+    QVERIFY2(mine.exitCode != 2, qPrintable(mine.said.join(QLatin1Char('\n'))));
+    QVERIFY(!mine.out.isEmpty());
 }
 
 void tst_InspectParity::corpus_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("language"); // empty: the environment's (C)
+    QTest::addColumn<QStringList>("options");
 
     const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
     const QStringList files = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         QSKIP("the corpus of third-party packages is not here");
-    // German too: its catalogs, and dates and numbers formatted for a locale of its own.
+    // As a wallet reads it, in the environment's locale (C) and in German (its catalogs,
+    // dates and numbers formatted for a locale of its own), and read strictly.
+    const QStringList german{QStringLiteral("--lang"), QStringLiteral("de")};
     for (const QString &file : files) {
-        for (const char *language : {"", "de"})
-            QTest::addRow("%s%s%s", qPrintable(file), *language ? ", " : "", language)
-                << corpus.filePath(file) << QString::fromLatin1(language);
+        QTest::addRow("%s", qPrintable(file)) << corpus.filePath(file) << QStringList();
+        QTest::addRow("%s, de", qPrintable(file)) << corpus.filePath(file) << german;
+        QTest::addRow("%s, strict", qPrintable(file))
+            << corpus.filePath(file) << QStringList{QStringLiteral("--strict")};
     }
 }
 
 void tst_InspectParity::corpus()
 {
     QFETCH(QString, file);
-    QFETCH(QString, language);
+    QFETCH(QStringList, options);
 
-    QStringList arguments{QStringLiteral("--json"), file};
-    if (!language.isEmpty())
-        arguments = QStringList{QStringLiteral("--lang"), language} + arguments;
-    compare(arguments);
+    compare(options + QStringList{QStringLiteral("--json"), file});
 }
 
 void tst_InspectParity::hostile_data()
 {
     QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("options");
 
     const QVector<HostilePackage> packages = hostilePackages();
-    for (int i = 0; i < packages.size(); ++i)
-        QTest::newRow(packages.at(i).name) << i;
+    for (int i = 0; i < packages.size(); ++i) {
+        QTest::newRow(packages.at(i).name) << i << QStringList();
+        QTest::addRow("%s, strict", packages.at(i).name) << i << QStringList{QStringLiteral("--strict")};
+    }
 }
 
 void tst_InspectParity::hostile()
 {
     QFETCH(int, index);
+    QFETCH(QStringList, options);
 
     const QString path = m_dir.filePath(QStringLiteral("hostile-%1.pkpass").arg(index));
     {
@@ -151,7 +157,7 @@ void tst_InspectParity::hostile()
         const QByteArray bytes = hostilePackages().at(index).bytes();
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
     }
-    compare({QStringLiteral("--json"), path});
+    compare(options + QStringList{QStringLiteral("--json"), path});
     QFile::remove(path);
 }
 
