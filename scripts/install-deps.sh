@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [extra-package ...]
+# Usage: scripts/install-deps.sh [--inspector] [extra-package ...]
+#   --inspector  only what the library and its inspector need (scripts/inspect.sh)
 set -euo pipefail
 
-packages=(
-    g++ cmake ninja-build pkg-config
-    qtbase5-dev qtbase5-dev-tools libzip-dev zlib1g-dev
-    # CLDR's date, number and relative-day formats for the wallet display of field values.
-    libicu-dev
-    qtbase5-private-dev
-    qtdeclarative5-dev qtdeclarative5-dev-tools qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
-    # The same for the Qt 6 build; its Qt Quick needs QML's worker script module.
-    qt6-base-dev qt6-base-private-dev
-    qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
-    qml6-module-qtqml-workerscript
-    libbenchmark-dev
-    # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
-    # Mesa's software OpenGL and a font that is the same on every machine.
-    libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
-    "$@"
-)
+# The library and the inspector: Qt Core and Gui, libzip, ICU (CLDR's date, number and
+# relative-day formats for the wallet display of field values), and the tools to build them.
+packages=(g++ cmake ninja-build pkg-config qtbase5-dev libzip-dev zlib1g-dev libicu-dev)
+if [ "${1:-}" = --inspector ]; then
+    shift
+else
+    packages+=(
+        qtbase5-dev-tools qtbase5-private-dev
+        qtdeclarative5-dev qtdeclarative5-dev-tools qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
+        # The viewer's own words in other languages, compiled by lrelease.
+        qttools5-dev-tools
+        # The same for the Qt 6 build; its Qt Quick needs QML's worker script module.
+        qt6-base-dev qt6-base-private-dev
+        qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
+        qml6-module-qtqml-workerscript qt6-l10n-tools
+        libbenchmark-dev
+        # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
+        # Mesa's software OpenGL and a font that is the same on every machine.
+        libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+    )
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -82,9 +82,12 @@ step_build() {
 # blocks that no suppression can name; it runs with memory checks but without the leak
 # check. Every other suite runs with both.
 x_client_tests='^tst_viewer$'
+# Qt's qmlplugindump is not built with the sanitizers, so it cannot load the module built
+# with them; the plain test run checks the module's type information.
+uninstrumented_tests='^tst_qmltypes$'
 
 step_test() {
-    (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" -E "$x_client_tests")
+    (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" -E "$x_client_tests|$uninstrumented_tests")
     if (cd "$build" && ctest -N -R "$x_client_tests" | grep -q 'Test *#'); then
         (cd "$build" && ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 \
             ctest --output-on-failure --parallel "$jobs" -R "$x_client_tests")

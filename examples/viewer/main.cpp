@@ -9,14 +9,23 @@
 #include "cardview.h"
 #include "snapshot.h"
 
+#include "messages_p.h"
+
+#include <tolvane/pass.h>
+#include <tolvane/passloader.h>
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickView>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,6 +47,56 @@ int usageError(const QString &text)
     return ExitUsage;
 }
 
+QtMessageHandler previousHandler = nullptr;
+// The library's warnings while the pass loads, held back until the outcome is known.
+bool holding = false;
+QStringList heldBack;
+// The same warnings once more, in the same order, as the card's PassLoader reads the
+// package again: they were told already.
+QStringList toldBefore;
+
+// Qt's PNG reader passes on libpng's remark about a colour profile it dislikes, which
+// many real packages' artwork carries; it says nothing about the pass.
+const QLatin1String SrgbProfileRemark("libpng warning: iCCP: known incorrect sRGB profile");
+
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (holding && type == QtWarningMsg && context.category
+        && qstrcmp(context.category, Tolvane::Messages::CategoryName) == 0) {
+        heldBack.append(message);
+        return;
+    }
+    if (!toldBefore.isEmpty() && type == QtWarningMsg && context.category
+        && qstrcmp(context.category, Tolvane::Messages::CategoryName) == 0 && message == toldBefore.constFirst()) {
+        toldBefore.removeFirst();
+        return;
+    }
+    if (message.startsWith(SrgbProfileRemark))
+        return;
+    previousHandler(type, context, message);
+}
+
+// A pass.json that parsed after the repair is no failure: the first parse's complaint is
+// told as a note on a pass that still loaded.
+void releaseHeldBack(const QString &fileName, bool loaded)
+{
+    static const QRegularExpression firstError(
+        QLatin1Char('^') + QRegularExpression::escape(QLatin1String(Tolvane::Messages::ParseFailed))
+        + QStringLiteral(" \"(.*)\" (\\d+)$"));
+    holding = false;
+    toldBefore = heldBack;
+    for (const QString &message : std::exchange(heldBack, QStringList())) {
+        const QRegularExpressionMatch match = loaded ? firstError.match(message) : QRegularExpressionMatch();
+        if (match.hasMatch()) {
+            complain(QStringLiteral("note: %1: pass.json has a syntax error (%2 at offset %3), read after a repair")
+                         .arg(fileName, match.captured(1), match.captured(2)));
+        } else {
+            const QMessageLogContext context(nullptr, 0, nullptr, Tolvane::Messages::CategoryName);
+            previousHandler(QtWarningMsg, context, message);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,12 +105,14 @@ int main(int argc, char **argv)
     // Artwork and barcodes then come at the screen's real density (always so in Qt 6).
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 #endif
-    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tolvane-viewer"));
-    // Qt 5 takes a right-to-left layout only from the application's translations (or
-    // -reverse); a wallet follows the user's language.
-    if (QLocale().textDirection() == Qt::RightToLeft)
-        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    previousHandler = qInstallMessageHandler(handleMessage);
+
+    // The arguments and the pass are looked at before the application connects to a
+    // display: --help and a refused file need none.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -75,9 +136,12 @@ int main(int argc, char **argv)
     parser.addOption(screenshotOption);
     parser.addOption(textsOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The pass package to show."));
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(arguments))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
+        // The help names the program as it was called, which only an application knows;
+        // one without a display does.
+        QCoreApplication core(argc, argv);
         const QByteArray help = parser.helpText().toUtf8();
         std::fwrite(help.constData(), 1, size_t(help.size()), stdout);
         return 0;
@@ -91,6 +155,31 @@ int main(int argc, char **argv)
     if (parser.isSet(screenshotOption) && screenshotFile.isEmpty())
         return usageError(QStringLiteral("--screenshot needs a file name"));
 
+    // Read here first, with the options the card's PassLoader uses, for a refusal to be
+    // told without a display and for the language the pass speaks.
+    const QString fileName = files.constFirst();
+    const bool strict = parser.isSet(strictOption);
+    Tolvane::PassLoader loader(strict ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions);
+    holding = true;
+    std::unique_ptr<Tolvane::Pass> pass(loader.load(fileName));
+    releaseHeldBack(fileName, pass != nullptr);
+    if (!pass) {
+        complain(QStringLiteral("%1 cannot be shown: %2").arg(fileName, loader.errorString()));
+        return ExitFailed;
+    }
+    const QString language = Viewer::passLanguage(pass.get());
+    pass.reset();
+
+    QGuiApplication app(argc, argv);
+    // Qt 5 takes a right-to-left layout only from the application's translations (or
+    // -reverse); a wallet follows the user's language.
+    if (QLocale().textDirection() == Qt::RightToLeft)
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    // The viewer's own words in the language the pass's texts were chosen in.
+    QTranslator translator;
+    if (Viewer::loadTranslation(&translator, language))
+        QCoreApplication::installTranslator(&translator);
+
     // These platforms give no OpenGL context, so no frame would ever come.
     const QString platform = QGuiApplication::platformName();
     if (snapshot && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
@@ -101,15 +190,14 @@ int main(int argc, char **argv)
 
     QQuickView view;
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
-    view.setTitle(
-        QStringLiteral("%1 - %2").arg(QFileInfo(files.constFirst()).fileName(), QCoreApplication::applicationName()));
-    QString reason;
-    switch (
-        Viewer::showPass(&view, files.constFirst(), parser.isSet(strictOption), parser.isSet(backOption), &reason)) {
+    view.setTitle(QStringLiteral("%1 - %2").arg(QFileInfo(fileName).fileName(), QCoreApplication::applicationName()));
+    QString refusal;
+    switch (Viewer::showPass(&view, fileName, strict, parser.isSet(backOption), !screenshotFile.isEmpty(), &refusal)) {
     case Viewer::Shown::Yes:
         break;
     case Viewer::Shown::Refused:
-        complain(QStringLiteral("%1 cannot be shown: %2").arg(files.constFirst(), reason));
+        // Read a moment ago: only a package changed since then comes here.
+        complain(QStringLiteral("%1 cannot be shown: %2").arg(fileName, refusal));
         return ExitFailed;
     case Viewer::Shown::Broken:
         complain(QStringLiteral("the card could not be built"));

@@ -2,8 +2,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtQml/QJSValue>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickItemGrabResult>
 #include <QtQuick/QQuickWindow>
 
 #include <cstdio>
@@ -59,6 +62,7 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
     if (!item->objectName().isEmpty() && item != side) {
         const QRectF rect = item->mapRectToItem(side, QRectF(0, 0, item->width(), item->height()));
         QString text;
+        QString looks = QStringLiteral("-");
         if (item->inherits("QQuickImageBase")) {
             // In pixels: Qt 6 divides an image's implicit size by the screen's ratio.
             const QSize pixels = item->property("sourceSize").toSize();
@@ -66,13 +70,26 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
         } else {
             text = escaped(item->property("text").toString());
         }
-        lines.append(QStringLiteral("%1\t%2,%3,%4,%5\t%6\t%7")
+        if (item->inherits("QQuickText")) {
+            // What legibility depends on: the colour and the size the text is drawn at, and
+            // whether all of it shows.
+            const QJSValue font = item->property("fontInfo").value<QJSValue>();
+            const bool cut = item->property("truncated").toBool()
+                || item->property("contentWidth").toReal() > item->width() + 0.5
+                || item->property("contentHeight").toReal() > item->height() + 0.5;
+            looks = QStringLiteral("%1 %2px%3%4")
+                        .arg(item->property("color").value<QColor>().name())
+                        .arg(font.property(QStringLiteral("pixelSize")).toInt())
+                        .arg(font.property(QStringLiteral("bold")).toBool() ? QStringLiteral(" bold") : QString())
+                        .arg(cut ? QStringLiteral(" cut") : QString());
+        }
+        lines.append(QStringLiteral("%1\t%2,%3,%4,%5\t%6\t%7\t%8")
                          .arg(item->objectName())
                          .arg(qRound(rect.x()))
                          .arg(qRound(rect.y()))
                          .arg(qRound(rect.width()))
                          .arg(qRound(rect.height()))
-                         .arg(alignmentName(item->property("effectiveHorizontalAlignment")), text));
+                         .arg(alignmentName(item->property("effectiveHorizontalAlignment")), text, looks));
     }
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
@@ -99,7 +116,7 @@ QStringList describeCard(QQuickItem *root)
 {
     QStringList lines;
     if (QQuickItem *side = root ? visibleSide(root) : nullptr) {
-        lines.append(QStringLiteral("%1\t0,0,%2,%3\t-\t")
+        lines.append(QStringLiteral("%1\t0,0,%2,%3\t-\t\t-")
                          .arg(side->objectName())
                          .arg(qRound(side->width()))
                          .arg(qRound(side->height())));
@@ -127,9 +144,29 @@ void snapshotWhenShown(QQuickWindow *window, const QString &screenshotFile, bool
                 return;
             *done = true;
             timeout->stop();
-            if (!screenshotFile.isEmpty()) {
-                // Renders the scene once more and reads it back, at the window's device pixels.
-                const QImage picture = window->grabWindow();
+            const auto finish = [=] {
+                if (printTexts)
+                    writeTo(stdout, describeCard(window->contentItem()).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+                QCoreApplication::exit(0);
+            };
+            if (screenshotFile.isEmpty()) {
+                finish();
+                return;
+            }
+            // The scene drawn once more into a texture of its own, at the window's device
+            // pixels: unlike the window, it is not cut where the screen ends.
+            const QList<QQuickItem *> roots = window->contentItem()->childItems();
+            QQuickItem *root = roots.isEmpty() ? nullptr : roots.constFirst();
+            const qreal ratio = window->effectiveDevicePixelRatio();
+            const QSharedPointer<QQuickItemGrabResult> grab = root
+                ? root->grabToImage(QSize(qRound(root->width() * ratio), qRound(root->height() * ratio)))
+                : QSharedPointer<QQuickItemGrabResult>();
+            if (!grab) {
+                fail(QStringLiteral("the window could not be read back"));
+                return;
+            }
+            QObject::connect(grab.data(), &QQuickItemGrabResult::ready, window, [=] {
+                const QImage picture = grab->image();
                 if (picture.isNull()) {
                     fail(QStringLiteral("the window could not be read back"));
                     return;
@@ -138,10 +175,8 @@ void snapshotWhenShown(QQuickWindow *window, const QString &screenshotFile, bool
                     fail(QStringLiteral("cannot write %1").arg(screenshotFile));
                     return;
                 }
-            }
-            if (printTexts)
-                writeTo(stdout, describeCard(window->contentItem()).join(QLatin1Char('\n')) + QLatin1Char('\n'));
-            QCoreApplication::exit(0);
+                finish();
+            });
         },
         Qt::QueuedConnection);
 }

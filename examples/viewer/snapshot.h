@@ -22,8 +22,10 @@ void snapshotWhenShown(QQuickWindow *window, const QString &screenshotFile, bool
  * What the visible side of the card shows, one line per item that has an object name, in
  * the order of the item tree: name, the item's rectangle on the card as x,y,width,height in
  * points, the text's effective horizontal alignment (left, right, center, justify, or - for
- * what is no text), and its text (for an image, "image" and its size in pixels) with
- * backslashes, tabs and line breaks escaped, separated by tabs.
+ * what is no text), its text (for an image, "image" and its size in pixels) with
+ * backslashes, tabs and line breaks escaped, and for a text item how it looks: its colour,
+ * the pixel size it is drawn at, "bold", and "cut" when not all of it shows (otherwise
+ * "-"); separated by tabs.
  */
 QStringList describeCard(QQuickItem *root);
 

@@ -16,6 +16,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     // The library's warnings then say where they come from; QT_MESSAGE_PATTERN still wins.
     qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
+    Inspect::installWarningCapture();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -96,7 +98,10 @@ int main(int argc, char **argv)
                        "the pass's translations and formats dates."),
         QStringLiteral("TAG"));
     const QCommandLineOption ratioOption(
-        QStringLiteral("ratio"), QStringLiteral("Choose images for device pixel ratio N, 1 to %1.").arg(MaxRatio),
+        QStringLiteral("ratio"),
+        QStringLiteral("Choose images for device pixel ratio N, 1 to %1; a fraction such as 2.5 takes the next whole "
+                       "ratio up.")
+            .arg(MaxRatio),
         QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption extractOption(
         QStringLiteral("extract-images"),
@@ -123,12 +128,14 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // Screens have ratios such as 1.5 or 2.75; like the viewer, the next whole @Nx above.
     bool ratioOk = false;
     const QString ratioText = parser.value(ratioOption);
-    const unsigned ratio = ratioText.toUInt(&ratioOk);
-    if (!ratioOk || ratio < 1 || ratio > MaxRatio)
+    const double screenRatio = ratioText.toDouble(&ratioOk);
+    if (!ratioOk || !(screenRatio >= 1 && screenRatio <= MaxRatio))
         return usageError(
-            QStringLiteral("--ratio takes a whole number from 1 to %1, not \"%2\"").arg(MaxRatio).arg(ratioText));
+            QStringLiteral("--ratio takes a number from 1 to %1, not \"%2\"").arg(MaxRatio).arg(ratioText));
+    const unsigned ratio = unsigned(std::ceil(screenRatio));
 
     if (parser.isSet(langOption)) {
         const QString tag = parser.value(langOption);

@@ -292,9 +292,11 @@ QString orNone(const QString &text)
     return text.isEmpty() ? QStringLiteral("(none)") : text;
 }
 
+// As a wallet shows a moment: in the device's time zone, whatever offset the pass wrote.
 QString localDate(const QDateTime &dateTime)
 {
-    return dateTime.isValid() ? QLocale().toString(dateTime, QLocale::LongFormat) : QStringLiteral("(none)");
+    return dateTime.isValid() ? QLocale().toString(dateTime.toLocalTime(), QLocale::LongFormat)
+                              : QStringLiteral("(none)");
 }
 
 QString densityList(const QVector<int> &densities)

@@ -1,23 +1,22 @@
 import QtQuick 2.15
 import Tolvane 1.0
 
-// The back of the card: the back fields, each with the notice a wallet shows when its value
-// changes; the notices of the fields on the front; the dates; the places where the pass is
-// relevant; and who issued it. Long texts sit on a light sheet framed by the pass's colour,
-// since a pass's colours are chosen for its front and may not carry body text.
+// The back of the card: the back fields, the dates, the places where the pass is relevant,
+// and who issued it. A field's change message is the text of a notification sent when its
+// value changes, not something that happened, so the card does not show it. Long texts
+// sit on a light sheet framed by the pass's colour, since a pass's colours are chosen for
+// its front and may not carry body text.
 Rectangle {
     id: card
     objectName: "back"
 
     property QtObject style
 
-    readonly property var frontFields: pass.headerFields.concat(pass.primaryFields, pass.secondaryFields,
-                                                                 pass.auxiliaryFields)
-    readonly property var noticeFields: frontFields.filter(function(field) { return field.changeMessage.length > 0 })
     readonly property int frame: 8
     readonly property real innerWidth: width - 2 * (frame + style.padding)
     readonly property color ink: "#1c1c1e"
     readonly property color quiet: "#6c6c70"
+    readonly property color paper: "#f7f7f8"
 
     signal turnRequested()
 
@@ -59,7 +58,7 @@ Rectangle {
         width: card.width - 2 * card.frame
         height: content.height + 2 * card.style.padding
         radius: card.radius - card.frame / 2
-        color: "#f7f7f8"
+        color: card.paper
     }
 
     Column {
@@ -84,54 +83,18 @@ Rectangle {
 
         Repeater {
             model: pass.backFields
-            Column {
+            FieldBlock {
                 width: content.width
-                spacing: 3
-                FieldBlock {
-                    width: parent.width
-                    height: implicitHeight
-                    field: modelData
-                    section: "back"
-                    style: card.style
-                    labelSize: 11
-                    valueSize: 13
-                    wrap: true
-                    labelColor: card.quiet
-                    valueColor: card.ink
-                }
-                Text {
-                    objectName: "back." + modelData.key + ".changeMessage"
-                    width: parent.width
-                    visible: text.length > 0
-                    text: modelData.changeMessage.length > 0 ? qsTr("When it changes: %1").arg(modelData.changeMessage) : ""
-                    textFormat: Text.PlainText
-                    color: card.quiet
-                    font.pixelSize: 11
-                    font.italic: true
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: card.style.textAlignment(modelData.textAlignment)
-                    LayoutMirroring.enabled: false
-                }
-            }
-        }
-
-        Column {
-            width: parent.width
-            spacing: 3
-            visible: card.noticeFields.length > 0
-            SectionTitle { text: qsTr("Notices"); color: card.quiet }
-            Repeater {
-                model: card.noticeFields
-                Text {
-                    objectName: "notice." + modelData.key
-                    width: content.width
-                    text: (modelData.label.length > 0 ? modelData.label + ": " : "") + modelData.changeMessage
-                    textFormat: Text.PlainText
-                    color: card.ink
-                    font.pixelSize: 12
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignLeft
-                }
+                height: implicitHeight
+                field: modelData
+                section: "back"
+                style: card.style
+                labelSize: 11
+                valueSize: 13
+                wrap: true
+                labelColor: card.quiet
+                valueColor: card.ink
+                under: card.paper
             }
         }
 
@@ -139,7 +102,7 @@ Rectangle {
             width: parent.width
             spacing: 3
             visible: card.isValidDate(pass.relevantDate) || card.isValidDate(pass.expirationDate) || pass.isVoided
-            SectionTitle { text: qsTr("Dates"); color: card.quiet }
+            SectionTitle { objectName: "title.dates"; text: qsTr("Dates"); color: card.quiet }
             Text {
                 objectName: "relevantDate"
                 width: content.width
@@ -175,7 +138,7 @@ Rectangle {
             width: parent.width
             spacing: 6
             visible: pass.locations.length > 0
-            SectionTitle { text: qsTr("Locations"); color: card.quiet }
+            SectionTitle { objectName: "title.locations"; text: qsTr("Locations"); color: card.quiet }
             Repeater {
                 model: pass.locations
                 Column {
@@ -207,7 +170,7 @@ Rectangle {
         Column {
             width: parent.width
             spacing: 3
-            SectionTitle { text: qsTr("Issued by"); color: card.quiet }
+            SectionTitle { objectName: "title.issuer"; text: qsTr("Issued by"); color: card.quiet }
             Text {
                 objectName: "organizationName"
                 width: content.width

@@ -65,7 +65,7 @@ Rectangle {
             textFormat: Text.PlainText
             color: "black"
             font.pixelSize: 11
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
     }

@@ -22,6 +22,31 @@ QtObject {
         return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b
     }
 
+    // Legibility as WCAG measures it: the ratio of the relative luminances, 3:1 at least
+    // for large text (24 px, or 18.66 px bold) and 4.5:1 for the rest.
+    function linear(v) {
+        return v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+    }
+    function relativeLuminance(c) {
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b)
+    }
+    function contrast(a, b) {
+        var la = relativeLuminance(a)
+        var lb = relativeLuminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+    function neededContrast(pixelSize, bold) {
+        return pixelSize >= 24 || (bold && pixelSize >= 18.66) ? 3 : 4.5
+    }
+    // The issuer's colour where it can be read on what lies under it; black or white,
+    // whichever reads better, where it cannot.
+    function readable(colour, under, pixelSize, bold) {
+        if (contrast(colour, under) >= neededContrast(pixelSize, bold))
+            return colour
+        return contrast(Qt.rgba(0, 0, 0, 1), under) >= contrast(Qt.rgba(1, 1, 1, 1), under) ? Qt.rgba(0, 0, 0, 1)
+                                                                                               : Qt.rgba(1, 1, 1, 1)
+    }
+
     // A field's Qt::Alignment as a Text alignment; the library has already turned
     // natural alignment into left or right for the application's layout direction.
     function textAlignment(alignment) {

@@ -12,8 +12,19 @@ Item {
     property bool wrap: false
     property color labelColor: style.label
     property color valueColor: style.foreground
+    // What the texts are drawn on, for their legibility.
+    property color under: style.background
+    // When the block lies on an image: function(x, y, width, height) giving the colour under
+    // that part of it.
+    property var toneAt: null
 
-    readonly property int alignment: style.textAlignment(field.textAlignment)
+    property int alignment: style.textAlignment(field.textAlignment)
+    // A line too long for its place is set smaller, never cut.
+    readonly property int smallestSize: 6
+
+    function toneUnder(item) {
+        return toneAt ? toneAt(item.x, item.y, item.width, item.height) : under
+    }
 
     implicitWidth: Math.max(label.implicitWidth, value.implicitWidth)
     implicitHeight: label.height + value.height + 1
@@ -24,10 +35,11 @@ Item {
         width: block.width
         text: block.field.label
         textFormat: Text.PlainText
-        color: block.labelColor
+        color: block.style.readable(block.labelColor, block.toneUnder(label), fontInfo.pixelSize, true)
         font.pixelSize: block.labelSize
         font.bold: true
-        elide: Text.ElideRight
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Math.min(block.smallestSize, block.labelSize)
         horizontalAlignment: block.alignment
         // The alignment is already the absolute one; mirroring it again would undo that.
         LayoutMirroring.enabled: false
@@ -41,9 +53,10 @@ Item {
         text: block.field.valueDisplayString
         // Pass texts are data, never markup.
         textFormat: Text.PlainText
-        color: block.valueColor
+        color: block.style.readable(block.valueColor, block.toneUnder(value), fontInfo.pixelSize, false)
         font.pixelSize: block.valueSize
-        elide: block.wrap ? Text.ElideNone : Text.ElideRight
+        fontSizeMode: block.wrap ? Text.FixedSize : Text.HorizontalFit
+        minimumPixelSize: Math.min(block.smallestSize, block.valueSize)
         wrapMode: block.wrap ? Text.Wrap : Text.NoWrap
         maximumLineCount: block.wrap ? 1000 : 1
         horizontalAlignment: block.alignment

@@ -10,6 +10,10 @@ Row {
     property QtObject style
     property real rowWidth: 0
     property int valueSize: 15
+    property color under: style.background
+    // When the row lies on an image: function(x, y, width, height) giving the colour under
+    // that part of the row.
+    property var toneAt: null
     // Header fields take the width their texts need instead of an equal share.
     property bool fitContent: false
 
@@ -33,7 +37,7 @@ Row {
 
     function share(needed) {
         if (fitContent)
-            return Math.min(needed, rowWidth)
+            return neededWidth <= availableWidth ? needed : needed * availableWidth / Math.max(neededWidth, 1)
         if (neededWidth <= 0)
             return availableWidth / Math.max(fields.length, 1)
         if (neededWidth <= availableWidth)
@@ -51,6 +55,8 @@ Row {
             section: row.section
             style: row.style
             valueSize: row.valueSize
+            under: row.under
+            toneAt: row.toneAt ? function(tx, ty, tw, th) { return row.toneAt(x + tx, y + ty, tw, th) } : null
             width: row.share(implicitWidth)
             onImplicitWidthChanged: row.measure()
         }

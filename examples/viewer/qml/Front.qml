@@ -35,6 +35,19 @@ Rectangle {
         return date instanceof Date && !isNaN(date.getTime()) && date.getTime() < Date.now()
     }
     readonly property real innerWidth: width - 2 * style.padding
+    // What the texts are drawn on: the pass's colour, or its background image.
+    readonly property color surface: style.background
+
+    // The colour of the background image under a part of item; the reads of the layout's
+    // positions make the binding that calls it follow the layout as it settles.
+    function backgroundTone(item, x, y, w, h) {
+        if (!usesBackground || height <= 0 || item.parent.y < 0 || content.y < 0)
+            return surface
+        var at = item.mapToItem(card, x, y)
+        var tone = passTones.under("background", at.x, at.y, w, h, width, Math.ceil(height), style.ratio, radius)
+        return tone.valid ? tone : surface
+    }
+    readonly property bool stamped: pass.isVoided || expired
 
     width: style.cardWidth
     height: Math.ceil(content.height + 2 * style.padding)
@@ -66,6 +79,11 @@ Rectangle {
             id: top
             width: parent.width
             height: Math.max(logo.height, logoText.implicitHeight, header.height)
+            // The logo text keeps room to be read, however wide the header fields are: up
+            // to two fifths of what the logo leaves; the header fields shrink into the rest.
+            readonly property real besideLogo: width - logo.width - (logo.width > 0 ? 8 : 0)
+            readonly property real logoTextRoom: pass.logoText.length > 0
+                                                 ? Math.min(logoText.implicitWidth, 0.4 * besideLogo) : 0
 
             PassImage {
                 id: logo
@@ -88,10 +106,13 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pass.logoText
                 textFormat: Text.PlainText
-                color: card.style.foreground
+                color: card.style.readable(card.style.foreground,
+                                           card.backgroundTone(logoText, 0, 0, width + 0 * x, height + 0 * top.y),
+                                           fontInfo.pixelSize, true)
                 font.pixelSize: 16
                 font.bold: true
-                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 6
                 // Set, so that a right-to-left layout mirrors it to sit by the logo.
                 horizontalAlignment: Text.AlignLeft
             }
@@ -103,7 +124,8 @@ Rectangle {
                 fields: pass.headerFields
                 section: "header"
                 style: card.style
-                rowWidth: top.width * 0.6
+                toneAt: function(x, y, w, h) { return card.backgroundTone(header, x, y, w, h + 0 * header.x) }
+                rowWidth: Math.max(0, top.besideLogo - (top.logoTextRoom > 0 ? top.logoTextRoom + 8 : 0))
                 valueSize: 17
                 fitContent: true
             }
@@ -135,6 +157,11 @@ Rectangle {
                         fields: pass.primaryFields
                         section: "primary"
                         style: card.style
+                        toneAt: function(x, y, w, h) {
+                            var tone = passTones.under("strip", card.style.padding + x, y + stripFields.y, w, h,
+                                                       card.width, stripImage.height, card.style.ratio)
+                            return tone.valid ? tone : card.surface
+                        }
                         rowWidth: card.innerWidth
                         valueSize: 30
                     }
@@ -157,6 +184,7 @@ Rectangle {
                         field: pass.primaryFields[0]
                         section: "primary"
                         style: card.style
+                        under: card.surface
                         valueSize: 36
                     }
                     TransitSymbol {
@@ -166,7 +194,7 @@ Rectangle {
                         anchors.bottom: origin.bottom
                         anchors.bottomMargin: 6
                         transitType: pass.transitType
-                        color: card.style.foreground
+                        color: card.style.readable(card.style.foreground, card.surface, 24, false)
                         mirrored: card.style.rightToLeft
                     }
                     FieldBlock {
@@ -177,7 +205,10 @@ Rectangle {
                         field: pass.primaryFields[1]
                         section: "primary"
                         style: card.style
+                        under: card.surface
                         valueSize: 36
+                        // The destination ends the line at the card's far edge, as in a wallet.
+                        alignment: card.style.rightToLeft ? Text.AlignLeft : Text.AlignRight
                     }
                 }
             }
@@ -197,6 +228,7 @@ Rectangle {
                 fields: pass.primaryFields
                 section: "primary"
                 style: card.style
+                toneAt: function(x, y, w, h) { return card.backgroundTone(primaryFields, x, y, w, h + 0 * primary.y) }
                 rowWidth: parent.width - (thumbnail.shown ? thumbnail.width + 10 : 0)
                 valueSize: 24
             }
@@ -212,17 +244,35 @@ Rectangle {
             }
         }
 
+        // Under the primary fields, in a row of its own, so that it covers none of them.
+        Item {
+            width: parent.width
+            visible: card.stamped
+            height: stateMark.boundingHeight
+
+            StateMark {
+                id: stateMark
+                objectName: "stateMark"
+                anchors.centerIn: parent
+                text: pass.isVoided ? qsTr("VOID") : qsTr("EXPIRED")
+            }
+        }
+
         FieldRow {
+            id: secondary
             fields: pass.secondaryFields
             section: "secondary"
             style: card.style
+            toneAt: function(x, y, w, h) { return card.backgroundTone(secondary, x, y, w, h + 0 * secondary.y) }
             rowWidth: parent.width
         }
 
         FieldRow {
+            id: auxiliary
             fields: pass.auxiliaryFields
             section: "auxiliary"
             style: card.style
+            toneAt: function(x, y, w, h) { return card.backgroundTone(auxiliary, x, y, w, h + 0 * auxiliary.y) }
             rowWidth: parent.width
         }
 
@@ -247,14 +297,6 @@ Rectangle {
                 }
             }
         }
-    }
-
-    StateMark {
-        objectName: "stateMark"
-        visible: pass.isVoided || card.expired
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: content.y + top.height + 24
-        text: pass.isVoided ? qsTr("VOID") : qsTr("EXPIRED")
     }
 
     MouseArea {

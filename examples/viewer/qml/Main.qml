@@ -13,8 +13,9 @@ Rectangle {
     readonly property Item side: showsBack ? back : front
 
     width: cardStyle.cardWidth + 2 * margin
-    // A long back scrolls inside the screen.
-    height: Math.min(side.height + 2 * margin, Math.max(Screen.desktopAvailableHeight - 48, 200))
+    // A long back scrolls inside the screen; a picture of the card shows all of it.
+    height: viewerWholeCard ? side.height + 2 * margin
+                            : Math.min(side.height + 2 * margin, Math.max(Screen.desktopAvailableHeight - 48, 200))
     color: "#dcdfe4"
     focus: true
     // Keys come to the card even before a window manager hands the window the focus.

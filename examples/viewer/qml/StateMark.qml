@@ -5,6 +5,9 @@ Rectangle {
     id: mark
 
     property alias text: label.text
+    // The height it takes turned, for the room it is given.
+    readonly property real boundingHeight: Math.abs(width * Math.sin(rotation * Math.PI / 180))
+                                           + Math.abs(height * Math.cos(rotation * Math.PI / 180))
 
     width: label.implicitWidth + 24
     height: label.implicitHeight + 8

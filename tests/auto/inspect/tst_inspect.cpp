@@ -13,11 +13,15 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaEnum>
+#include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTimeZone>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -232,6 +236,14 @@ private slots:
     void refusals();
     void badArguments_data();
     void badArguments();
+    void fractionalRatio_data();
+    void fractionalRatio();
+    void datesInTheDevicesZone_data();
+    void datesInTheDevicesZone();
+    void repairedPassJsonIsANote();
+    void pngRemarksAreFiltered();
+    void scriptIsQuiet();
+    void scriptShowsAFailedBuild();
     void helpAndVersion();
 
     void noFileShowsTheSample();
@@ -269,10 +281,10 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("organisation") << QStringLiteral("Organisation    Tolvane Air");
     QTest::newRow("serial") << QStringLiteral("Serial number   TLV-2031-0514-014A");
     QTest::newRow("no grouping") << QStringLiteral("Grouping        (none)");
-    QTest::newRow("relevant date in the locale")
-        << QStringLiteral("Relevant date   ") + c.toString(RelevantDate, QLocale::LongFormat);
+    QTest::newRow("relevant date in the locale and the device's zone")
+        << QStringLiteral("Relevant date   ") + c.toString(RelevantDate.toUTC(), QLocale::LongFormat);
     QTest::newRow("relevant dates, the classic one")
-        << QStringLiteral("Relevant dates  from ") + c.toString(RelevantDate, QLocale::LongFormat);
+        << QStringLiteral("Relevant dates  from ") + c.toString(RelevantDate.toUTC(), QLocale::LongFormat);
     QTest::newRow("voided") << QStringLiteral("Voided          no");
     QTest::newRow("colours") << QStringLiteral("Colours         background #163c6e, foreground #ffffff, label #a0cdfa");
     QTest::newRow("logo text") << QStringLiteral("Logo text       Tolvane Air");
@@ -575,11 +587,12 @@ void tst_Inspect::languageInCard()
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.outLines();
     const QLocale de(QStringLiteral("de"));
-    for (const QString &line : {QStringLiteral("Relevant date   ") + de.toString(RelevantDate, QLocale::LongFormat),
-                                QStringLiteral("  Flugsteig        B12   [gate]"),
-                                QStringLiteral("                   on change: Neuer Flugsteig: B12"),
-                                QStringLiteral("  Über diesen Pass Ein Beispielpass, den das Tolvane-Projekt selbst "
-                                               "erstellt hat. Die Fluggesellschaft ist erfunden.   [about]")})
+    for (const QString &line :
+         {QStringLiteral("Relevant date   ") + de.toString(RelevantDate.toUTC(), QLocale::LongFormat),
+          QStringLiteral("  Flugsteig        B12   [gate]"),
+          QStringLiteral("                   on change: Neuer Flugsteig: B12"),
+          QStringLiteral("  Über diesen Pass Ein Beispielpass, den das Tolvane-Projekt selbst "
+                         "erstellt hat. Die Fluggesellschaft ist erfunden.   [about]")})
         QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in\n") + QString::fromUtf8(run.out)));
 }
 
@@ -798,10 +811,11 @@ void tst_Inspect::walletViewInCard_data()
                                 : QStringLiteral("Description     Monatskarte"));
         row("an interval") << strict
                            << QStringLiteral("Relevant dates  from %1 to %2")
-                                  .arg(c.toString(EveningStart, QLocale::LongFormat),
-                                       c.toString(EveningEnd, QLocale::LongFormat));
+                                  .arg(c.toString(EveningStart.toUTC(), QLocale::LongFormat),
+                                       c.toString(EveningEnd.toUTC(), QLocale::LongFormat));
         row("a single date") << strict
-                             << QStringLiteral("                from ") + c.toString(NextEvening, QLocale::LongFormat);
+                             << QStringLiteral("                from ")
+                + c.toString(NextEvening.toUTC(), QLocale::LongFormat);
         row("barcode bytes") << strict << QStringLiteral("               bytes 5a 6f eb 20 35 80");
         row("logo") << strict
                     << (strict
@@ -990,7 +1004,7 @@ void tst_Inspect::badArguments_data()
     QTest::addColumn<QString>("message");
 
     const QString ratioMessage
-        = QStringLiteral(TOLVANE_INSPECT_NAME R"(: --ratio takes a whole number from 1 to 100, not "%1")");
+        = QStringLiteral(TOLVANE_INSPECT_NAME R"(: --ratio takes a number from 1 to 100, not "%1")");
     QTest::newRow("unknown option") << QStringList{"--colour", SamplePass}
                                     << TOLVANE_INSPECT_NAME ": Unknown option 'colour'.";
     QTest::newRow("ratio without value") << QStringList{"--ratio"}
@@ -998,7 +1012,9 @@ void tst_Inspect::badArguments_data()
     QTest::newRow("ratio zero") << QStringList{"--ratio", "0", SamplePass} << ratioMessage.arg(0);
     QTest::newRow("ratio negative") << QStringList{"--ratio", "-1", SamplePass} << ratioMessage.arg(-1);
     QTest::newRow("ratio above the cap") << QStringList{"--ratio", "101", SamplePass} << ratioMessage.arg(101);
-    QTest::newRow("ratio fraction") << QStringList{"--ratio", "1.5", SamplePass} << ratioMessage.arg("1.5");
+    QTest::newRow("ratio fraction below one") << QStringList{"--ratio", "0.5", SamplePass} << ratioMessage.arg("0.5");
+    QTest::newRow("ratio fraction above the cap")
+        << QStringList{"--ratio", "100.25", SamplePass} << ratioMessage.arg("100.25");
     QTest::newRow("ratio word") << QStringList{"--ratio", "two", SamplePass} << ratioMessage.arg("two");
     QTest::newRow("unknown language") << QStringList{"--lang", "zz", SamplePass}
                                       << TOLVANE_INSPECT_NAME R"(: unknown language tag "zz")";
@@ -1017,6 +1033,218 @@ void tst_Inspect::badArguments()
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, (QStringList{message, UsageHint}));
     QVERIFY(!QFileInfo::exists(QStringLiteral("never-made")));
+}
+
+void tst_Inspect::fractionalRatio_data()
+{
+    QTest::addColumn<QString>("ratio");
+    QTest::addColumn<int>("chosen"); // the whole ratio the images are chosen for
+
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow("1.5") << "1.5" << 2;
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("2.5") << "2.5" << 3;
+    QTest::newRow("2.75") << "2.75" << 3;
+    QTest::newRow("just above 1") << "1.01" << 2;
+}
+
+void tst_Inspect::fractionalRatio()
+{
+    QFETCH(QString, ratio);
+    QFETCH(int, chosen);
+
+    const Run json = inspect({QStringLiteral("--json"), QStringLiteral("--ratio"), ratio, SamplePass});
+    QCOMPARE(json.err, QStringList());
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject object = parseObject(json);
+    QCOMPARE(object.value(QStringLiteral("imageRatio")).toInt(), chosen);
+    // The sample has @1x and @2x artwork: what a screen of that ratio gets from the library.
+    std::unique_ptr<Pass> pass(Pass::fromFile(SamplePass));
+    QVERIFY(pass);
+    const QImage logo = pass->image(QStringLiteral("logo"), unsigned(chosen));
+    QCOMPARE(valueAt(object, QStringLiteral("images/logo/width")).toInt(), logo.width());
+    QCOMPARE(valueAt(object, QStringLiteral("images/logo/ratio")).toInt(), qRound(logo.devicePixelRatio()));
+
+    const Run card = inspect({QStringLiteral("--ratio"), ratio, SamplePass});
+    QCOMPARE(card.exitCode, 0);
+    QVERIFY(card.outLines().contains(QStringLiteral("Images at ratio %1").arg(chosen)));
+}
+
+void tst_Inspect::datesInTheDevicesZone_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("relevant"); // the sample's relevant date, 07:10 at +02:00, as the card shows it
+    QTest::addColumn<QString>("expires");  // midnight at +02:00
+
+    QTest::newRow("UTC") << "UTC"
+                         << "Wednesday, 14 May 2031 05:10:00"
+                         << "Wednesday, 14 May 2031 22:00:00";
+    QTest::newRow("New York, daylight saving") << "America/New_York"
+                                               << "Wednesday, 14 May 2031 01:10:00"
+                                               << "Wednesday, 14 May 2031 18:00:00";
+    QTest::newRow("Tokyo, the next day") << "Asia/Tokyo"
+                                         << "Wednesday, 14 May 2031 14:10:00"
+                                         << "Thursday, 15 May 2031 07:00:00";
+    QTest::newRow("Oslo, the pass's own offset") << "Europe/Oslo"
+                                                 << "Wednesday, 14 May 2031 07:10:00"
+                                                 << "Thursday, 15 May 2031 00:00:00";
+}
+
+void tst_Inspect::datesInTheDevicesZone()
+{
+    QFETCH(QString, zone);
+    QFETCH(QString, relevant);
+    QFETCH(QString, expires);
+
+    QProcessEnvironment env = cleanEnvironment();
+    env.insert(QStringLiteral("TZ"), zone);
+    const Run run = inspect({SamplePass}, env);
+    QCOMPARE(run.exitCode, 0);
+    const QTimeZone timeZone(zone.toLatin1());
+    QVERIFY(timeZone.isValid());
+    const QStringList lines = run.outLines();
+    const QVector<QPair<QString, QString>> rows{{QStringLiteral("Relevant date"), relevant},
+                                                {QStringLiteral("Expires"), expires}};
+    for (const auto &row : rows) {
+        const auto line = std::find_if(lines.cbegin(), lines.cend(),
+                                       [&row](const QString &l) { return l.startsWith(row.first + QLatin1Char(' ')); });
+        QVERIFY2(line != lines.cend(), qPrintable(row.first));
+        // The time of day in the device's zone, with that zone's name; never the pass's offset.
+        QVERIFY2(line->contains(row.second), qPrintable(*line));
+        QVERIFY2(!line->contains(QLatin1String("+02:00")), qPrintable(*line));
+        QVERIFY2(line->endsWith(timeZone.abbreviation(RelevantDate)), qPrintable(*line));
+    }
+}
+
+void tst_Inspect::repairedPassJsonIsANote()
+{
+    // A comma before a closing brace: the classic repair reads it.
+    const QByteArray json = R"({"formatVersion":1,"generic":{"primaryFields":[],}})";
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(json, &parseError);
+    QVERIFY(parseError.error != QJsonParseError::NoError);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("repaired.pkpass"), passPackage(json));
+
+    const Run run = inspect({path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err,
+             QStringList{QStringLiteral(TOLVANE_INSPECT_NAME ": note: %1: pass.json has a syntax error (%2 at offset "
+                                                             "%3), read after a repair")
+                             .arg(path, parseError.errorString())
+                             .arg(parseError.offset)});
+    QVERIFY(run.out.startsWith("File "));
+
+    // A note on the library's reading, silenced with it.
+    QProcessEnvironment quiet = cleanEnvironment();
+    quiet.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tolvane=false"));
+    const Run silenced = inspect({path}, quiet);
+    QCOMPARE(silenced.exitCode, 0);
+    QCOMPARE(silenced.err, QStringList());
+}
+
+void tst_Inspect::pngRemarksAreFiltered()
+{
+    // Its artwork carries a colour profile that libpng remarks on at every decode.
+    const QString path = QStringLiteral(TOLVANE_CORPUS_DIR "/ueman-Event.pkpass");
+    if (!QFileInfo::exists(path))
+        QSKIP("the corpus is not on this machine");
+    {
+        WarningCatcher catcher;
+        std::unique_ptr<Pass> pass(Pass::fromFile(path));
+        QVERIFY(pass);
+        for (const QString &kind : {QStringLiteral("background"), QStringLiteral("logo"), QStringLiteral("thumbnail"),
+                                    QStringLiteral("icon")})
+            pass->image(kind);
+        QVERIFY2(
+            catcher.messages().join(QLatin1Char('\n')).contains(QLatin1String("iCCP: known incorrect sRGB profile")),
+            "the package no longer shows what this test is about");
+    }
+    for (const QStringList &arguments : {QStringList{path}, QStringList{QStringLiteral("--json"), path}}) {
+        const Run run = inspect(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QStringList());
+        QVERIFY(run.out.contains("background"));
+    }
+}
+
+namespace {
+
+// The script installs only what is missing; a machine without the inspector's packages
+// would be asked for sudo, which a test must not do.
+bool hasInspectorPackages()
+{
+    QProcess query;
+    query.start(QStringLiteral("dpkg-query"),
+                {QStringLiteral("-W"), QStringLiteral("-f=${Status}\n"), QStringLiteral("g++"), QStringLiteral("cmake"),
+                 QStringLiteral("ninja-build"), QStringLiteral("pkg-config"), QStringLiteral("qtbase5-dev"),
+                 QStringLiteral("libzip-dev"), QStringLiteral("zlib1g-dev")});
+    if (!query.waitForFinished() || query.exitCode() != 0)
+        return false;
+    const QStringList statuses
+        = QString::fromUtf8(query.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return statuses.size() >= 7 && std::all_of(statuses.cbegin(), statuses.cend(), [](const QString &status) {
+               return status == QLatin1String("install ok installed");
+           });
+}
+
+QString skipScriptReason()
+{
+    if (!QStringLiteral(TOLVANE_INSPECT_EMULATOR).isEmpty())
+        return QStringLiteral("cross-built: the script builds for the machine it runs on");
+    if (!hasInspectorPackages())
+        return QStringLiteral("the inspector's Debian packages are not all installed");
+    return QString();
+}
+
+} // namespace
+
+void tst_Inspect::scriptIsQuiet()
+{
+    const QString reason = skipScriptReason();
+    if (!reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    // The build tree this suite was built in is configured already and holds an inspector
+    // that is up to date: the script must say nothing of its own and print what the
+    // inspector prints, byte for byte.
+    QProcessEnvironment env = cleanEnvironment();
+    env.insert(QStringLiteral("TOLVANE_INSPECT_BUILD_DIR"), QStringLiteral(TOLVANE_BUILD_DIR));
+    for (const QStringList &arguments :
+         {QStringList{SamplePass},
+          QStringList{QStringLiteral("--json"), QStringLiteral("--ratio"), QStringLiteral("1.5"), SamplePass}}) {
+        const Run direct = inspect(arguments);
+        QCOMPARE(direct.exitCode, 0);
+        const Run script = inspect(arguments, env, QStringLiteral(TOLVANE_SOURCE_DIR "/scripts/inspect.sh"));
+        QCOMPARE(script.err, QStringList());
+        QCOMPARE(script.exitCode, 0);
+        QCOMPARE(script.out, direct.out);
+    }
+}
+
+void tst_Inspect::scriptShowsAFailedBuild()
+{
+    const QString reason = skipScriptReason();
+    if (!reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    // A configured build tree whose inspector fails to build.
+    QTemporaryDir build;
+    writeFile(build, QStringLiteral("CMakeCache.txt"),
+              "CMAKE_GENERATOR:INTERNAL=Ninja\nCMAKE_PROJECT_NAME:STATIC=Broken\nCMAKE_MAKE_PROGRAM:FILEPATH="
+                  + QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("ninja")))
+                  + "\nCMAKE_HOME_DIRECTORY:INTERNAL=" + QFile::encodeName(build.path()) + '\n');
+    writeFile(build, QStringLiteral("build.ninja"),
+              "rule broken\n  command = echo the compiler says no && false\nbuild tolvane-inspect: broken\n");
+
+    QProcessEnvironment env = cleanEnvironment();
+    env.insert(QStringLiteral("TOLVANE_INSPECT_BUILD_DIR"), build.path());
+    const Run run = inspect({SamplePass}, env, QStringLiteral(TOLVANE_SOURCE_DIR "/scripts/inspect.sh"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    // The build's whole log, then where it is kept.
+    QVERIFY2(run.err.contains(QStringLiteral("the compiler says no")), qPrintable(run.err.join(QLatin1Char('\n'))));
+    QCOMPARE(run.err.last(),
+             QStringLiteral("inspect.sh: the build failed; its output is above and in ")
+                 + build.filePath(QStringLiteral("inspect-build.log")));
 }
 
 void tst_Inspect::helpAndVersion()
@@ -1133,6 +1361,15 @@ void tst_Inspect::repairsShown()
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("mended.pkpass"), passPackage(passJson));
     const QStringList mode = strict ? QStringList{QStringLiteral("--strict")} : QStringList();
+    // The first parse's complaint about a pass.json that was read after all is a note.
+    static const QRegularExpression firstParse(QStringLiteral("^tolvane: Error parsing pass\\.json: \"(.*)\" (\\d+)$"));
+    for (QString &warning : warnings) {
+        const QRegularExpressionMatch match = firstParse.match(warning);
+        if (match.hasMatch())
+            warning = QStringLiteral(TOLVANE_INSPECT_NAME ": note: %1: pass.json has a syntax error (%2 at offset %3), "
+                                                          "read after a repair")
+                          .arg(path, match.captured(1), match.captured(2));
+    }
     const Run card = inspect(mode + QStringList{path});
     QCOMPARE(card.err, warnings);
     QCOMPARE(card.exitCode, 0);
@@ -1325,8 +1562,14 @@ void tst_Inspect::corpus()
     if (strict)
         arguments.prepend(QStringLiteral("--strict"));
     const Run run = inspect(arguments);
-    // Qt's image decoders may add their own notes on stderr; the library's lines must match.
-    QCOMPARE(run.err.filter(QRegularExpression(QStringLiteral("^tolvane: "))), libraryWarnings);
+    // The library's lines must match, but for the first parse's complaint about a pass.json
+    // that was read after all, which is told as a note.
+    QStringList expectedWarnings = libraryWarnings;
+    if (pass)
+        expectedWarnings
+            = expectedWarnings.filter(QRegularExpression(QStringLiteral("^(?!tolvane: Error parsing pass.json:)")));
+    QCOMPARE(run.err.filter(QRegularExpression(QStringLiteral("^tolvane: "))), expectedWarnings);
+    QCOMPARE(run.err.filter(QStringLiteral("libpng warning: iCCP")), QStringList());
     const QJsonObject object = parseObject(run);
     QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
 

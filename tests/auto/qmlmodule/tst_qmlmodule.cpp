@@ -10,6 +10,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtQml/QQmlContext>
@@ -180,6 +181,10 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("scanner"), &m_scanner);
         engine->rootContext()->setContextProperty(QStringLiteral("messageLog"), &m_log);
         engine->rootContext()->setContextProperty(QStringLiteral("drawsBarcodes"), bool(TOLVANE_QML_BARCODES));
+        // Debian 12's zxing-cpp 1.4 on 32-bit ARM writes PDF417 symbols of runs of bytes above
+        // 0x7F wrongly; the module's read-back check must then hold the symbol back.
+        const bool arm32 = QSysInfo::buildCpuArchitecture() == QLatin1String("arm");
+        engine->rootContext()->setContextProperty(QStringLiteral("miswritesPdf417Bytes"), arm32);
     }
 
 private:

@@ -19,14 +19,19 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonParseError>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Tolvane;
@@ -36,6 +41,9 @@ namespace {
 const QString CorpusDir = QStringLiteral(TOLVANE_CORPUS_DIR);
 constexpr int Backdrop = 16; // points of backdrop around the card
 constexpr int ProcessTimeoutMs = 120000;
+// A comma before a closing brace, which the library's repair reads.
+const QByteArray RepairedJson
+    = R"json({"formatVersion": 1, "generic": {"primaryFields": [{"key": "a", "label": "Name", "value": "Dana"}],}})json";
 const QColor MarkRed(0xc6, 0x28, 0x28);
 
 /** One line of --texts. */
@@ -45,6 +53,13 @@ struct Shown
     QRect rect;
     QString alignment;
     QString text;
+    QString looks; // of a text item: "#rrggbb NNpx[ bold][ cut]"; else "-"
+
+    bool isText() const { return looks != QLatin1String("-") && !looks.isEmpty(); }
+    QColor colour() const { return QColor(looks.section(QLatin1Char(' '), 0, 0)); }
+    int pixelSize() const { return looks.section(QLatin1Char(' '), 1, 1).chopped(2).toInt(); }
+    bool bold() const { return looks.split(QLatin1Char(' ')).contains(QLatin1String("bold")); }
+    bool cut() const { return looks.split(QLatin1Char(' ')).contains(QLatin1String("cut")); }
 };
 
 struct Rendering
@@ -86,14 +101,14 @@ QVector<Shown> parseTexts(const QByteArray &output)
     const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const QStringList parts = line.split(QLatin1Char('\t'));
-        if (parts.size() != 4)
+        if (parts.size() != 5)
             continue;
         const QStringList numbers = parts.at(1).split(QLatin1Char(','));
         if (numbers.size() != 4)
             continue;
         items.append({parts.at(0),
                       QRect(numbers.at(0).toInt(), numbers.at(1).toInt(), numbers.at(2).toInt(), numbers.at(3).toInt()),
-                      parts.at(2), unescaped(parts.at(3))});
+                      parts.at(2), unescaped(parts.at(3)), parts.at(4)});
     }
     return items;
 }
@@ -192,6 +207,55 @@ QString transitName(BoardingPass::TransitType type)
     return QString::fromLatin1(QMetaEnum::fromType<BoardingPass::TransitType>().valueToKey(type)).toLower();
 }
 
+// WCAG's contrast ratio of two colours, from their relative luminances.
+double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What lies under a text in the picture: the commonest colour along the top and bottom
+// edges of its box, which the letters leave free (their antialiased edges would count
+// as colours of their own), near enough colours counted as one, so that a blurred image
+// has one too.
+QColor colourBeneath(const QImage &picture, const QRect &area)
+{
+    struct Sum
+    {
+        int count = 0;
+        qint64 red = 0, green = 0, blue = 0;
+    };
+    QHash<QRgb, Sum> buckets;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        if (y > inside.top() + 1 && y < inside.bottom() - 1)
+            continue;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            Sum &sum = buckets[pixel & 0xe0e0e0u];
+            ++sum.count;
+            sum.red += qRed(pixel);
+            sum.green += qGreen(pixel);
+            sum.blue += qBlue(pixel);
+        }
+    }
+    Sum best;
+    for (const Sum &sum : qAsConst(buckets)) {
+        if (sum.count > best.count)
+            best = sum;
+    }
+    if (best.count == 0)
+        return QColor();
+    return QColor(int(best.red / best.count), int(best.green / best.count), int(best.blue / best.count));
+}
+
 QByteArray png(int width, int height, const QColor &colour)
 {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -220,8 +284,16 @@ private Q_SLOTS:
     void layoutDirection_data();
     void layoutDirection();
     void walletTolerances();
+    void legibility_data();
+    void legibility();
+    void ownWords_data();
+    void ownWords();
+    void datesInTheDevicesZone_data();
+    void datesInTheDevicesZone();
     void commandLine_data();
     void commandLine();
+    void helpWithoutDisplay();
+    void repairedPassJsonIsANote();
 
 private:
     QString path(const QString &name) const;
@@ -307,6 +379,44 @@ void TestViewer::initTestCase()
     fixture(QStringLiteral("broken json"), R"json({"formatVersion": 1, "generic": )json");
     fixture(QStringLiteral("trailing comma"), R"json({"formatVersion": 1, "serialNumber": "C-1", "generic": {
         "primaryFields": [{"key": "name", "label": "Name", "value": "Comma"},]}})json");
+    fixture(QStringLiteral("repaired json"), RepairedJson);
+    fixture(QStringLiteral("white on white"), R"json({
+        "formatVersion": 1, "serialNumber": "W-1", "logoText": "Snow Club",
+        "backgroundColor": "rgb(255, 255, 255)", "foregroundColor": "rgb(255, 255, 255)",
+        "labelColor": "rgb(250, 250, 250)",
+        "generic": {"primaryFields": [{"key": "name", "label": "Member", "value": "Dana White"}],
+                    "secondaryFields": [{"key": "level", "label": "Level", "value": "Gold"}]}})json");
+    fixture(QStringLiteral("dark on a dark strip"), R"json({
+        "formatVersion": 1, "serialNumber": "D-1", "backgroundColor": "rgb(60, 60, 70)",
+        "foregroundColor": "rgb(20, 20, 30)", "labelColor": "rgb(40, 40, 40)",
+        "storeCard": {"primaryFields": [{"key": "balance", "label": "Balance", "value": "12.50"}],
+                      "secondaryFields": [{"key": "card", "label": "Card", "value": "0042"}]}})json",
+            {{QStringLiteral("strip.png"), png(320, 120, QColor(25, 25, 35))}});
+    fixture(QStringLiteral("long texts"), R"json({
+        "formatVersion": 1, "serialNumber": "X-1", "logoText": "Tolvane Community Library",
+        "backgroundColor": "rgb(20, 70, 110)", "foregroundColor": "rgb(255, 255, 255)",
+        "boardingPass": {"transitType": "PKTransitTypeTrain",
+            "headerFields": [{"key": "date", "label": "Departure date", "value": "Wednesday 14 May 2031"},
+                             {"key": "car", "label": "Car", "value": "Number 12"}],
+            "primaryFields": [{"key": "from", "label": "From", "value": "Wien Westbahnhof"},
+                              {"key": "to", "label": "To", "value": "Amsterdam Centraal"}],
+            "secondaryFields": [{"key": "name", "label": "Passenger", "value": "Maximiliane Johanna Apfelbaum-Wiesenthal"},
+                                {"key": "seat", "label": "Seat", "value": "Window, forward facing, 57"}],
+            "auxiliaryFields": [{"key": "a", "label": "Class", "value": "Second class"},
+                                {"key": "b", "label": "Tariff", "value": "Flexible saver return"},
+                                {"key": "c", "label": "Booking", "value": "XK4-2231-99QZ"}]}})json");
+    const QByteArray catalogued = R"json({
+        "formatVersion": 1, "serialNumber": "C-1", "expirationDate": "2001-02-03T04:05:06Z",
+        "relevantDate": "2031-05-14T07:10:00+02:00", "organizationName": "Tolvane",
+        "locations": [{"latitude": 60.1939, "longitude": 11.1004}],
+        "generic": {"primaryFields": [{"key": "name", "label": "name", "value": "Dana"}]}})json";
+    fixture(QStringLiteral("german and french catalogs"), catalogued,
+            {{QStringLiteral("de.lproj/pass.strings"), QByteArray("\"name\" = \"Name\";\n")},
+             {QStringLiteral("fr.lproj/pass.strings"), QByteArray("\"name\" = \"Nom\";\n")}});
+    fixture(QStringLiteral("english catalog only"), catalogued,
+            {{QStringLiteral("en.lproj/pass.strings"), QByteArray("\"name\" = \"Name\";\n")}});
+    fixture(QStringLiteral("no catalog"), catalogued);
+    fixture(QStringLiteral("zip without pass.json"), QByteArray());
 
     // The viewer's stderr is compared line by line; this suite's own library use is too.
     m_catcher = std::make_unique<WarningCatcher>();
@@ -335,8 +445,15 @@ QString TestViewer::fixture(const QString &name, const QByteArray &json,
     fileName.replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString file = m_dir.filePath(fileName + QStringLiteral(".pkpass"));
     QFile out(file);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(passPackage(json, files));
+    if (out.open(QIODevice::WriteOnly)) {
+        if (json.isEmpty()) {
+            ZipBuilder zip;
+            zip.addFile(QStringLiteral("icon.png"), png(29, 29, Qt::gray));
+            out.write(zip.build());
+        } else {
+            out.write(passPackage(json, files));
+        }
+    }
     m_fixtures.insert(name, file);
     return file;
 }
@@ -414,16 +531,12 @@ void TestViewer::front_data()
         << "pkpassvalidator-good.pkpass" << 1 << QColor() << true
         << QStringList{QStringLiteral("logo"), QStringLiteral("strip")} << fromMessage << true << none << false;
     // The background image fills the card, so the background colour shows nowhere; the
-    // package's PNG files carry a colour profile that libpng finds wrong (Qt 6 says so in
-    // its image I/O category).
-    const QString iccpNotice = QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile");
+    // package's PNG files carry a colour profile that libpng finds wrong, a remark the
+    // viewer keeps to itself.
     QTest::newRow("event ticket with a background and a thumbnail")
         << "ueman-Event.pkpass" << 1 << QColor() << false
         << QStringList{QStringLiteral("background"), QStringLiteral("logo"), QStringLiteral("thumbnail")} << fromMessage
-        << true
-        << QStringList{QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) ? QStringLiteral("qt.gui.imageio: ") + iccpNotice
-                                                               : iccpNotice}
-        << false;
+        << true << none << false;
     QTest::newRow("generic pass, Aztec with an ISO-8859-1 message")
         << "aztec latin-1" << 1 << QColor() << true << QStringList{QStringLiteral("logo"), QStringLiteral("thumbnail")}
         << QByteArray("Gr\xfc\xdf"
@@ -493,7 +606,10 @@ void TestViewer::front()
                  qPrintable(QStringLiteral("card %1, pass %2").arg(cardColour.name(), expected.name())));
     }
 
-    // Every field of the front, with its label, value and alignment.
+    // Every field of the front, with its label, value and alignment; the destination of a
+    // boarding pass ends at the card's far edge, whatever the field asks.
+    const auto *boardingPass = qobject_cast<BoardingPass *>(pass.get());
+    const bool transitLayout = boardingPass && pass->primaryFields().size() == 2;
     const QVector<QPair<QString, QVector<Field>>> sections{{QStringLiteral("header"), pass->headerFields()},
                                                            {QStringLiteral("primary"), pass->primaryFields()},
                                                            {QStringLiteral("secondary"), pass->secondaryFields()},
@@ -508,8 +624,12 @@ void TestViewer::front()
             QVERIFY2(label && value, qPrintable(name + QStringLiteral(" is not shown")));
             QCOMPARE(label->text, field.label());
             QCOMPARE(value->text, field.valueDisplayString());
-            QCOMPARE(value->alignment, alignmentName(field.textAlignment()));
+            const bool destination = transitLayout && section.first == QLatin1String("primary")
+                && field.key() == pass->primaryFields().at(1).key();
+            QCOMPARE(value->alignment, destination ? QStringLiteral("right") : alignmentName(field.textAlignment()));
             QCOMPARE(label->alignment, value->alignment);
+            if (destination)
+                QCOMPARE(value->rect.right() + 1, card->rect.width() - 12);
             QVERIFY2(card->rect.contains(value->rect.topLeft()), qPrintable(name + QStringLiteral(" is off the card")));
         }
     }
@@ -535,7 +655,7 @@ void TestViewer::front()
         const QStringList decoding = m_catcher->messages();
         m_catcher->clear();
         for (const QString &message : decoding)
-            QVERIFY2(errors.contains(message.mid(int(strlen("default: ")))), qPrintable(message));
+            QVERIFY2(message.startsWith(QLatin1String("default: libpng warning: ")), qPrintable(message));
         const QRect area((image->rect.topLeft() + QPoint(Backdrop, Backdrop)) * ratio, image->rect.size() * ratio);
         const int all = area.width() * area.height();
         QVERIFY2(all > 0 && all - countNear(shown.picture, area, cardColour, 6) > all / 10,
@@ -544,8 +664,7 @@ void TestViewer::front()
 
     // Between origin and destination of a boarding pass, the means of transport.
     const Shown *transit = shown.find(QStringLiteral("transitType"));
-    const auto *boardingPass = qobject_cast<BoardingPass *>(pass.get());
-    QCOMPARE(transit != nullptr, boardingPass && pass->primaryFields().size() == 2);
+    QCOMPARE(transit != nullptr, transitLayout);
     if (transit)
         QCOMPARE(transit->text, transitName(boardingPass->transitType()));
 
@@ -627,7 +746,8 @@ void TestViewer::back()
     const QRect frame(QPoint(Backdrop + 2, Backdrop + 40), QSize(4, 40));
     QCOMPARE(dominantColour(shown.picture, frame).rgb(), pass->backgroundColor().rgb());
 
-    // Each back field, and the notice a wallet shows when its value changes.
+    // Each back field. A change message is the text of a notification of a change, never
+    // shown on the card as if the change had happened.
     QHash<QString, int> seen;
     for (const Field &field : pass->backFields()) {
         const QString name = QStringLiteral("back.") + field.key();
@@ -638,28 +758,21 @@ void TestViewer::back()
         QCOMPARE(label->text, field.label());
         QCOMPARE(value->text, field.valueDisplayString());
         QCOMPARE(value->alignment, alignmentName(field.textAlignment()));
-        const Shown *notice = shown.find(name + QStringLiteral(".changeMessage"), occurrence);
-        QCOMPARE(notice ? notice->text : QString(),
-                 field.changeMessage().isEmpty() ? QString()
-                                                 : QStringLiteral("When it changes: ") + field.changeMessage());
     }
-
-    // The notices of the fields on the front.
-    const QVector<Field> front
-        = pass->headerFields() + pass->primaryFields() + pass->secondaryFields() + pass->auxiliaryFields();
-    int notices = 0;
-    for (const Field &field : front) {
+    const QVector<Field> all = pass->headerFields() + pass->primaryFields() + pass->secondaryFields()
+        + pass->auxiliaryFields() + pass->backFields();
+    for (const Field &field : all) {
         if (field.changeMessage().isEmpty())
             continue;
-        const Shown *notice = shown.find(QStringLiteral("notice.") + field.key());
-        QVERIFY(notice);
-        QCOMPARE(notice->text,
-                 (field.label().isEmpty() ? QString() : field.label() + QStringLiteral(": ")) + field.changeMessage());
-        ++notices;
+        for (const Shown &item : shown.items) {
+            QVERIFY2(!item.text.contains(field.changeMessage()) || item.text == field.valueDisplayString(),
+                     qPrintable(item.name + QStringLiteral(" shows a change message: ") + item.text));
+        }
     }
-    QCOMPARE(int(std::count_if(shown.items.cbegin(), shown.items.cend(),
-                               [](const Shown &item) { return item.name.startsWith(QLatin1String("notice.")); })),
-             notices);
+    QVERIFY(std::none_of(shown.items.cbegin(), shown.items.cend(), [](const Shown &item) {
+        return item.name.startsWith(QLatin1String("notice.")) || item.name.endsWith(QLatin1String(".changeMessage"))
+            || item.name == QLatin1String("title.notices");
+    }));
 
     // Dates, in the user's locale, and the void state.
     const QVector<QPair<QString, QDateTime>> dates{{QStringLiteral("relevantDate"), pass->relevantDate()},
@@ -747,14 +860,184 @@ void TestViewer::layoutDirection()
 // --strict it is refused (see commandLine).
 void TestViewer::walletTolerances()
 {
-    const Rendering shown = render(path(QStringLiteral("trailing comma")));
+    const QString file = path(QStringLiteral("trailing comma"));
+    const Rendering shown = render(file);
+    // The first parse's complaint is a note, as the pass was read after all.
     QCOMPARE(shown.errors,
-             (QStringList{QStringLiteral("tolvane: Error parsing pass.json: \"object is missing after a comma\" 135"),
+             (QStringList{QStringLiteral("tolvane-viewer: note: %1: pass.json has a syntax error (object is missing "
+                                         "after a comma at offset 135), read after a repair")
+                              .arg(file),
                           QStringLiteral("tolvane: pass.json read only after tolerant repairs: \"trailing commas\"")}));
     QCOMPARE(shown.exitCode, 0);
     const Shown *value = shown.find(QStringLiteral("primary.name.value"));
     QVERIFY(value);
     QCOMPARE(value->text, QStringLiteral("Comma"));
+}
+
+void TestViewer::legibility_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("back");
+
+    // Passes whose long values were cut, whose stamp covered the route, whose destination
+    // sat by the symbol, or whose colours hid their texts.
+    for (const char *name : {"passandroid-special.pkpass", "fosswallet-eurostar.pkpass", "ueman-Event.pkpass",
+                             "ueman-Generic.pkpass", "pkgen-examplePass.pkpass", "qlpkpass-Skyline-BoardingPass.pkpass",
+                             "pkpassvalidator-good.pkpass", "uemanui-boarding_pass.pkpass"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    QTest::newRow("long back of catima-Eurowings") << "catima-Eurowings.pkpass" << true;
+    QTest::newRow("long back of passkitsharp-bestbuy") << "passkitsharp-bestbuy.pkpass" << true;
+    for (const char *name : {"sample", "long texts", "white on white", "dark on a dark strip", "expired train",
+                             "voided", "aztec latin-1", "pdf417 unnamed"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    QTest::newRow("sample, back") << "sample" << true;
+}
+
+void TestViewer::legibility()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, back);
+
+    const QString fileName = path(file);
+    if (!QFile::exists(fileName))
+        QSKIP("the corpus is not here");
+    std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
+    QVERIFY(pass);
+    constexpr int ratio = 2;
+    const Rendering shown = render(fileName, back ? QStringList{QStringLiteral("--back")} : QStringList(),
+                                   {{QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio)}});
+    QCOMPARE(shown.errors, QStringList());
+    QCOMPARE(shown.exitCode, 0);
+    const Shown *card = shown.find(back ? QStringLiteral("back") : QStringLiteral("front"));
+    QVERIFY(card);
+
+    // The picture holds the whole card, however tall, and every item on it.
+    QCOMPARE(shown.picture.size(), (card->rect.size() + QSize(2 * Backdrop, 2 * Backdrop)) * ratio);
+    for (const Shown &item : shown.items)
+        QVERIFY2(card->rect.contains(item.rect.adjusted(1, 1, -1, -1)),
+                 qPrintable(item.name + QStringLiteral(" is off the card")));
+
+    for (const Shown &item : shown.items) {
+        if (!item.isText() || item.text.trimmed().isEmpty())
+            continue;
+        // Shrunk to fit where it is long, never cut.
+        QVERIFY2(!item.cut(), qPrintable(item.name + QStringLiteral(" is cut: ") + item.text));
+        QVERIFY2(item.pixelSize() > 0 && item.rect.width() > 0, qPrintable(item.name + QStringLiteral(" vanished")));
+        // Legible on what is drawn beneath it.
+        const QRect area((item.rect.topLeft() + QPoint(Backdrop, Backdrop)) * ratio, item.rect.size() * ratio);
+        const QColor beneath = colourBeneath(shown.picture, area);
+        const bool large = item.pixelSize() >= 24 || (item.bold() && item.pixelSize() >= 19);
+        const double ratioFound = contrast(item.colour(), beneath);
+        // On a mid-tone (relative luminance near 0.18) neither black nor white reaches much
+        // more than 4.5:1, and on an image the card can only estimate the tone that ends up
+        // under a text; there, it must come near the best that black or white can do.
+        const double best = std::max(contrast(Qt::black, beneath), contrast(Qt::white, beneath));
+        QVERIFY2(ratioFound >= std::min(large ? 3.0 : 4.5, 0.9 * best) - 0.01,
+                 qPrintable(QStringLiteral("%1 (%2, %3) on %4: %5:1")
+                                .arg(item.name, item.text, item.looks, beneath.name())
+                                .arg(ratioFound, 0, 'f', 2)));
+    }
+    if (back)
+        return;
+
+    // The logo text keeps a place of its own.
+    if (!pass->logoText().isEmpty()) {
+        const Shown *logoText = shown.find(QStringLiteral("logoText"));
+        QVERIFY(logoText);
+        QCOMPARE(logoText->text, pass->logoText());
+        QVERIFY2(logoText->rect.width() >= 40, qPrintable(QString::number(logoText->rect.width())));
+    }
+
+    // The stamp of a pass that can no longer be used covers none of the primary fields,
+    // nor the means of transport between them.
+    if (const Shown *mark = shown.find(QStringLiteral("stateMark"))) {
+        for (const Shown &item : shown.items) {
+            if (item.name.startsWith(QLatin1String("primary.")) || item.name == QLatin1String("transitType"))
+                QVERIFY2(!mark->rect.intersects(item.rect),
+                         qPrintable(item.name + QStringLiteral(" is under the stamp")));
+        }
+    }
+}
+
+void TestViewer::ownWords_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("expected"); // title.issuer, title.dates, serialNumber, stateMark
+
+    const QStringList english{"Issued by", "Dates", "Serial number: C-1", "EXPIRED"};
+    const QStringList german{"Ausgestellt von", "Daten", "Seriennummer: C-1", QStringLiteral("ABGELAUFEN")};
+    const QStringList french{QStringLiteral("\u00c9mis par"), "Dates",
+                             QStringLiteral("Num\u00e9ro de s\u00e9rie : C-1"), QStringLiteral("EXPIR\u00c9")};
+    QTest::newRow("German user, German catalog") << "german and french catalogs"
+                                                 << "de_DE.UTF-8" << german;
+    QTest::newRow("French user, French catalog") << "german and french catalogs"
+                                                 << "fr_FR.UTF-8" << french;
+    QTest::newRow("English user") << "german and french catalogs"
+                                  << "en_GB.UTF-8" << english;
+    // The pass falls back to its English texts; the card speaks as the pass does.
+    QTest::newRow("German user, English catalog only") << "english catalog only"
+                                                       << "de_DE.UTF-8" << english;
+    QTest::newRow("German user, no catalog") << "no catalog"
+                                             << "de_DE.UTF-8" << german;
+    QTest::newRow("Dutch user, a language the viewer lacks") << "german and french catalogs"
+                                                             << "nl_NL.UTF-8" << english;
+}
+
+void TestViewer::ownWords()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, locale);
+    QFETCH(QStringList, expected);
+
+    const QVector<QPair<QString, QString>> environment{{QStringLiteral("LC_ALL"), locale},
+                                                       {QStringLiteral("LANGUAGE"), QString()},
+                                                       {QStringLiteral("LANG"), QString()}};
+    const Rendering back = render(path(file), {QStringLiteral("--back")}, environment);
+    QCOMPARE(back.errors, QStringList());
+    QCOMPARE(back.exitCode, 0);
+    const Rendering front = render(path(file), {}, environment);
+    QCOMPARE(front.exitCode, 0);
+    const auto text = [](const Rendering &shown, const char *name) {
+        const Shown *item = shown.find(QString::fromLatin1(name));
+        return item ? item->text : QString::fromLatin1(name) + QStringLiteral(" missing");
+    };
+    QCOMPARE((QStringList{text(back, "title.issuer"), text(back, "title.dates"), text(back, "serialNumber"),
+                          text(front, "stateMark")}),
+             expected);
+}
+
+void TestViewer::datesInTheDevicesZone_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("relevant"); // the sample's relevant date, 07:10 at +02:00
+
+    QTest::newRow("UTC") << "UTC"
+                         << "05:10:00";
+    QTest::newRow("New York") << "America/New_York"
+                              << "01:10:00";
+    QTest::newRow("Tokyo") << "Asia/Tokyo"
+                           << "14:10:00";
+}
+
+void TestViewer::datesInTheDevicesZone()
+{
+    QFETCH(QString, zone);
+    QFETCH(QString, relevant);
+
+    // As the inspector shows them: in the device's zone, not at the offset the pass wrote.
+    const Rendering shown
+        = render(path(QStringLiteral("sample")), {QStringLiteral("--back")},
+                 {{QStringLiteral("TZ"), zone}, {QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}});
+    QCOMPARE(shown.errors, QStringList());
+    QCOMPARE(shown.exitCode, 0);
+    const Shown *date = shown.find(QStringLiteral("relevantDate"));
+    QVERIFY(date);
+    QVERIFY2(date->text.contains(relevant), qPrintable(date->text));
+    const QTimeZone timeZone(zone.toLatin1());
+    QVERIFY2(date->text.endsWith(timeZone.abbreviation(
+                 QDateTime::fromString(QStringLiteral("2031-05-14T07:10:00+02:00"), Qt::ISODate))),
+             qPrintable(date->text));
 }
 
 void TestViewer::commandLine_data()
@@ -764,6 +1047,14 @@ void TestViewer::commandLine_data()
     QTest::addColumn<QStringList>("errors");
 
     const QString broken = path(QStringLiteral("broken json"));
+    // The reason the library gives, in its own words.
+    const auto refused = [](const QString &file) {
+        Tolvane::PassLoader loader;
+        WarningCatcher quiet;
+        std::unique_ptr<Pass> pass(loader.load(file));
+        quiet.clear();
+        return QStringLiteral("tolvane-viewer: %1 cannot be shown: %2").arg(file, loader.errorString());
+    };
     QTest::newRow("no file") << QStringList() << 2
                              << QStringList{
                                     QStringLiteral("tolvane-viewer: give exactly one pass package"),
@@ -777,9 +1068,7 @@ void TestViewer::commandLine_data()
         << QStringList{
                QStringLiteral("tolvane: Error parsing pass.json: \"unterminated object\" 32"),
                QStringLiteral("tolvane: JSON syntax workarounds didn't help either: \"unterminated object\" 32"),
-               QStringLiteral("tolvane-viewer: %1 cannot be shown: The pass cannot be read: its pass.json is not "
-                              "valid JSON (unterminated object at byte 32).")
-                   .arg(broken)};
+               refused(broken)};
     const QString mended = path(QStringLiteral("trailing comma"));
     QTest::newRow("pass.json that only a wallet's tolerance reads, shown strictly")
         << QStringList{QStringLiteral("--strict"), mended} << 1
@@ -787,16 +1076,25 @@ void TestViewer::commandLine_data()
                QStringLiteral("tolvane: Error parsing pass.json: \"object is missing after a comma\" 135"),
                QStringLiteral(
                    "tolvane: JSON syntax workarounds didn't help either: \"object is missing after a comma\" 135"),
-               QStringLiteral("tolvane-viewer: %1 cannot be shown: The pass cannot be read: its pass.json is not "
-                              "valid JSON (object is missing after a comma at byte 135).")
-                   .arg(mended)};
+               refused(mended)};
     const QString missing = m_dir.filePath(QStringLiteral("missing.pkpass"));
     QTest::newRow("no such file")
         << QStringList{missing} << 1
         << QStringList{QStringLiteral("tolvane: Failed to open \"%1\" : \"No such file or directory\"").arg(missing),
-                       QStringLiteral("tolvane-viewer: %1 cannot be shown: The file cannot be opened: No such file or "
-                                      "directory.")
-                           .arg(missing)};
+                       refused(missing)};
+    // The library refuses these without a warning; the viewer says why all the same.
+    const QString empty = m_dir.filePath(QStringLiteral("empty.pkpass"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    QTest::newRow("empty file") << QStringList{
+        empty} << 1 << QStringList{QStringLiteral("tolvane-viewer: %1 cannot be shown: The file is empty.").arg(empty)};
+    const QString notAPass = path(QStringLiteral("zip without pass.json"));
+    QTest::newRow("ZIP archive that is no pass") << QStringList{notAPass} << 1 << QStringList{refused(notAPass)};
+    const QString text = m_dir.filePath(QStringLiteral("text.pkpass"));
+    QFile textFile(text);
+    if (textFile.open(QIODevice::WriteOnly))
+        textFile.write("not a pass\n");
+    textFile.close();
+    QTest::newRow("text file") << QStringList{text} << 1 << QStringList{refused(text)};
     QTest::newRow("screenshot where no OpenGL can render")
         << QStringList{path(QStringLiteral("sample")), QStringLiteral("--screenshot"),
                        m_dir.filePath(QStringLiteral("never.png"))}
@@ -824,6 +1122,47 @@ void TestViewer::commandLine()
     QCOMPARE(process.exitCode(), exitCode);
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("never.png"))));
+}
+
+void TestViewer::helpWithoutDisplay()
+{
+    // No display at all, and the platform that needs one.
+    QProcessEnvironment environment = viewerEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString &argument : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TOLVANE_VIEWER), {argument});
+        QVERIFY(process.waitForFinished(ProcessTimeoutMs));
+        QCOMPARE(lines(process.readAllStandardError()), QStringList());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray help = process.readAllStandardOutput();
+        QVERIFY2(help.startsWith("Usage: "), help.constData());
+        for (const char *option : {"--back", "--screenshot <OUT>", "--texts", "FILE"})
+            QVERIFY2(help.contains(option), option);
+    }
+}
+
+void TestViewer::repairedPassJsonIsANote()
+{
+    // Read twice, before the display opens and by the card's loader: the repair is told
+    // once, as a note, and the card is shown.
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(RepairedJson, &parseError);
+    QVERIFY(parseError.error != QJsonParseError::NoError);
+    const QString file = path(QStringLiteral("repaired json"));
+    const Rendering shown = render(file);
+    QCOMPARE(shown.errors,
+             QStringList{QStringLiteral("tolvane-viewer: note: %1: pass.json has a syntax error (%2 at offset %3), "
+                                        "read after a repair")
+                             .arg(file, parseError.errorString())
+                             .arg(parseError.offset)});
+    QCOMPARE(shown.exitCode, 0);
+    const Shown *value = shown.find(QStringLiteral("primary.a.value"));
+    QVERIFY(value);
+    QCOMPARE(value->text, QStringLiteral("Dana"));
 }
 
 QTEST_GUILESS_MAIN(TestViewer)
