@@ -31,5 +31,7 @@ private:
  * application's message handler.
  */
 QString pngProfileNotice();
+/** How a WarningCatcher records any of libpng's remarks: what precedes "libpng warning: ". */
+QString pngRemarkPrefix();
 
 #endif // TOLVANE_TESTS_WARNINGCATCHER_H
