@@ -1,5 +1,6 @@
 #include "exercise.h"
 
+#include "limits_p.h"
 #include "messages_p.h"
 #include "zipbuilder.h"
 
@@ -11,12 +12,14 @@
 #include <tolvane/passloader.h>
 #include <tolvane/relevantdate.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QMetaProperty>
 #include <QtGui/QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace Fuzz {
@@ -83,8 +86,23 @@ void checkLoadWarnings(bool loaded)
     if (repaired)
         rest.removeFirst();
     if (loaded) {
-        if (!rest.isEmpty())
-            fail("a loaded pass came with warnings:", loadWarnings.join(QLatin1Char('|')));
+        // Only the limits that a loaded pass reached: catalogs as they are tried, then
+        // sections in order, a change message, barcodes and locations once each.
+        const char *const order[]
+            = {CatalogTooLarge, TooManyFields, ChangeMessageTooLong, TooManyBarcodes, TooManyLocations};
+        int at = 0;
+        int sections = 0;
+        for (const QString &warning : rest) {
+            while (at < int(std::size(order)) && !warning.startsWith(QLatin1String(order[at])))
+                ++at;
+            if (at == int(std::size(order)))
+                fail("a loaded pass came with warnings:", loadWarnings.join(QLatin1Char('|')));
+            sections += warning.startsWith(QLatin1String(TooManyFields));
+            if (rest.count(warning) > 1)
+                fail("a limit was reported twice:", warning);
+        }
+        if (sections > 5)
+            fail("more section limits than sections:", loadWarnings.join(QLatin1Char('|')));
         return;
     }
     if (rest.isEmpty() && repaired)
@@ -94,7 +112,8 @@ void checkLoadWarnings(bool loaded)
     if (rest.size() == 1) {
         const QString &last = rest.first();
         const bool fits = repaired ? startsWithAny(last, {repairFailed.constData(), version, noType})
-                                   : (last == QLatin1String(version) || last == QLatin1String(noType));
+                                   : (last == QLatin1String(version) || last == QLatin1String(noType)
+                                      || last.startsWith(QLatin1String(PassJsonTooLarge)));
         if (!fits)
             fail("unexpected warning:", loadWarnings.join(QLatin1Char('|')));
     }
@@ -198,6 +217,16 @@ void readAll(const Tolvane::Pass &pass, const QByteArray &package)
     if (boarding)
         consume(unsigned(boarding->transitType()));
 
+    using Tolvane::Limits::MaxFieldsPerSection;
+    for (const auto &section :
+         {&Tolvane::Pass::auxiliaryFields, &Tolvane::Pass::backFields, &Tolvane::Pass::headerFields,
+          &Tolvane::Pass::primaryFields, &Tolvane::Pass::secondaryFields}) {
+        if ((pass.*section)().size() > MaxFieldsPerSection)
+            fail("a section holds more fields than its limit");
+    }
+    if (pass.barcodes().size() > Tolvane::Limits::MaxBarcodes
+        || pass.locations().size() > Tolvane::Limits::MaxLocations)
+        fail("more barcodes or locations than their limits");
     const QVector<Tolvane::Field> all = pass.fields();
     const int sections = pass.auxiliaryFields().size() + pass.backFields().size() + pass.headerFields().size()
         + pass.primaryFields().size() + pass.secondaryFields().size();
@@ -237,6 +266,41 @@ void readAll(const Tolvane::Pass &pass, const QByteArray &package)
 
     readImages(pass);
     readProperties(pass);
+}
+
+// Everything the pass shows through its properties, as text: two loads of one package
+// must give the same.
+QStringList snapshot(const Tolvane::Pass &pass)
+{
+    QStringList shown;
+    const QMetaObject *meta = pass.metaObject();
+    const auto gadget = [&shown](const QVariant &value) {
+        const QMetaObject *type = QMetaType(value.userType()).metaObject();
+        for (int i = 0; type && i < type->propertyCount(); ++i)
+            shown << QLatin1String(type->property(i).name()) + QLatin1Char('=')
+                    + type->property(i).readOnGadget(value.constData()).toString();
+    };
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QVariant value = meta->property(i).read(&pass);
+        shown << QLatin1String(meta->property(i).name()) + QLatin1Char('=') + value.toString();
+        if (value.userType() == QMetaType::QVariantMap) {
+            const QVariantMap map = value.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                shown << it.key();
+                gadget(it.value());
+            }
+        } else if (value.userType() == QMetaType::QVariantList) {
+            for (const QVariant &element : value.toList())
+                gadget(element);
+        }
+    }
+    phase = Phase::Decoding;
+    for (const char *base : {"icon", "logo", "strip", "background", "footer", "thumbnail"}) {
+        const QImage image = pass.image(QLatin1String(base), 2);
+        shown << QStringLiteral("%1 %2x%3").arg(QLatin1String(base)).arg(image.width()).arg(image.height());
+    }
+    phase = Phase::Reading;
+    return shown;
 }
 
 } // namespace
@@ -305,6 +369,81 @@ void loadTolerantlyAndExercise(const QByteArray &package)
     checkLoadWarnings(bool(pass));
     if (pass)
         readAll(*pass, package);
+    phase = Phase::Idle;
+}
+
+void loadBothWays(const QByteArray &package, const QString &path)
+{
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size())
+            fail("the package could not be written to", path);
+    }
+    loadWarnings.clear();
+    phase = Phase::Loading;
+    std::unique_ptr<Tolvane::Pass> fromData(Tolvane::Pass::fromData(package));
+    phase = Phase::Reading;
+    checkLoadWarnings(bool(fromData));
+    const QStringList dataWarnings = loadWarnings;
+
+    loadWarnings.clear();
+    phase = Phase::Loading;
+    std::unique_ptr<Tolvane::Pass> fromFile(Tolvane::Pass::fromFile(path));
+    phase = Phase::Reading;
+    if (loadWarnings != dataWarnings)
+        fail("fromFile() warned otherwise than fromData():",
+             loadWarnings.join(QLatin1Char('|')) + QLatin1String(" vs ") + dataWarnings.join(QLatin1Char('|')));
+    if (bool(fromFile) != bool(fromData))
+        fail("fromFile() and fromData() disagree on whether the package loads");
+    if (fromData) {
+        if (fromFile->rawData() != package)
+            fail("rawData() of the file differs from its bytes");
+        if (snapshot(*fromFile) != snapshot(*fromData))
+            fail("a pass read from a file shows otherwise than one read from memory");
+    }
+    phase = Phase::Idle;
+}
+
+void readAllProperties(const QByteArray &package)
+{
+    loadWarnings.clear();
+    phase = Phase::Loading;
+    std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(package));
+    phase = Phase::Reading;
+    checkLoadWarnings(bool(pass));
+    if (!pass) {
+        phase = Phase::Idle;
+        return;
+    }
+    using namespace Tolvane::Limits;
+    const QMetaObject *meta = pass->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QVariant value = property.read(pass.get());
+        if (!value.isValid())
+            fail("a property read gave an invalid variant:", QString::fromLatin1(property.name()));
+        const QVariantList list = value.userType() == QMetaType::QVariantMap ? value.toMap().values() : value.toList();
+        const int limit = qstrcmp(property.name(), "barcodes") == 0 ? MaxBarcodes
+            : qstrcmp(property.name(), "locations") == 0            ? MaxLocations
+            : qstrcmp(property.name(), "field") == 0                ? 5 * MaxFieldsPerSection
+                                                                    : MaxFieldsPerSection;
+        if (list.size() > limit)
+            fail("a list property holds more than its limit:", QString::fromLatin1(property.name()));
+        for (const QVariant &element : list) {
+            const QMetaObject *gadget = QMetaType(element.userType()).metaObject();
+            if (!gadget)
+                fail("a list element of no registered value type:", QString::fromLatin1(element.typeName()));
+            for (int j = 0; j < gadget->propertyCount(); ++j) {
+                const QString text = gadget->property(j).readOnGadget(element.constData()).toString();
+                consume(text);
+                // A text comes from pass.json or a catalog, each within its limit; filling
+                // a change message adds at most its own limit.
+                if (text.size() > MaxPassJsonSize + MaxCatalogSize + MaxChangeMessageLength)
+                    fail("a text longer than anything the package may hold:",
+                         QString::fromLatin1(gadget->property(j).name()));
+            }
+        }
+    }
     phase = Phase::Idle;
 }
 

@@ -34,6 +34,20 @@ void loadAndExercise(const QByteArray &package);
  */
 void loadTolerantlyAndExercise(const QByteArray &package);
 
+/**
+ * Loads the bytes with Pass::fromData and, written to the file at path, with
+ * Pass::fromFile; aborts unless both give the same warnings, the same result and, when
+ * they load, the same properties, values and images.
+ */
+void loadBothWays(const QByteArray &package, const QString &path);
+
+/**
+ * Loads the bytes with Pass::fromData and reads every property through the meta-object,
+ * and every property of every value a list or map holds; aborts when a property is
+ * invalid, a list is longer than its limit or a text longer than a package can make.
+ */
+void readAllProperties(const QByteArray &package);
+
 /** A package holding pass.json and the given files, stored uncompressed so that building it is cheap. */
 QByteArray storedPackage(const QByteArray &passJson, const QVector<QPair<QString, QByteArray>> &files);
 

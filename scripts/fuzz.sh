@@ -2,12 +2,13 @@
 # Longer fuzzing and the resource report.
 #
 #   scripts/fuzz.sh run [SECONDS] [TARGET...]
-#       Builds as scripts/sanitize.sh does, then runs the fuzz targets (all four when none
-#       is named) in parallel, one core each, for SECONDS (1200) and prints their figures.
+#       Builds as scripts/sanitize.sh does, then runs the fuzz targets (those of fuzz/targets.sh
+#       when none is named) in parallel, one core each, for SECONDS (1200) and prints their figures.
 #       The corpora grow in build/asan/fuzz-corpus and are kept between runs.
 #   scripts/fuzz.sh measure
 #       Builds the resource meter without sanitizers in build/hostile-meter and reports peak
-#       resident memory and time for loading and reading each hostile package.
+#       resident memory and time for loading, and for loading and reading everything, each
+#       hostile package from memory and from a file; fails past 256 MiB or 2 s.
 #   scripts/fuzz.sh valgrind
 #       Builds the test suites without sanitizers in build/valgrind and runs every test
 #       executable under valgrind --leak-check=full; any error or definite leak fails.
@@ -20,7 +21,9 @@ run() {
     local seconds=${1:-1200}
     [ $# -gt 0 ] && shift
     local targets=("$@")
-    [ ${#targets[@]} -eq 0 ] && targets=(fuzz_package fuzz_catalog fuzz_passjson fuzz_tolerant)
+    # shellcheck source=../fuzz/targets.sh
+    source "$root/fuzz/targets.sh"
+    [ ${#targets[@]} -eq 0 ] && targets=("${fuzz_targets[@]}")
     scripts/sanitize.sh build seeds
     export QT_QPA_PLATFORM=minimal
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
@@ -29,7 +32,7 @@ run() {
     local pids=() target
     for target in "${targets[@]}"; do
         mkdir -p "$build/fuzz-corpus/$target" "$build/fuzz-artifacts/$target"
-        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 \
+        "$build/fuzz/$target" -max_total_time="$seconds" "${fuzz_limits[@]}" \
             -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$build/fuzz-artifacts/$target/" \
             -print_final_stats=1 "$build/fuzz-corpus/$target" "$build/fuzz-seeds/$target" \
             >"$build/$target.log" 2>&1 &
@@ -54,8 +57,10 @@ measure() {
         -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF -DTOLVANE_BUILD_BENCHMARKS=OFF \
         -DTOLVANE_BUILD_EXAMPLES=OFF >/dev/null
     cmake --build "$meter" --target tolvane-hostile-meter
-    # A bomb may cost a few times the 64 MiB a file may inflate to, never more.
-    QT_QPA_PLATFORM=minimal "$meter/fuzz/tolvane-hostile-meter" --max-rise-mib 320
+    # No package may make a load, or a load and every read, cost more than 256 MiB above
+    # its input or 2 s; the meter measures each from memory and from a file.
+    QT_QPA_PLATFORM=minimal "$meter/fuzz/tolvane-hostile-meter" --max-rise-mib 256 --max-ms 2000
+    QT_QPA_PLATFORM=minimal "$meter/fuzz/tolvane-hostile-meter" --max-rise-mib 256 --max-ms 2000 --from-file
 }
 
 valgrind_tests() {

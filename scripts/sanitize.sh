@@ -4,13 +4,13 @@
 # whole test suite, then each fuzz target for a bounded time. Any report fails the run.
 #
 # Usage: scripts/sanitize.sh [build] [test] [fuzz] [seeds]  (build, test and fuzz when none is named)
-# Environment: FUZZ_SECONDS (60 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc),
+# Environment: FUZZ_SECONDS (30 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc),
 #              TOLVANE_QT_MAJOR_VERSION (5; CI runs this for Qt 5 only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/${TOLVANE_ASAN_DIR:-build/asan}
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_seconds=${FUZZ_SECONDS:-30}
 jobs=${TOLVANE_JOBS:-$(nproc)}
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(build test fuzz)
@@ -94,6 +94,9 @@ step_test() {
     fi
 }
 
+# shellcheck source=../fuzz/targets.sh
+source "$root/fuzz/targets.sh"
+
 # Seeds are made afresh from the hostile table and the shared corpus, never kept in the tree.
 step_seeds() {
     local seeds=$build/fuzz-seeds
@@ -104,11 +107,11 @@ step_seeds() {
 step_fuzz() {
     step_seeds
     local target status=0
-    for target in fuzz_package fuzz_catalog fuzz_passjson fuzz_tolerant; do
+    for target in "${fuzz_targets[@]}"; do
         local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
         mkdir -p "$corpus" "$artifacts"
         echo "sanitize: $target for ${fuzz_seconds}s"
-        if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2560 \
+        if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
                 -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
                 "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1; then
             tail -n 60 "$build/$target.log"

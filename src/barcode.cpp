@@ -4,6 +4,7 @@
 #include "textencoding_p.h"
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
 
 namespace Tolvane {
 
@@ -19,28 +20,55 @@ const QLatin1String MessageKey("message");
 class BarcodePrivate
 {
 public:
-    BarcodePrivate(const Pass *p, const QJsonObject &o) : pass(p), obj(o) { }
+    BarcodePrivate(const Pass *p, const QJsonObject &o) : madeByPass(p != nullptr), pass(p), obj(o) { }
 
-    const Pass *pass;
+    // The private a barcode falls back to when memory runs out while it is made.
+    static const std::shared_ptr<const BarcodePrivate> &empty()
+    {
+        static const BarcodePrivate instance(nullptr, QJsonObject());
+        static const std::shared_ptr<const BarcodePrivate> shared(std::shared_ptr<const BarcodePrivate>(), &instance);
+        return shared;
+    }
+
+    const bool madeByPass;
+    // Guarded: a barcode may outlive its pass, and then answers untranslated.
+    const QPointer<const Pass> pass;
     const QJsonObject obj;
 };
 
-Barcode::Barcode() : d(std::make_shared<BarcodePrivate>(nullptr, QJsonObject())) { }
+Barcode::Barcode()
+    : d(noThrow(
+        [] {
+            return std::shared_ptr<const BarcodePrivate>(
+                std::make_shared<const BarcodePrivate>(nullptr, QJsonObject()));
+        },
+        BarcodePrivate::empty()))
+{
+}
 
-Barcode::Barcode(const QJsonObject &obj, const Pass *pass) : d(std::make_shared<BarcodePrivate>(pass, obj)) { }
+Barcode::Barcode(const QJsonObject &obj, const Pass *pass)
+    : d(noThrow(
+        [&] { return std::shared_ptr<const BarcodePrivate>(std::make_shared<const BarcodePrivate>(pass, obj)); },
+        BarcodePrivate::empty()))
+{
+}
 
 Barcode::~Barcode() = default;
 
 QString Barcode::alternativeText() const
 {
-    if (!d->pass)
-        return QString();
-    return PassPrivate::get(d->pass)->message(d->obj.value(AltTextKey).toString());
+    return noThrow([&] {
+        if (!d->madeByPass)
+            return QString();
+        const QString text = d->obj.value(AltTextKey).toString();
+        const Pass *pass = d->pass.data();
+        return pass ? PassPrivate::get(pass)->message(text) : text;
+    });
 }
 
 Barcode::Format Barcode::format() const
 {
-    const QString format = d->obj.value(FormatKey).toString();
+    const QString format = noThrow([&] { return d->obj.value(FormatKey).toString(); });
     if (format == QLatin1String("PKBarcodeFormatQR"))
         return QR;
     if (format == QLatin1String("PKBarcodeFormatPDF417"))
@@ -54,12 +82,12 @@ Barcode::Format Barcode::format() const
 
 QString Barcode::message() const
 {
-    return d->obj.value(MessageKey).toString();
+    return noThrow([&] { return d->obj.value(MessageKey).toString(); });
 }
 
 QString Barcode::messageEncoding() const
 {
-    return d->obj.value(MessageEncodingKey).toString();
+    return noThrow([&] { return d->obj.value(MessageEncodingKey).toString(); });
 }
 
 QByteArray Barcode::messageData() const

@@ -10,7 +10,8 @@ BoardingPass::~BoardingPass() = default;
 
 BoardingPass::TransitType BoardingPass::transitType() const
 {
-    const QString type = PassPrivate::get(this)->passData().value(QLatin1String("transitType")).toString();
+    const QString type
+        = noThrow([&] { return PassPrivate::get(this)->passData().value(QLatin1String("transitType")).toString(); });
     if (type == QLatin1String("PKTransitTypeAir"))
         return Air;
     if (type == QLatin1String("PKTransitTypeBoat"))

@@ -1,11 +1,13 @@
 #include <tolvane/field.h>
 
 #include "isodate_p.h"
+#include "limits_p.h"
 #include "pass_p.h"
 #include "walletformat_p.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QLocale>
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 
 namespace Tolvane {
@@ -51,34 +53,68 @@ QString formatNumber(double number, const QJsonObject &obj)
     return locale.toString(number, 'f', QLocale::FloatingPointShortest);
 }
 
+const QLatin1String ChangeMarker("%@");
+
 } // namespace
+
+bool changeMessageFits(const QString &message, int displayLength)
+{
+    const qint64 markers = message.count(ChangeMarker);
+    return markers == 0
+        || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
+}
 
 class FieldPrivate
 {
 public:
-    FieldPrivate(const Pass *p, const QJsonObject &o) : pass(p), obj(o) { }
+    FieldPrivate(const Pass *p, const QJsonObject &o) : madeByPass(p != nullptr), pass(p), obj(o) { }
 
+    // The member's text, translated while the pass that made the field lives: a field
+    // may well outlive it (a list a user interface keeps), and then answers untranslated.
     QString translated(QLatin1String member) const
     {
-        return PassPrivate::get(pass)->message(obj.value(member).toString());
+        const QString text = obj.value(member).toString();
+        const Pass *p = pass.data();
+        return p ? PassPrivate::get(p)->message(text) : text;
     }
 
     // text: what the value was read from, before it was taken as a date.
     QVariant value(QString *text) const;
     bool walletFormatting() const
     {
-        return pass && PassPrivate::get(pass)->options.testFlag(PassLoader::WalletFormatting);
+        const Pass *p = pass.data();
+        return p && PassPrivate::get(p)->options.testFlag(PassLoader::WalletFormatting);
     }
     // Null where a wallet formats the value no differently from the classic rule.
     QString walletDisplayString(const QVariant &value, const QString &text) const;
 
-    const Pass *pass;
+    // The private a field falls back to when memory runs out while it is made.
+    static const std::shared_ptr<const FieldPrivate> &empty()
+    {
+        static const FieldPrivate instance(nullptr, QJsonObject());
+        static const std::shared_ptr<const FieldPrivate> shared(std::shared_ptr<const FieldPrivate>(), &instance);
+        return shared;
+    }
+
+    const bool madeByPass;
+    const QPointer<const Pass> pass;
     const QJsonObject obj;
 };
 
-Field::Field() : d(std::make_shared<FieldPrivate>(nullptr, QJsonObject())) { }
+Field::Field()
+    : d(noThrow(
+        [] {
+            return std::shared_ptr<const FieldPrivate>(std::make_shared<const FieldPrivate>(nullptr, QJsonObject()));
+        },
+        FieldPrivate::empty()))
+{
+}
 
-Field::Field(const QJsonObject &obj, const Pass *pass) : d(std::make_shared<FieldPrivate>(pass, obj)) { }
+Field::Field(const QJsonObject &obj, const Pass *pass)
+    : d(noThrow([&] { return std::shared_ptr<const FieldPrivate>(std::make_shared<const FieldPrivate>(pass, obj)); },
+                FieldPrivate::empty()))
+{
+}
 
 Field::Field(const Field &other) = default;
 
@@ -90,17 +126,17 @@ Field::~Field() = default;
 
 QString Field::key() const
 {
-    return d->obj.value(KeyKey).toString();
+    return noThrow([&] { return d->obj.value(KeyKey).toString(); });
 }
 
 QString Field::label() const
 {
-    return d->pass ? d->translated(LabelKey) : QString();
+    return noThrow([&] { return d->madeByPass ? d->translated(LabelKey) : QString(); });
 }
 
 QVariant FieldPrivate::value(QString *text) const
 {
-    if (!pass)
+    if (!madeByPass)
         return QVariant();
     *text = translated(AttributedValueKey);
     if (text->isEmpty()) {
@@ -118,7 +154,8 @@ QVariant FieldPrivate::value(QString *text) const
 
 QString FieldPrivate::walletDisplayString(const QVariant &value, const QString &text) const
 {
-    const auto locale = [this] { return WalletFormat::localeName(PassPrivate::get(pass)->catalogLanguage, QLocale()); };
+    const Pass *p = pass.data();
+    const auto locale = [p] { return WalletFormat::localeName(PassPrivate::get(p)->catalogLanguage, QLocale()); };
     if (value.userType() == QMetaType::Double)
         return WalletFormat::formatNumber(value.toDouble(), obj.value(CurrencyCodeKey).toString(),
                                           obj.value(NumberStyleKey).toString(), locale());
@@ -140,52 +177,61 @@ QString FieldPrivate::walletDisplayString(const QVariant &value, const QString &
 
 QVariant Field::value() const
 {
-    QString text;
-    return d->value(&text);
+    return noThrow([&] {
+        QString text;
+        return d->value(&text);
+    });
 }
 
 QString Field::valueDisplayString() const
 {
-    QString text;
-    const QVariant v = d->value(&text);
-    if (d->walletFormatting()) {
-        const QString wallet = d->walletDisplayString(v, text);
-        if (!wallet.isNull())
-            return wallet;
-    }
-    if (v.userType() == QMetaType::Double)
-        return formatNumber(v.toDouble(), d->obj);
-    if (v.userType() != QMetaType::QDateTime)
-        return v.toString().trimmed();
+    return noThrow([&] {
+        QString text;
+        const QVariant v = d->value(&text);
+        if (d->walletFormatting()) {
+            const QString wallet = d->walletDisplayString(v, text);
+            if (!wallet.isNull())
+                return wallet;
+        }
+        if (v.userType() == QMetaType::Double)
+            return formatNumber(v.toDouble(), d->obj);
+        if (v.userType() != QMetaType::QDateTime)
+            return v.toString().trimmed();
 
-    const QDateTime dateTime = v.toDateTime();
-    const QString dateStyle = d->obj.value(DateStyleKey).toString();
-    const QString timeStyle = d->obj.value(TimeStyleKey).toString();
-    const QLocale::FormatType format
-        = dateStyle == QLatin1String("PKDateStyleLong") || dateStyle == QLatin1String("PKDateStyleFull")
-        ? QLocale::LongFormat
-        : QLocale::ShortFormat;
-    // A date given without a time parses as midnight; with a date style and no time
-    // style that is taken to mean "show the date alone".
-    const bool dateOnly = timeStyle == QLatin1String("PKDateStyleNone")
-        || (timeStyle.isEmpty() && !dateStyle.isEmpty() && dateTime.time() == QTime(0, 0));
-    const QLocale locale;
-    return dateOnly ? locale.toString(dateTime.date(), format) : locale.toString(dateTime, format);
+        const QDateTime dateTime = v.toDateTime();
+        const QString dateStyle = d->obj.value(DateStyleKey).toString();
+        const QString timeStyle = d->obj.value(TimeStyleKey).toString();
+        const QLocale::FormatType format
+            = dateStyle == QLatin1String("PKDateStyleLong") || dateStyle == QLatin1String("PKDateStyleFull")
+            ? QLocale::LongFormat
+            : QLocale::ShortFormat;
+        // A date given without a time parses as midnight; with a date style and no time
+        // style that is taken to mean "show the date alone".
+        const bool dateOnly = timeStyle == QLatin1String("PKDateStyleNone")
+            || (timeStyle.isEmpty() && !dateStyle.isEmpty() && dateTime.time() == QTime(0, 0));
+        const QLocale locale;
+        return dateOnly ? locale.toString(dateTime.date(), format) : locale.toString(dateTime, format);
+    });
 }
 
 QString Field::changeMessage() const
 {
-    if (!d->pass)
-        return QString();
-    QString message = d->translated(ChangeMessageKey);
-    if (message.contains(QLatin1String("%@")))
-        message.replace(QLatin1String("%@"), valueDisplayString());
-    return message;
+    return noThrow([&] {
+        if (!d->madeByPass)
+            return QString();
+        QString message = d->translated(ChangeMessageKey);
+        if (message.contains(ChangeMarker)) {
+            const QString display = valueDisplayString();
+            if (changeMessageFits(message, display.size()))
+                message.replace(ChangeMarker, display);
+        }
+        return message;
+    });
 }
 
 Qt::Alignment Field::textAlignment() const
 {
-    const QString alignment = d->obj.value(TextAlignmentKey).toString();
+    const QString alignment = noThrow([&] { return d->obj.value(TextAlignmentKey).toString(); });
     if (alignment == QLatin1String("PKTextAlignmentLeft"))
         return Qt::AlignLeft;
     if (alignment == QLatin1String("PKTextAlignmentCenter"))

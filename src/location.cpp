@@ -1,5 +1,7 @@
 #include <tolvane/location.h>
 
+#include "pass_p.h"
+
 #include <QtCore/QJsonObject>
 
 #include <limits>
@@ -22,33 +24,50 @@ class LocationPrivate
 public:
     explicit LocationPrivate(const QJsonObject &o) : obj(o) { }
 
+    // The private a location falls back to when memory runs out while it is made.
+    static const std::shared_ptr<const LocationPrivate> &empty()
+    {
+        static const LocationPrivate instance{QJsonObject()};
+        static const std::shared_ptr<const LocationPrivate> shared(std::shared_ptr<const LocationPrivate>(), &instance);
+        return shared;
+    }
+
     const QJsonObject obj;
 };
 
-Location::Location() : d(std::make_shared<LocationPrivate>(QJsonObject())) { }
+Location::Location()
+    : d(noThrow(
+        [] { return std::shared_ptr<const LocationPrivate>(std::make_shared<const LocationPrivate>(QJsonObject())); },
+        LocationPrivate::empty()))
+{
+}
 
-Location::Location(const QJsonObject &obj) : d(std::make_shared<LocationPrivate>(obj)) { }
+Location::Location(const QJsonObject &obj)
+    : d(noThrow([&] { return std::shared_ptr<const LocationPrivate>(std::make_shared<const LocationPrivate>(obj)); },
+                LocationPrivate::empty()))
+{
+}
 
 Location::~Location() = default;
 
 double Location::altitude() const
 {
-    return d->obj.value(AltitudeKey).toDouble(NaN);
+    return noThrow([&] { return d->obj.value(AltitudeKey).toDouble(NaN); }, NaN);
 }
 
 double Location::latitude() const
 {
-    return d->obj.value(LatitudeKey).toDouble(NaN);
+    return noThrow([&] { return d->obj.value(LatitudeKey).toDouble(NaN); }, NaN);
 }
 
 double Location::longitude() const
 {
-    return d->obj.value(LongitudeKey).toDouble(NaN);
+    return noThrow([&] { return d->obj.value(LongitudeKey).toDouble(NaN); }, NaN);
 }
 
 QString Location::relevantText() const
 {
-    return d->obj.value(RelevantTextKey).toString();
+    return noThrow([&] { return d->obj.value(RelevantTextKey).toString(); });
 }
 
 } // namespace Tolvane

@@ -2,8 +2,10 @@
 
 #include "catalog_p.h"
 #include "color_p.h"
+#include "imagedecoder_p.h"
 #include "isodate_p.h"
 #include "jsonrepair_p.h"
+#include "limits_p.h"
 #include "messages_p.h"
 #include "zipreader_p.h"
 
@@ -19,9 +21,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QImageReader>
+#include <QtCore/QSet>
 
+#include <algorithm>
 #include <iterator>
 
 Q_LOGGING_CATEGORY(lcTolvane, Tolvane::Messages::CategoryName, QtInfoMsg)
@@ -67,13 +69,16 @@ const QLatin1String WebServiceUrlKey("webServiceURL");
 const QLatin1String DateKey("date");
 const QLatin1String EndDateKey("endDate");
 const QLatin1String StartDateKey("startDate");
+const QLatin1String AttributedValueKey("attributedValue");
+const QLatin1String ChangeMessageKey("changeMessage");
+const QLatin1String ValueKey("value");
+
+// More characters than a date or a number is ever formatted to, in any locale.
+constexpr int FormattedValueBound = 1024;
 
 const QLatin1String PassJsonName("pass.json");
 const QLatin1String PassStringsName("pass.strings");
 const QLatin1String EnglishDirectory("en.lproj");
-
-// The most bytes an image's decoded pixels may take, at four bytes a pixel.
-constexpr qint64 MaxDecodedImageSize = 64 * 1024 * 1024;
 
 static_assert(int(PassLoader::TrailingCommas) == int(RepairedTrailingCommas)
                   && int(PassLoader::Comments) == int(RepairedComments)
@@ -168,6 +173,13 @@ template<typename T> QVariantList toVariantList(const QVector<T> &values)
     return list;
 }
 
+// The name the read-failure warning gives: the file's, for a package read from one.
+QString deviceName(const QIODevice *device)
+{
+    const auto *file = qobject_cast<const QFile *>(device);
+    return file ? file->fileName() : QString();
+}
+
 } // namespace
 
 PassPrivate::PassPrivate(Pass::Type type) : passType(type) { }
@@ -203,6 +215,7 @@ PassLoader::Error PassPrivate::errorFor(Outcome::Reason reason)
     case Outcome::NotRegularFile:
         return PassLoader::NotRegularFileError;
     case Outcome::EntryUnreadable:
+    case Outcome::ReadFailed:
         return PassLoader::ReadError;
     case Outcome::EmptyInput:
         return PassLoader::EmptyInputError;
@@ -219,6 +232,7 @@ PassLoader::Error PassPrivate::errorFor(Outcome::Reason reason)
         return PassLoader::UnsupportedVersionError;
     case Outcome::NoPassStyle:
         return PassLoader::MissingPassStyleError;
+    case Outcome::PassJsonTooLarge:
     case Outcome::TooManyBundlePasses:
     case Outcome::BundleTooLarge:
         return PassLoader::SizeLimitError;
@@ -249,7 +263,14 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     result = Outcome();
 
     auto reader = std::make_unique<ZipReader>(device.get());
+    const auto readFailed = [&] {
+        qCWarning(lcTolvane) << Messages::ReadFailed << deviceName(device.get()) << ":" << device->errorString();
+        result.refuse(Outcome::ReadFailed, device->errorString());
+        return nullptr;
+    };
     if (!reader->open()) {
+        if (reader->deviceFailed())
+            return readFailed();
         refuseUnreadable(*device, result);
         return nullptr;
     }
@@ -266,7 +287,15 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         return nullptr;
     }
 
-    const QByteArray json = reader->fileContent(passJson);
+    ZipReader::Read read;
+    const QByteArray json = reader->fileContent(passJson, Limits::MaxPassJsonSize, &read);
+    if (reader->deviceFailed())
+        return readFailed();
+    if (read == ZipReader::Read::TooLarge) {
+        qCWarning(lcTolvane) << Messages::PassJsonTooLarge << Limits::MaxPassJsonSize << "bytes";
+        result.refuse(Outcome::PassJsonTooLarge);
+        return nullptr;
+    }
     bool parsed = false;
     const QJsonObject root = parsePassJson(json, options, result, &parsed);
     if (!parsed) {
@@ -292,14 +321,23 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         return nullptr;
     }
 
-    Pass *pass = type == Pass::BoardingPass ? new Tolvane::BoardingPass(parent) : new Pass(Pass::Type(type), parent);
+    // Owned here until it is whole, so that nothing is left behind when a later step
+    // refuses the package or throws; the parent takes it last.
+    std::unique_ptr<Pass> pass(type == Pass::BoardingPass ? new Tolvane::BoardingPass(nullptr)
+                                                          : new Pass(Pass::Type(type), nullptr));
     PassPrivate *d = pass->d_func();
     d->buffer = std::move(device);
     d->zip = std::move(reader);
     d->passObj = root;
     d->options = options;
-    d->loadMessageCatalog();
-    return pass;
+    if (!d->loadMessageCatalog()) {
+        device = std::move(d->buffer); // the caller's again, read failure and all
+        d->zip.reset();
+        return readFailed();
+    }
+    d->warnAboutLimits(pass.get());
+    pass->setParent(parent);
+    return pass.release();
 }
 
 QJsonObject PassPrivate::passData() const
@@ -310,10 +348,11 @@ QJsonObject PassPrivate::passData() const
 QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pass *pass) const
 {
     const QJsonArray section = passData().value(sectionName).toArray();
+    const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
     QVector<Field> fields;
-    fields.reserve(section.size());
-    for (const QJsonValue &element : section)
-        fields.append(Field(element.toObject(), pass));
+    fields.reserve(count);
+    for (int i = 0; i < count; ++i)
+        fields.append(Field(section.at(i).toObject(), pass));
     return fields;
 }
 
@@ -328,34 +367,86 @@ QString languageDirectoryFor(const QString &language)
 
 } // namespace
 
-void PassPrivate::loadMessageCatalog()
+void PassPrivate::warnAboutLimits(const Pass *pass) const
 {
+    const QJsonObject data = passData();
+    bool changeMessageWarned = false;
+    for (QLatin1String section : sectionNames) {
+        const QJsonArray fields = data.value(section).toArray();
+        if (fields.size() > Limits::MaxFieldsPerSection)
+            qCWarning(lcTolvane) << Messages::TooManyFields << Limits::MaxFieldsPerSection << "in" << section;
+        const int count = int(std::min<qsizetype>(fields.size(), Limits::MaxFieldsPerSection));
+        for (int i = 0; i < count && !changeMessageWarned; ++i) {
+            const QJsonObject obj = fields.at(i).toObject();
+            if (!obj.contains(ChangeMessageKey))
+                continue;
+            // Most messages fit whatever the value shows, which then need not be formatted:
+            // a text shows at most its translation, a date or a number far fewer characters.
+            const QString changeMessage = message(obj.value(ChangeMessageKey).toString());
+            const int longest = std::max({int(message(obj.value(AttributedValueKey).toString()).size()),
+                                          int(message(obj.value(ValueKey).toString()).size()), FormattedValueBound});
+            if (changeMessageFits(changeMessage, longest))
+                continue;
+            const Field field(obj, pass);
+            if (!changeMessageFits(changeMessage, field.valueDisplayString().size())) {
+                qCWarning(lcTolvane) << Messages::ChangeMessageTooLong << Limits::MaxChangeMessageLength
+                                     << "characters, unfilled in field" << field.key();
+                changeMessageWarned = true; // once for the pass: the same text may fill every field
+            }
+        }
+    }
+    if (passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)
+        qCWarning(lcTolvane) << Messages::TooManyBarcodes << Limits::MaxBarcodes;
+    if (passObj.value(LocationsKey).toArray().size() > Limits::MaxLocations)
+        qCWarning(lcTolvane) << Messages::TooManyLocations << Limits::MaxLocations;
+}
+
+bool PassPrivate::loadMessageCatalog()
+{
+    // Qt names each language three ways (de, de-DE, de-Latn-DE), all of one directory,
+    // and the fallback may name one tried already: each directory is read once.
+    QSet<QString> tried;
+    const auto tryDirectory = [&](const QString &directory) {
+        if (tried.contains(directory))
+            return Catalog::None;
+        tried.insert(directory);
+        return readMessages(directory);
+    };
     const QStringList languages = QLocale().uiLanguages();
     for (const QString &language : languages) {
         const QString directory = languageDirectoryFor(language);
-        if (readMessages(directory)) {
+        const Catalog found = tryDirectory(directory);
+        if (found == Catalog::Unreadable)
+            return false;
+        if (found == Catalog::Entries) {
             languageDirectory = directory;
             catalogLanguage = language;
             break;
         }
     }
-    if (languageDirectory.isEmpty() && readMessages(EnglishDirectory))
-        languageDirectory = EnglishDirectory;
+    if (languageDirectory.isEmpty()) {
+        const Catalog found = tryDirectory(EnglishDirectory);
+        if (found == Catalog::Unreadable)
+            return false;
+        if (found == Catalog::Entries)
+            languageDirectory = EnglishDirectory;
+    }
 
     if (!(options & PassLoader::LocalizedImages))
-        return;
+        return true;
     if (!languageDirectory.isEmpty()) {
         imageDirectory = rootSubdirectory(languageDirectory);
-        return;
+        return true;
     }
     // A package may localize its artwork and not its texts. The directory is then chosen
     // as a catalog would be, from the directories that are there.
     for (const QString &language : languages) {
         imageDirectory = rootSubdirectory(languageDirectoryFor(language));
         if (imageDirectory)
-            return;
+            return true;
     }
     imageDirectory = rootSubdirectory(EnglishDirectory);
+    return true;
 }
 
 const ZipDirectory *PassPrivate::rootSubdirectory(const QString &name) const
@@ -364,16 +455,25 @@ const ZipDirectory *PassPrivate::rootSubdirectory(const QString &name) const
     return entry && entry->isDirectory() ? static_cast<const ZipDirectory *>(entry) : nullptr;
 }
 
-bool PassPrivate::readMessages(const QString &directory)
+PassPrivate::Catalog PassPrivate::readMessages(const QString &directory)
 {
     const ZipDirectory *found = rootSubdirectory(directory);
     if (!found)
-        return false;
+        return Catalog::None;
     const ZipFile *file = found->file(PassStringsName);
     if (!file)
-        return false;
-    messages = readCatalog(zip->fileContent(file));
-    return !messages.isEmpty();
+        return Catalog::None;
+    ZipReader::Read read;
+    const QByteArray bytes = zip->fileContent(file, Limits::MaxCatalogSize, &read);
+    if (zip->deviceFailed())
+        return Catalog::Unreadable;
+    if (read == ZipReader::Read::TooLarge) {
+        qCWarning(lcTolvane) << Messages::CatalogTooLarge << Limits::MaxCatalogSize
+                             << "bytes:" << directory + QLatin1Char('/') + PassStringsName;
+        return Catalog::None;
+    }
+    messages = readCatalog(bytes);
+    return messages.isEmpty() ? Catalog::None : Catalog::Entries;
 }
 
 QString PassPrivate::message(const QString &key) const
@@ -394,13 +494,24 @@ Pass::~Pass() = default;
 
 std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, Outcome &outcome)
 {
+    // Opening a FIFO waits for a writer, and a device or a directory is no package: only a
+    // regular file is opened at all.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << QLatin1String(Messages::NotRegularFile);
+        outcome.refuse(Outcome::NotRegularFile);
+        return nullptr;
+    }
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << file->errorString();
-        if (QFileInfo(fileName).isDir())
-            outcome.refuse(Outcome::NotRegularFile);
-        else
-            outcome.refuse(Outcome::OpenFailed, file->errorString());
+        outcome.refuse(Outcome::OpenFailed, file->errorString());
+        return nullptr;
+    }
+    // Replaced by something else since it was looked at.
+    if (file->isSequential()) {
+        qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << QLatin1String(Messages::NotRegularFile);
+        outcome.refuse(Outcome::NotRegularFile);
         return nullptr;
     }
     return file;
@@ -416,15 +527,19 @@ std::unique_ptr<QIODevice> PassPrivate::openData(const QByteArray &data)
 
 Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, Outcome *outcome)
 {
-    Outcome ignored;
-    std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
-    return device ? fromDevice(device, parent, options, outcome) : nullptr;
+    return noThrow([&]() -> Pass * {
+        Outcome ignored;
+        std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
+        return device ? fromDevice(device, parent, options, outcome) : nullptr;
+    });
 }
 
 Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, Outcome *outcome)
 {
-    std::unique_ptr<QIODevice> device = openData(data);
-    return fromDevice(device, parent, options, outcome);
+    return noThrow([&]() -> Pass * {
+        std::unique_ptr<QIODevice> device = openData(data);
+        return fromDevice(device, parent, options, outcome);
+    });
 }
 
 Pass *Pass::fromFile(const QString &fileName, QObject *parent)
@@ -455,8 +570,10 @@ QByteArray Pass::rawData() const
     if (!d->buffer)
         return QByteArray();
     const qint64 position = d->buffer->pos();
-    d->buffer->seek(0);
-    const QByteArray data = d->buffer->readAll();
+    QByteArray data = noThrow([&] {
+        d->buffer->seek(0);
+        return d->buffer->readAll();
+    });
     d->buffer->seek(position);
     return data;
 }
@@ -464,49 +581,49 @@ QByteArray Pass::rawData() const
 QString Pass::description() const
 {
     Q_D(const Pass);
-    return d->localizableText(DescriptionKey);
+    return noThrow([&] { return d->localizableText(DescriptionKey); });
 }
 
 QString Pass::organizationName() const
 {
     Q_D(const Pass);
-    return d->localizableText(OrganizationNameKey);
+    return noThrow([&] { return d->localizableText(OrganizationNameKey); });
 }
 
 QString Pass::passTypeIdentifier() const
 {
     Q_D(const Pass);
-    return d->passObj.value(PassTypeIdentifierKey).toString();
+    return noThrow([&] { return d->passObj.value(PassTypeIdentifierKey).toString(); });
 }
 
 QString Pass::serialNumber() const
 {
     Q_D(const Pass);
-    return d->passObj.value(SerialNumberKey).toString();
+    return noThrow([&] { return d->passObj.value(SerialNumberKey).toString(); });
 }
 
 QString Pass::groupingIdentifier() const
 {
     Q_D(const Pass);
-    return d->passObj.value(GroupingIdentifierKey).toString();
+    return noThrow([&] { return d->passObj.value(GroupingIdentifierKey).toString(); });
 }
 
 QString Pass::authenticationToken() const
 {
     Q_D(const Pass);
-    return d->passObj.value(AuthenticationTokenKey).toString();
+    return noThrow([&] { return d->passObj.value(AuthenticationTokenKey).toString(); });
 }
 
 QDateTime Pass::expirationDate() const
 {
     Q_D(const Pass);
-    return parseIsoDateTime(d->passObj.value(ExpirationDateKey).toString());
+    return noThrow([&] { return parseIsoDateTime(d->passObj.value(ExpirationDateKey).toString()); });
 }
 
 QDateTime Pass::relevantDate() const
 {
     Q_D(const Pass);
-    return parseIsoDateTime(d->passObj.value(RelevantDateKey).toString());
+    return noThrow([&] { return parseIsoDateTime(d->passObj.value(RelevantDateKey).toString()); });
 }
 
 namespace {
@@ -547,56 +664,62 @@ QVector<RelevantDate> Pass::relevantDates() const
 bool Pass::isVoided() const
 {
     Q_D(const Pass);
-    const QJsonValue voided = d->passObj.value(VoidedKey);
-    return voided.toBool(false) || voided.toString() == QLatin1String("true");
+    return noThrow([&] {
+        const QJsonValue voided = d->passObj.value(VoidedKey);
+        return voided.toBool(false) || voided.toString() == QLatin1String("true");
+    });
 }
 
 int Pass::maximumDistance() const
 {
     Q_D(const Pass);
-    return d->passObj.value(MaxDistanceKey).toInt(500);
+    return noThrow([&] { return d->passObj.value(MaxDistanceKey).toInt(500); }, 500);
 }
 
 QColor Pass::backgroundColor() const
 {
     Q_D(const Pass);
-    return parseColor(d->passObj.value(BackgroundColorKey).toString());
+    return noThrow([&] { return parseColor(d->passObj.value(BackgroundColorKey).toString()); });
 }
 
 QColor Pass::foregroundColor() const
 {
     Q_D(const Pass);
-    return parseColor(d->passObj.value(ForegroundColorKey).toString());
+    return noThrow([&] { return parseColor(d->passObj.value(ForegroundColorKey).toString()); });
 }
 
 QColor Pass::labelColor() const
 {
     Q_D(const Pass);
-    const QColor color = parseColor(d->passObj.value(LabelColorKey).toString());
-    return color.isValid() ? color : foregroundColor();
+    return noThrow([&] {
+        const QColor color = parseColor(d->passObj.value(LabelColorKey).toString());
+        return color.isValid() ? color : foregroundColor();
+    });
 }
 
 QString Pass::logoText() const
 {
     Q_D(const Pass);
-    return d->message(d->passObj.value(LogoTextKey).toString());
+    return noThrow([&] { return d->message(d->passObj.value(LogoTextKey).toString()); });
 }
 
 QUrl Pass::webServiceUrl() const
 {
     Q_D(const Pass);
-    return QUrl(d->passObj.value(WebServiceUrlKey).toString(), QUrl::TolerantMode);
+    return noThrow([&] { return QUrl(d->passObj.value(WebServiceUrlKey).toString(), QUrl::TolerantMode); });
 }
 
 QUrl Pass::passUpdateUrl() const
 {
-    QUrl url = webServiceUrl();
-    if (!url.isValid())
-        return QUrl();
-    const QString path = url.path(QUrl::FullyDecoded) + QLatin1String("/v1/passes/") + passTypeIdentifier()
-        + QLatin1Char('/') + serialNumber();
-    url.setPath(path, QUrl::DecodedMode);
-    return url;
+    return noThrow([&] {
+        QUrl url = webServiceUrl();
+        if (!url.isValid())
+            return QUrl();
+        const QString path = url.path(QUrl::FullyDecoded) + QLatin1String("/v1/passes/") + passTypeIdentifier()
+            + QLatin1Char('/') + serialNumber();
+        url.setPath(path, QUrl::DecodedMode);
+        return url;
+    });
 }
 
 namespace {
@@ -703,24 +826,14 @@ bool Pass::hasImage(const QString &baseName) const
 QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
 {
     Q_D(const Pass);
-    const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
-    if (!found.file)
-        return QImage();
-    // A few KiB of PNG can claim gigabytes of pixels, which Qt would allocate before it
-    // finds the data missing; an image larger than the cap is refused unread.
-    const std::unique_ptr<QIODevice> device = d->zip->createDevice(found.file);
-    QImageReader reader(device.get());
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxDecodedImageSize)
-        return QImage();
-    // Qt's SVG reader lays text out with the font database, which only a QGuiApplication
-    // sets up; without one it crashes. A logo.png that is an SVG must not bring down a
-    // command-line program.
-    if (reader.format().startsWith("svg") && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QImage();
-    QImage image = reader.read();
-    image.setDevicePixelRatio(qreal(found.ratio));
-    return image;
+    return noThrow([&] {
+        const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+        if (!found.file)
+            return QImage();
+        QImage image = decodeImage(d->zip->fileContent(found.file));
+        image.setDevicePixelRatio(qreal(found.ratio));
+        return image;
+    });
 }
 
 QString Pass::imageFileName(const QString &baseName, unsigned int devicePixelRatio) const
@@ -787,119 +900,137 @@ QImage Pass::thumbnail(unsigned int devicePixelRatio) const
 QVector<Field> Pass::auxiliaryFields() const
 {
     Q_D(const Pass);
-    return d->fieldsForSection(AuxiliaryFieldsKey, this);
+    return noThrow([&] { return d->fieldsForSection(AuxiliaryFieldsKey, this); });
 }
 
 QVector<Field> Pass::backFields() const
 {
     Q_D(const Pass);
-    return d->fieldsForSection(BackFieldsKey, this);
+    return noThrow([&] { return d->fieldsForSection(BackFieldsKey, this); });
 }
 
 QVector<Field> Pass::headerFields() const
 {
     Q_D(const Pass);
-    return d->fieldsForSection(HeaderFieldsKey, this);
+    return noThrow([&] { return d->fieldsForSection(HeaderFieldsKey, this); });
 }
 
 QVector<Field> Pass::primaryFields() const
 {
     Q_D(const Pass);
-    return d->fieldsForSection(PrimaryFieldsKey, this);
+    return noThrow([&] { return d->fieldsForSection(PrimaryFieldsKey, this); });
 }
 
 QVector<Field> Pass::secondaryFields() const
 {
     Q_D(const Pass);
-    return d->fieldsForSection(SecondaryFieldsKey, this);
+    return noThrow([&] { return d->fieldsForSection(SecondaryFieldsKey, this); });
 }
 
 QVector<Field> Pass::fields() const
 {
     Q_D(const Pass);
-    QVector<Field> all;
-    for (QLatin1String section : sectionNames)
-        all += d->fieldsForSection(section, this);
-    return all;
+    return noThrow([&] {
+        QVector<Field> all;
+        for (QLatin1String section : sectionNames)
+            all += d->fieldsForSection(section, this);
+        return all;
+    });
 }
 
 Field Pass::field(const QString &key) const
 {
     Q_D(const Pass);
-    for (QLatin1String section : sectionNames) {
-        const QVector<Field> fields = d->fieldsForSection(section, this);
-        for (const Field &field : fields) {
-            if (field.key() == key)
-                return field;
+    return noThrow([&] {
+        for (QLatin1String section : sectionNames) {
+            const QVector<Field> fields = d->fieldsForSection(section, this);
+            for (const Field &field : fields) {
+                if (field.key() == key)
+                    return field;
+            }
         }
-    }
-    return Field();
+        return Field();
+    });
 }
 
 QVector<Barcode> Pass::barcodes() const
 {
     Q_D(const Pass);
-    const QJsonArray array = d->passObj.value(BarcodesKey).toArray();
-    QVector<Barcode> barcodes;
-    barcodes.reserve(array.size());
-    for (const QJsonValue &element : array)
-        barcodes.append(Barcode(element.toObject(), this));
-    if (barcodes.isEmpty()) {
-        // The single "barcode" object predates the list and is read only in its absence.
-        const QJsonObject legacy = d->passObj.value(BarcodeKey).toObject();
-        if (!legacy.isEmpty())
-            barcodes.append(Barcode(legacy, this));
-    }
-    return barcodes;
+    return noThrow([&] {
+        const QJsonArray array = d->passObj.value(BarcodesKey).toArray();
+        const int count = int(std::min<qsizetype>(array.size(), Limits::MaxBarcodes));
+        QVector<Barcode> barcodes;
+        barcodes.reserve(count);
+        for (int i = 0; i < count; ++i)
+            barcodes.append(Barcode(array.at(i).toObject(), this));
+        if (barcodes.isEmpty()) {
+            // The single "barcode" object predates the list and is read only in its absence.
+            const QJsonObject legacy = d->passObj.value(BarcodeKey).toObject();
+            if (!legacy.isEmpty())
+                barcodes.append(Barcode(legacy, this));
+        }
+        return barcodes;
+    });
 }
 
 QVector<Location> Pass::locations() const
 {
     Q_D(const Pass);
-    const QJsonArray array = d->passObj.value(LocationsKey).toArray();
-    QVector<Location> locations;
-    locations.reserve(array.size());
-    for (const QJsonValue &element : array)
-        locations.append(Location(element.toObject()));
-    return locations;
+    return noThrow([&] {
+        const QJsonArray array = d->passObj.value(LocationsKey).toArray();
+        const int count = int(std::min<qsizetype>(array.size(), Limits::MaxLocations));
+        QVector<Location> locations;
+        locations.reserve(count);
+        for (int i = 0; i < count; ++i)
+            locations.append(Location(array.at(i).toObject()));
+        return locations;
+    });
 }
 
 QVariantList Pass::barcodesVariant() const
 {
-    return toVariantList(barcodes());
+    return noThrow([&] { return toVariantList(barcodes()); });
 }
+
 QVariantList Pass::auxiliaryFieldsVariant() const
 {
-    return toVariantList(auxiliaryFields());
+    return noThrow([&] { return toVariantList(auxiliaryFields()); });
 }
+
 QVariantList Pass::backFieldsVariant() const
 {
-    return toVariantList(backFields());
+    return noThrow([&] { return toVariantList(backFields()); });
 }
+
 QVariantList Pass::headerFieldsVariant() const
 {
-    return toVariantList(headerFields());
+    return noThrow([&] { return toVariantList(headerFields()); });
 }
+
 QVariantList Pass::primaryFieldsVariant() const
 {
-    return toVariantList(primaryFields());
+    return noThrow([&] { return toVariantList(primaryFields()); });
 }
+
 QVariantList Pass::secondaryFieldsVariant() const
 {
-    return toVariantList(secondaryFields());
+    return noThrow([&] { return toVariantList(secondaryFields()); });
 }
+
 QVariantList Pass::locationsVariant() const
 {
-    return toVariantList(locations());
+    return noThrow([&] { return toVariantList(locations()); });
 }
 
 QVariantMap Pass::fieldsVariantMap() const
 {
-    QVariantMap map;
-    const QVector<Field> all = fields();
-    for (const Field &field : all)
-        map.insert(field.key(), QVariant::fromValue(field));
-    return map;
+    return noThrow([&] {
+        QVariantMap map;
+        const QVector<Field> all = fields();
+        for (const Field &field : all)
+            map.insert(field.key(), QVariant::fromValue(field));
+        return map;
+    });
 }
 
 } // namespace Tolvane

@@ -8,7 +8,9 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
 
+#include <exception>
 #include <memory>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTolvane)
 
@@ -16,7 +18,27 @@ namespace Tolvane {
 
 class ZipDirectory;
 class ZipFile;
+
+/**
+ * What body gives, or fallback when Qt or the standard library throws inside it: when
+ * memory runs out, a public call gives its documented empty result, and no exception
+ * leaves the library. The fallbacks are types that are empty without allocating.
+ */
+template<typename Body, typename Result = decltype(std::declval<Body &>()())>
+Result noThrow(Body &&body, Result fallback = Result()) noexcept
+{
+    try {
+        return body();
+    } catch (const std::exception &) {
+        return fallback;
+    }
+}
+
 class ZipReader;
+
+// Whether a change message, each "%@" filled with a display text of that length, stays within
+// Limits::MaxChangeMessageLength; Field and the loader's warning decide alike.
+bool changeMessageFits(const QString &message, int displayLength);
 
 class PassPrivate
 {
@@ -34,6 +56,8 @@ public:
             OpenFailed,      // argument: the system's reason
             NotRegularFile,  // a directory, or a device that reads as a stream
             EntryUnreadable, // argument: the entry the archive cannot inflate
+            ReadFailed,      // argument: the device's reason
+            PassJsonTooLarge,
             EmptyInput,
             NotZipArchive,
             NoPassJson,
@@ -76,9 +100,13 @@ public:
 
     QJsonObject passData() const;
     QVector<Field> fieldsForSection(QLatin1String sectionName, const Pass *pass) const;
+    // Writes one warning for each limit of limits_p.h that the loaded pass reaches.
+    void warnAboutLimits(const Pass *pass) const;
 
-    void loadMessageCatalog();
-    bool readMessages(const QString &directory);
+    // False when reading the package failed, which refuses it.
+    bool loadMessageCatalog();
+    enum class Catalog { Entries, None, Unreadable };
+    Catalog readMessages(const QString &directory);
     QString message(const QString &key) const;
     /** A root text that Wallet translates; translated only when the pass was loaded to be. */
     QString localizableText(QLatin1String key) const;

@@ -1,5 +1,6 @@
 #include <tolvane/passloader.h>
 
+#include "limits_p.h"
 #include "messages_p.h"
 #include "pass_p.h"
 #include "zipreader_p.h"
@@ -41,6 +42,13 @@ QString describe(const PassPrivate::Outcome &outcome)
     case Outcome::EntryUnreadable:
         return QCoreApplication::translate("Tolvane::PassLoader", "The package is damaged: its %1 cannot be unpacked.")
             .arg(outcome.argument);
+    case Outcome::ReadFailed:
+        return QCoreApplication::translate("Tolvane::PassLoader", "The file could not be read to its end: %1.")
+            .arg(outcome.argument);
+    case Outcome::PassJsonTooLarge:
+        return QCoreApplication::translate(
+                   "Tolvane::PassLoader", "The pass description (pass.json) is larger than the %1 MiB a pass can have.")
+            .arg(Limits::MaxPassJsonSize / (1024 * 1024));
     case Outcome::EmptyInput:
         return QCoreApplication::translate("Tolvane::PassLoader", "The file is empty.");
     case Outcome::NotZipArchive:

@@ -49,17 +49,139 @@ using ArchivePtr = std::unique_ptr<zip_t, DiscardArchive>;
 using SourcePtr = std::unique_ptr<zip_source_t, FreeSource>;
 using FilePtr = std::unique_ptr<zip_file_t, CloseFile>;
 
+// The end of central directory record, the ZIP64 locator that may stand before it, and
+// the longest comment after it. libzip looks for the record in the last ScanWindow bytes.
+constexpr qint64 EndRecordSize = 22;
+constexpr qint64 Zip64LocatorSize = 20;
+constexpr qint64 MaxCommentSize = 0xFFFF;
+constexpr qint64 ScanWindow = MaxCommentSize + EndRecordSize + Zip64LocatorSize;
+constexpr qint64 CentralEntrySize = 46; // the fixed part of a central directory entry
+
+quint16 get16(const char *p)
+{
+    return quint16(uchar(p[0]) | uchar(p[1]) << 8);
+}
+
+quint32 get32(const char *p)
+{
+    return quint32(get16(p)) | quint32(get16(p + 2)) << 16;
+}
+
+const char EndRecordSignature[] = "PK\x05\x06";
+
+// The first offset at which libzip looks for an end record: it reads the last
+// ScanWindow bytes and, in a window that full, leaves room for a ZIP64 locator.
+qint64 firstCandidate(qint64 size)
+{
+    return size >= ScanWindow ? size - ScanWindow + Zip64LocatorSize : 0;
+}
+
+// Whether libzip would find more than one end record signature in the tail, which
+// holds the device's bytes from tailStart to size. memchr() does the walking: this runs
+// for every package, and a real one has a single signature, at its very end.
+bool severalCandidates(const QByteArray &tail, qint64 tailStart, qint64 size)
+{
+    const char *const begin = tail.constData() + (firstCandidate(size) - tailStart);
+    const char *const last = tail.constData() + (size - EndRecordSize - tailStart);
+    int found = 0;
+    for (const char *at = begin; at <= last;) {
+        at = static_cast<const char *>(std::memchr(at, 'P', std::size_t(last - at + 1)));
+        if (!at)
+            break;
+        if (std::memcmp(at, EndRecordSignature, 4) == 0 && ++found > 1)
+            return true;
+        ++at;
+    }
+    return false;
+}
+
+// The offset of the end record that libzip is to read, or -1 when the tail holds none
+// it would accept. libzip itself reads every record signature in its window and
+// allocates the entry table that each claims before finding the directory missing:
+// 3000 planted records in 64 KiB cost it seconds. Here a candidate costs a few
+// comparisons: the last one that passes libzip's own tests of the record, and leaves
+// room for the entries it claims, is the archive's (the record ends an archive).
+qint64 locateEndRecord(const QByteArray &tail, qint64 tailStart, qint64 size)
+{
+    const qint64 first = firstCandidate(size);
+    for (qint64 pos = size - EndRecordSize; pos >= first; --pos) {
+        const char *record = tail.constData() + (pos - tailStart);
+        if (std::memcmp(record, EndRecordSignature, 4) != 0)
+            continue;
+        if (pos + EndRecordSize + get16(record + 20) > size)
+            continue; // a comment longer than what follows
+        // A ZIP64 record says where its directory is; libzip reads it and checks it.
+        if (pos - tailStart >= Zip64LocatorSize && std::memcmp(record - Zip64LocatorSize, "PK\x06\x07", 4) == 0)
+            return pos;
+        const quint64 entries = get16(record + 10);
+        const quint64 directorySize = get32(record + 12);
+        const quint64 directoryOffset = get32(record + 16);
+        if (get32(record + 4) != 0 || get16(record + 8) != entries)
+            continue; // another disk
+        if (directoryOffset + directorySize > quint64(pos) || directorySize < entries * CentralEntrySize)
+            continue;
+        return pos;
+    }
+    return -1;
+}
+
 // A read-only libzip source over a QIODevice. It keeps its own offset and seeks the
 // device before every read, so that anyone else moving the device (rawData() does)
 // cannot make the archive read the wrong bytes.
+//
+// Where the end of the device holds several end record signatures, libzip sees the
+// device's bytes up to the end of the end record the reader picked, then a comment of
+// MaxCommentSize zero bytes in place of whatever followed: its search window, the last
+// ScanWindow bytes, then holds that record and the ZIP64 locator before it, and nothing
+// else. Every byte it reads before the record is the package's own. A device with one
+// signature, every real package, is shown as it is: libzip would pick that one anyway,
+// and reading and copying a comment of 64 KiB would double the time of opening.
 struct DeviceSource
 {
-    DeviceSource(QIODevice *d, zip_uint64_t s) : device(d), size(s) { }
+    // endRecord < 0: the device as it is.
+    DeviceSource(QIODevice *d, qint64 deviceSize, qint64 endRecord, bool *f)
+        : device(d),
+          end(zip_uint64_t(endRecord < 0 ? deviceSize : endRecord + EndRecordSize)),
+          size(endRecord < 0 ? end : end + MaxCommentSize),
+          commentLength(endRecord < 0 ? size : zip_uint64_t(endRecord + 20)),
+          failed(f)
+    {
+    }
+
+    // Copies len bytes at offset into data, from the device up to end and the
+    // comment after it; false when the device fails.
+    bool fill(char *data, zip_uint64_t at, zip_uint64_t len)
+    {
+        const zip_uint64_t real = at < end ? std::min(len, end - at) : 0;
+        if (real > 0) {
+            if (memory) {
+                std::memcpy(data, memory + at, std::size_t(real));
+            } else {
+                if (!device->seek(qint64(at)))
+                    return false;
+                for (zip_uint64_t done = 0; done < real;) {
+                    const qint64 got = device->read(data + done, qint64(real - done));
+                    if (got <= 0)
+                        return false; // the device has fewer bytes than it said
+                    done += zip_uint64_t(got);
+                }
+            }
+        }
+        std::memset(data + real, 0, std::size_t(len - real));
+        for (const zip_uint64_t patch : {commentLength, commentLength + 1}) {
+            if (patch >= at && patch < at + len)
+                data[patch - at] = char(0xFF);
+        }
+        return true;
+    }
 
     QIODevice *device;
-    zip_uint64_t size;
+    const zip_uint64_t end;
+    const zip_uint64_t size;
+    const zip_uint64_t commentLength;
     zip_uint64_t offset = 0;
     ZipError error;
+    bool *failed; // the reader's, which outlives its archive and so this source
     // The bytes behind a QBuffer, which cannot change while the reader lives (the
     // buffer is read-only and its data implicitly shared); copied from directly, they
     // spare a seek and a read through QIODevice for each of libzip's many small reads.
@@ -76,24 +198,14 @@ zip_int64_t deviceSourceCallback(void *userdata, void *data, zip_uint64_t len, z
     case ZIP_SOURCE_READ: {
         if (source->offset >= source->size)
             return 0;
-        if (source->memory) {
-            const zip_uint64_t count = std::min<zip_uint64_t>(len, source->size - source->offset);
-            std::memcpy(data, source->memory + source->offset, std::size_t(count));
-            source->offset += count;
-            return zip_int64_t(count);
-        }
-        if (!source->device->seek(qint64(source->offset))) {
-            zip_error_set(source->error.get(), ZIP_ER_SEEK, 0);
-            return -1;
-        }
-        const zip_uint64_t wanted = std::min<zip_uint64_t>(len, source->size - source->offset);
-        const qint64 got = source->device->read(static_cast<char *>(data), qint64(wanted));
-        if (got < 0) {
+        const zip_uint64_t count = std::min<zip_uint64_t>(len, source->size - source->offset);
+        if (!source->fill(static_cast<char *>(data), source->offset, count)) {
+            *source->failed = true;
             zip_error_set(source->error.get(), ZIP_ER_READ, 0);
             return -1;
         }
-        source->offset += zip_uint64_t(got);
-        return got;
+        source->offset += count;
+        return zip_int64_t(count);
     }
     case ZIP_SOURCE_CLOSE:
         return 0;
@@ -199,15 +311,49 @@ ZipReader::~ZipReader()
     }
 }
 
+bool ZipReader::readTail(qint64 from, qint64 size, QByteArray *tail)
+{
+    if (const auto *buffer = qobject_cast<const QBuffer *>(m_device)) {
+        if (buffer->data().size() == size) {
+            *tail = QByteArray::fromRawData(buffer->data().constData() + from, int(size - from));
+            return true;
+        }
+    }
+    tail->resize(int(size - from));
+    if (!m_device->seek(from))
+        return false;
+    for (qint64 done = 0; done < tail->size();) {
+        const qint64 got = m_device->read(tail->data() + done, tail->size() - done);
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
 bool ZipReader::open()
 {
     // libzip takes an empty source for a new, empty archive; no bytes are no archive.
     if (m_archive || !m_device || !m_device->isReadable() || m_device->isSequential() || m_device->size() <= 0)
         return false;
 
-    auto state = std::make_unique<DeviceSource>(m_device, zip_uint64_t(std::max<qint64>(m_device->size(), 0)));
+    const qint64 size = m_device->size();
+    const qint64 tailStart = std::max<qint64>(0, size - ScanWindow);
+    QByteArray tail;
+    if (!readTail(tailStart, size, &tail)) {
+        m_deviceFailed = true;
+        return false;
+    }
+    qint64 endRecord = -1;
+    if (severalCandidates(tail, tailStart, size)) {
+        endRecord = locateEndRecord(tail, tailStart, size);
+        if (endRecord < 0)
+            return false;
+    }
+
+    auto state = std::make_unique<DeviceSource>(m_device, size, endRecord, &m_deviceFailed);
     if (const auto *buffer = qobject_cast<const QBuffer *>(m_device)) {
-        if (zip_uint64_t(buffer->data().size()) == state->size)
+        if (buffer->data().size() == size)
             state->memory = buffer->data().constData();
     }
     ZipError error;
@@ -270,21 +416,27 @@ std::unique_ptr<QIODevice> ZipReader::createDevice(const ZipFile *file) const
     return buffer;
 }
 
-QByteArray ZipReader::fileContent(const ZipFile *file) const
+QByteArray ZipReader::fileContent(const ZipFile *file, qint64 limit, Read *result) const
 {
-    return file && m_archive ? readContent(file->index()) : QByteArray();
+    Read ignored;
+    Read *read = result ? result : &ignored;
+    *read = Read::Failed;
+    if (!file || !m_archive)
+        return QByteArray();
+    return readContent(file->index(), zip_uint64_t(std::clamp<qint64>(limit, 1, MaxContentSize)), read);
 }
 
-QByteArray ZipReader::readContent(std::uint64_t index) const
+QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, Read *result) const
 {
     zip_t *archive = m_archive->handle.get();
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive, index, 0, &st) != 0)
         return QByteArray();
-    const zip_uint64_t cap = MaxContentSize;
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap)
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap) {
+        *result = Read::TooLarge;
         return QByteArray();
+    }
 
     FilePtr file(zip_fopen_index(archive, index, 0));
     if (!file)
@@ -305,7 +457,11 @@ QByteArray ZipReader::readContent(std::uint64_t index) const
             // the CRC. At the cap the entry is fine only if nothing follows.
             char probe;
             const zip_int64_t more = zip_fread(file.get(), &probe, 1);
-            if (more <= 0 || used == qint64(cap)) {
+            if (more > 0 && used >= qint64(cap)) {
+                *result = Read::TooLarge;
+                return QByteArray();
+            }
+            if (more <= 0) {
                 ok = more == 0;
                 break;
             }
@@ -327,6 +483,7 @@ QByteArray ZipReader::readContent(std::uint64_t index) const
     if (!ok)
         return QByteArray();
     content.resize(int(used));
+    *result = Read::Whole;
     return content;
 }
 

@@ -69,7 +69,9 @@ private:
  * Reads a ZIP archive through a QIODevice that stays the caller's. Everything an
  * archive claims is distrusted: a content device holds at most MaxContentSize
  * inflated bytes, and an entry that is larger, fails its CRC, is encrypted or uses
- * a method that cannot be read gives an empty device.
+ * a method that cannot be read gives an empty device. Of the end records near the end
+ * of the device, libzip is shown only the one the reader picked, so that records
+ * planted in a file's data cost nothing.
  */
 class ZipReader
 {
@@ -81,17 +83,28 @@ public:
     ZipReader(const ZipReader &) = delete;
     ZipReader &operator=(const ZipReader &) = delete;
 
+    /** How reading a file's content ended. */
+    enum class Read { Whole, TooLarge, Failed };
+
     bool open();                               ///< read-only; false unless the device holds a readable archive
     const ZipDirectory *rootDirectory() const; ///< never null
     std::unique_ptr<QIODevice> createDevice(const ZipFile *file) const; ///< never null, open for reading
-    /** What createDevice() would hold, without the device: the loader reads files whole. */
-    QByteArray fileContent(const ZipFile *file) const;
+    /**
+     * What createDevice() would hold, without the device: the loader reads files whole.
+     * A file of more than limit bytes (limit at most MaxContentSize) is read no further
+     * than that and gives an empty array, as a damaged one does; result tells them apart.
+     */
+    QByteArray fileContent(const ZipFile *file, qint64 limit = MaxContentSize, Read *result = nullptr) const;
+    /** Whether reading the device itself has failed, in open() or since: the package is unreadable, not damaged. */
+    bool deviceFailed() const { return m_deviceFailed; }
 
 private:
     struct Archive; // libzip's archive handle, named only in the reader's own unit
-    QByteArray readContent(std::uint64_t index) const;
+    QByteArray readContent(std::uint64_t index, std::uint64_t limit, Read *result) const;
+    bool readTail(qint64 from, qint64 size, QByteArray *tail);
 
     QIODevice *m_device;
+    bool m_deviceFailed = false;
     std::unique_ptr<Archive> m_archive;
     ZipDirectory m_root;
 };

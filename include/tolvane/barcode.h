@@ -19,8 +19,8 @@ class BarcodePrivate;
 class Pass;
 
 /**
- * A barcode a pass asks to show. Copies share one private that never changes;
- * alternativeText() must not be called after the pass that made it is destroyed.
+ * A barcode a pass asks to show. Copies share one private that never changes. A barcode
+ * may outlive the pass that made it; alternativeText() then answers untranslated.
  */
 class TOLVANE_EXPORT Barcode
 {

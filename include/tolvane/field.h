@@ -19,9 +19,9 @@ class FieldPrivate;
 class Pass;
 
 /**
- * One entry of a field section. Copies share one private that never changes. The
- * translating accessors (label, value, valueDisplayString, changeMessage) must not be
- * called after the pass that made the field is destroyed.
+ * One entry of a field section. Copies share one private that never changes. A field
+ * may outlive the pass that made it (a list a user interface keeps): its translating
+ * accessors (label, value, valueDisplayString, changeMessage) then answer untranslated.
  */
 class TOLVANE_EXPORT Field
 {
@@ -50,7 +50,10 @@ public:
      * PassLoader::WalletFormatting; empty when missing or without a pass.
      */
     QString valueDisplayString() const;
-    /** Translated, "%@" replaced by the display string; empty when missing or without a pass. */
+    /**
+     * Translated, each "%@" replaced by the display string unless that would make it longer
+     * than 65536 characters; empty when missing or without a pass.
+     */
     QString changeMessage() const;
     /** Natural when missing or unrecognised: left or right by the application's layout direction. */
     Qt::Alignment textAlignment() const;

@@ -22,7 +22,22 @@ class Location;
 class PassPrivate;
 class RelevantDate;
 
-/** One loaded pass package. It never changes after loading; every accessor reads it afresh. */
+/**
+ * One loaded pass package. It never changes after loading; every accessor reads it afresh.
+ *
+ * A package is untrusted input, so the library bounds what it builds from one; each
+ * limit lies far above what real passes use, and a package that reaches one gets a
+ * warning in the "tolvane" category that names it:
+ * - pass.json of more than 1 MiB (1048576 bytes) refuses the package;
+ * - a catalog (xx.lproj/pass.strings) of more than 1 MiB is ignored, as if absent;
+ * - of a field section, the first 256 fields count; of "barcodes" the first 64, of
+ *   "locations" the first 100: the rest are left out of every list and lookup;
+ * - a change message that would be longer than 65536 characters with every "%@"
+ *   filled is given unfilled;
+ * - an image is decoded only when it is a PNG or a JPEG (whatever its name says) of at
+ *   most 2048 by 2048 pixels (4194304), else it is a null image.
+ * No call throws: when memory runs out, a call gives its empty result.
+ */
 class TOLVANE_EXPORT Pass : public QObject
 {
     Q_OBJECT
@@ -60,13 +75,17 @@ public:
 
     ~Pass() override;
 
-    /** Null when the package is refused; the reason is logged in the "tolvane" category. */
+    /**
+     * Null when the package is refused; the reason is logged in the "tolvane" category.
+     * Only a regular file is opened: a FIFO, a directory or a device is refused unopened,
+     * so that the call never waits; so is a file whose reading fails while it loads.
+     */
     static Pass *fromFile(const QString &fileName, QObject *parent = nullptr);
     /** Null when the package is refused. The bytes are shared, not copied. */
     static Pass *fromData(const QByteArray &data, QObject *parent = nullptr);
 
     Type type() const;
-    QByteArray rawData() const; ///< the whole package as given
+    QByteArray rawData() const; ///< the whole package as given; empty when it cannot be read or held
     /**
      * The root object of pass.json as read, repaired where it had to be, for the keys the
      * model does not cover; it holds the authenticationToken too.
@@ -105,8 +124,8 @@ public:
     bool hasImage(const QString &baseName) const;
     /**
      * The densest base@Nx.png with N up to devicePixelRatio, else base.png; null when the
-     * one picked is missing, too large or does not decode (no other is tried). Of two
-     * files of one name, the language directory's is picked.
+     * one picked is missing, too large, neither a PNG nor a JPEG, or does not decode (no
+     * other is tried). Of two files of one name, the language directory's is picked.
      */
     QImage image(const QString &baseName, unsigned int devicePixelRatio = 1) const;
     /** The file image() picks, as named in the package ("de.lproj/logo@2x.png"); empty when none. */
@@ -125,17 +144,19 @@ public:
     QImage footer(unsigned int devicePixelRatio = 1) const;
     QImage thumbnail(unsigned int devicePixelRatio = 1) const;
 
-    QVector<Field> auxiliaryFields() const; ///< empty when missing or not a list
-    QVector<Field> backFields() const;      ///< empty when missing or not a list
-    QVector<Field> headerFields() const;    ///< empty when missing or not a list
-    QVector<Field> primaryFields() const;   ///< empty when missing or not a list
-    QVector<Field> secondaryFields() const; ///< empty when missing or not a list
-    QVector<Field> fields() const;          ///< all five sections, in that order
+    // Each section: its first 256 fields; empty when missing or not a list.
+    QVector<Field> auxiliaryFields() const;
+    QVector<Field> backFields() const;
+    QVector<Field> headerFields() const;
+    QVector<Field> primaryFields() const;
+    QVector<Field> secondaryFields() const;
+    QVector<Field> fields() const; ///< all five sections, in that order
     /** The first field with that key, where the "field" property keeps the last; a default Field when none. */
     Field field(const QString &key) const;
 
-    QVector<Barcode> barcodes() const;   ///< "barcodes", else the single legacy "barcode"; empty when neither
-    QVector<Location> locations() const; ///< empty when missing or not a list
+    /** The first 64 of "barcodes", else the single legacy "barcode"; empty when neither. */
+    QVector<Barcode> barcodes() const;
+    QVector<Location> locations() const; ///< the first 100; empty when missing or not a list
 
 protected:
     explicit Pass(Type passType, QObject *parent = nullptr);

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <deque>
 #include <optional>
 
 const char *const HostileDescription = "hostile";
@@ -211,6 +212,265 @@ QStringList parseFailure(const char *first, int firstOffset, const char *second,
 }
 
 constexpr int MiB = 1024 * 1024;
+constexpr int KiB = 1024;
+
+// The library's limits, spelled out here on purpose: a test notices when one moves.
+constexpr int PassJsonLimit = 1024 * 1024;
+constexpr int CatalogLimit = 1024 * 1024;
+constexpr int FieldLimit = 256;
+constexpr int BarcodeLimit = 64;
+constexpr int LocationLimit = 100;
+constexpr int ChangeMessageLimit = 64 * 1024;
+
+const QString passJsonTooLarge = QStringLiteral("tolvane: pass.json is larger than the limit of 1048576 bytes");
+
+QString catalogTooLarge(const char *path)
+{
+    return QStringLiteral("tolvane: Catalog ignored, larger than the limit of 1048576 bytes: \"%1\"")
+        .arg(QLatin1String(path));
+}
+
+QString tooManyFields(const char *section)
+{
+    return QStringLiteral("tolvane: Fields left out past the limit of 256 in \"%1\"").arg(QLatin1String(section));
+}
+
+const QString tooManyBarcodes = QStringLiteral("tolvane: Barcodes left out past the limit of 64");
+const QString tooManyLocations = QStringLiteral("tolvane: Locations left out past the limit of 100");
+const QString changeMessageTooLong
+    = QStringLiteral("tolvane: Change message longer than the limit of 65536 characters, unfilled in field \"probe\"");
+
+// The probe field first in primaryFields, so that it is read whatever follows.
+const QByteArray probeField = R"({"key":"probe","label":"Gate","value":"x"})";
+
+// Text that starts with head, then unit (which ends with a comma) as often as fits in
+// size bytes, less the last unit's comma, then tail. Deflated, 64 MiB of it fits in 65 KB.
+QByteArray filled(const QByteArray &head, const QByteArray &unit, const QByteArray &tail, int size)
+{
+    QByteArray text = head + unit.repeated((size - head.size() - tail.size() + 1) / unit.size());
+    text.chop(1);
+    return text + tail;
+}
+
+// pass.json whose primary fields, barcodes or locations (which) hold unit as often as
+// fits in size bytes, after the probe field.
+QByteArray listJson(const char *which, const QByteArray &unit, int size)
+{
+    const QByteArray head = R"({"formatVersion":1,"description":"hostile",)";
+    if (qstrcmp(which, "primaryFields") == 0)
+        return filled(head + R"("generic":{"primaryFields":[)" + probeField + ",", unit, "]}}", size);
+    return filled(head + R"("generic":{"primaryFields":[)" + probeField + "]},\"" + which + "\":[", unit, "]}", size);
+}
+
+// pass.json with count elements unit (without a comma) in each of the given lists.
+QByteArray countedJson(const QVector<QPair<const char *, int>> &lists, const QByteArray &unit)
+{
+    QByteArray sections;
+    QByteArray root;
+    for (const auto &list : lists) {
+        const bool section = QByteArray(list.first).endsWith("Fields");
+        QByteArray elements = qstrcmp(list.first, "primaryFields") == 0 ? probeField + "," : QByteArray();
+        const int count = qstrcmp(list.first, "primaryFields") == 0 ? list.second - 1 : list.second;
+        for (int i = 0; i < count; ++i)
+            elements += unit + ",";
+        elements.chop(1);
+        (section ? sections : root) += "\"" + QByteArray(list.first) + "\":[" + elements + "],";
+    }
+    if (!sections.contains("primaryFields"))
+        sections += "\"primaryFields\":[" + probeField + "],";
+    sections.chop(1);
+    return R"({"formatVersion":1,"description":"hostile",)" + root + "\"generic\":{" + sections + "}}";
+}
+
+QString counts(int fields, int barcodes, int locations)
+{
+    return QStringLiteral("%1 fields, %2 barcodes, %3 locations").arg(fields).arg(barcodes).arg(locations);
+}
+
+// Catalog texts that strain the tokenizer, in bytes of about the given size.
+QVector<HostilePackage> catalogStrains(int bytes, const char *size, bool read)
+{
+    const QString hostile = QLatin1String(HostileDescription);
+    const QStringList warnings = read ? QStringList() : QStringList{catalogTooLarge("en.lproj/pass.strings")};
+    const QString translated = read ? QStringLiteral("Flugsteig") : probeLabel;
+    // The rows' names must live as long as the table's users keep them.
+    static std::deque<QByteArray> names;
+    const auto name = [size](const char *what) {
+        names.push_back(QByteArray(what).replace("%", size));
+        return names.back().constData();
+    };
+    const auto catalog = [](const QByteArray &text) {
+        return simplePackage({{QStringLiteral("en.lproj/pass.strings"), text}});
+    };
+    // clang-format off
+    return {
+        { name("catalog of % of escaped quotes"), [=] { return catalog(repeated("\\\"", bytes)); },
+          true, warnings, hostile, probeLabel, QSize() },
+        { name("catalog of % of quotes"), [=] { return catalog(repeated("\"", bytes)); },
+          true, warnings, hostile, probeLabel, QSize() },
+        { name("catalog of % of backslashes after a quote"), [=] { return catalog("\"" + repeated("\\", bytes)); },
+          true, warnings, hostile, probeLabel, QSize() },
+        { name("catalog with a key of % of backslashes"),
+          [=] { return catalog("\"" + repeated("\\\\", bytes) + "\" = \"x\";\n" + gateEntry); },
+          true, warnings, hostile, translated, QSize() },
+        { name("catalog with a value of % of escapes"),
+          [=] { return catalog("\"Gate\" = \"" + repeated("\\n\\\"\\\\", bytes) + "\";\n"); },
+          true, warnings, hostile, read ? QStringLiteral("\n\\\"\\").repeated(bytes / 6) : probeLabel, QSize() },
+        { name("UTF-16 catalog of % of quotes and backslashes"),
+          [=] { return catalog(repeated(QByteArray("\0\"\0\\", 4), bytes)); },
+          true, warnings, hostile, probeLabel, QSize() },
+    };
+    // clang-format on
+}
+
+// Small packages that ask for much: pass.json, catalogs and images of the sizes and
+// counts the library's limits stop, each beside one that stays within them.
+QVector<HostilePackage> amplificationPackages()
+{
+    const QString hostile = QLatin1String(HostileDescription);
+    const QSize noLogo;
+    const int bomb = 64 * MiB - KiB; // within the content cap: only the pass.json limit stops it
+    const int small = PassJsonLimit - KiB;
+    const QByteArray probeCatalog = "\"Gate\" = \"Flugsteig\";\n";
+    // clang-format off
+    return {
+        { "primaryFields of 22 million empty objects in 64 MiB",
+          [=] { return passPackage(listJson("primaryFields", "{},", bomb)); }, false, { passJsonTooLarge },
+          QString(), QString(), noLogo },
+        { "primaryFields of 33 million numbers in 64 MiB",
+          [=] { return passPackage(listJson("primaryFields", "0,", bomb)); }, false, { passJsonTooLarge },
+          QString(), QString(), noLogo },
+        { "22 million barcodes in 64 MiB",
+          [=] { return passPackage(listJson("barcodes", "{},", bomb)); }, false, { passJsonTooLarge },
+          QString(), QString(), noLogo },
+        { "22 million locations in 64 MiB",
+          [=] { return passPackage(listJson("locations", "{},", bomb)); }, false, { passJsonTooLarge },
+          QString(), QString(), noLogo },
+        { "primaryFields of 350 000 empty objects in 1 MiB",
+          [=] { return passPackage(listJson("primaryFields", "{},", small)); }, true,
+          { tooManyFields("primaryFields") }, hostile, probeLabel, noLogo, counts(FieldLimit, 0, 0) },
+        { "primaryFields of 520 000 numbers in 1 MiB",
+          [=] { return passPackage(listJson("primaryFields", "0,", small)); }, true,
+          { tooManyFields("primaryFields") }, hostile, probeLabel, noLogo, counts(FieldLimit, 0, 0) },
+        { "350 000 barcodes in 1 MiB",
+          [=] { return passPackage(listJson("barcodes", "{},", small)); }, true, { tooManyBarcodes }, hostile,
+          probeLabel, noLogo, counts(1, BarcodeLimit, 0) },
+        { "350 000 locations in 1 MiB",
+          [=] { return passPackage(listJson("locations", "{},", small)); }, true, { tooManyLocations }, hostile,
+          probeLabel, noLogo, counts(1, 0, LocationLimit) },
+        { "every list at its limit",
+          [=] {
+              return passPackage(countedJson({ { "auxiliaryFields", FieldLimit }, { "backFields", FieldLimit },
+                                               { "headerFields", FieldLimit }, { "primaryFields", FieldLimit },
+                                               { "secondaryFields", FieldLimit }, { "barcodes", BarcodeLimit },
+                                               { "locations", LocationLimit } },
+                                             R"({"key":"k"})"));
+          },
+          true, {}, hostile, probeLabel, noLogo, counts(5 * FieldLimit, BarcodeLimit, LocationLimit) },
+        { "every list one past its limit",
+          [=] {
+              return passPackage(countedJson({ { "auxiliaryFields", FieldLimit + 1 }, { "backFields", FieldLimit + 1 },
+                                               { "headerFields", FieldLimit + 1 }, { "primaryFields", FieldLimit + 1 },
+                                               { "secondaryFields", FieldLimit + 1 }, { "barcodes", BarcodeLimit + 1 },
+                                               { "locations", LocationLimit + 1 } },
+                                             R"({"key":"k"})"));
+          },
+          true,
+          { tooManyFields("auxiliaryFields"), tooManyFields("backFields"), tooManyFields("headerFields"),
+            tooManyFields("primaryFields"), tooManyFields("secondaryFields"), tooManyBarcodes, tooManyLocations },
+          hostile, probeLabel, noLogo, counts(5 * FieldLimit, BarcodeLimit, LocationLimit) },
+
+        // Catalogs: one past the size limit is never parsed, and each directory is read once.
+        { "catalog of 5.7 million entries",
+          [=] {
+              QByteArray catalog;
+              catalog.reserve(64 * MiB);
+              for (int i = 0; catalog.size() < 63 * MiB; ++i)
+                  catalog += "\"" + QByteArray::number(i, 36) + "\"=\"v\";\n";
+              ZipBuilder zip;
+              zip.addFile(QStringLiteral("pass.json"), passJson());
+              zip.addFile(QStringLiteral("en.lproj/pass.strings"), catalog + probeCatalog, ZipBuilder::Stored);
+              return zip.build();
+          },
+          true, { catalogTooLarge("en.lproj/pass.strings") }, hostile, probeLabel, noLogo },
+        { "eleven catalogs of 64 MiB without an entry",
+          [=] {
+              ZipBuilder zip;
+              zip.addFile(QStringLiteral("pass.json"), passJson());
+              const QByteArray text = "/" + QByteArray(64 * MiB - KiB, ' ');
+              const QByteArray deflated = ZipBuilder::rawDeflate(text);
+              for (const char *language : { "de", "fr", "es", "it", "nl", "pt", "sv", "da", "fi", "en", "pl" }) {
+                  ZipBuilder::Entry &entry =
+                          zip.addFile(QLatin1String(language) + QLatin1String(".lproj/pass.strings"), QByteArray());
+                  entry.payload = deflated;
+                  entry.crc = ZipBuilder::crc32(text);
+                  entry.uncompressedSize = quint32(text.size());
+              }
+              return zip.build();
+          },
+          true, { catalogTooLarge("en.lproj/pass.strings") }, hostile, probeLabel, noLogo },
+        { "eleven catalogs of 1000 KiB without an entry",
+          [=] {
+              ZipBuilder zip;
+              zip.addFile(QStringLiteral("pass.json"), passJson());
+              const QByteArray text = "/" + QByteArray(1000 * KiB, ' ');
+              for (const char *language : { "de", "fr", "es", "it", "nl", "pt", "sv", "da", "fi", "en", "pl" })
+                  zip.addFile(QLatin1String(language) + QLatin1String(".lproj/pass.strings"), text);
+              return zip.build();
+          },
+          true, {}, hostile, probeLabel, noLogo },
+
+        // Change messages: the marker count times the value's length is bounded.
+        { "change message of 256 Ki markers filled with a 500 Ki-character value",
+          [=] {
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":"c","value":"v"}]}})",
+                                 { { QStringLiteral("en.lproj/pass.strings"),
+                                     "\"c\" = \"" + QByteArray("%@").repeated(256 * KiB) + "\";\n\"v\" = \""
+                                         + QByteArray(500 * KiB, 'x') + "\";\n" } });
+          },
+          true, { changeMessageTooLong }, hostile, probeLabel, noLogo, QString(),
+          QStringLiteral("%@").repeated(256 * KiB) },
+        { "change message filled to exactly its limit",
+          [=] {
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":"%@%@","value":")"
+                                 + QByteArray(ChangeMessageLimit / 2, 'x') + "\"}]}}");
+          },
+          true, {}, hostile, probeLabel, noLogo, QString(), QString(ChangeMessageLimit, QLatin1Char('x')) },
+        { "change message filled to one past its limit",
+          [=] {
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":"%@ %@","value":")"
+                                 + QByteArray(ChangeMessageLimit / 2, 'x') + "\"}]}}");
+          },
+          true, { changeMessageTooLong }, hostile, probeLabel, noLogo, QString(), QStringLiteral("%@ %@") },
+        { "thirty thousand fields translated to one 500 Ki-character text",
+          [=] {
+              const QByteArray json = filled(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[)" + probeField + R"(],"backFields":[)",
+                                             R"({"label":"l","value":"v"},)", "]}}", small);
+              return passPackage(json, { { QStringLiteral("en.lproj/pass.strings"),
+                                           "\"l\" = \"" + QByteArray(500 * KiB, 'x') + "\";\n\"v\" = \" "
+                                               + QByteArray(500 * KiB, 'y') + " \";\n" } });
+          },
+          true, { tooManyFields("backFields") }, hostile, probeLabel, noLogo, counts(1 + FieldLimit, 0, 0) },
+
+        // Images: only PNG and JPEG are decoded, and only within the pixel limit.
+        { "XBM logo claiming 30000 by 30000 pixels",
+          [=] {
+              return simplePackage({ { QStringLiteral("logo@2x.png"),
+                                       "#define a_width 30000\n#define a_height 30000\nstatic char a_bits[] = {\n0x00 };\n" } });
+          },
+          true, {}, hostile, probeLabel, noLogo },
+        { "progressive JPEG header claiming 4096 by 4096 pixels",
+          [=] {
+              return simplePackage({ { QStringLiteral("logo@2x.png"),
+                                       QByteArray("\xFF\xD8\xFF\xC2\x00\x11\x08\x10\x00\x10\x00\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00\xFF\xD9", 23) } });
+          },
+          true, {}, hostile, probeLabel, noLogo },
+        { "PNG of 2049 by 2048 pixels",
+          [=] { return simplePackage({ { QStringLiteral("logo@2x.png"), claimingPng(2049, 2048, 2048) } }); }, true,
+          {}, hostile, probeLabel, noLogo },
+    };
+    // clang-format on
+}
 
 } // namespace
 
@@ -219,9 +479,10 @@ QVector<HostilePackage> hostilePackages()
     const QString hostile = QLatin1String(HostileDescription);
     const QSize noLogo;
     const int garbageAt = passJson().size() + 48 * MiB;
+    const int smallGarbageAt = passJson().size() + 1000 * KiB;
     // A row per package reads better than a member per line.
     // clang-format off
-    return {
+    QVector<HostilePackage> packages = {
         // Names that try to climb out of the archive or hide a separator.
         { "pass.json only under ../",
           [] {
@@ -469,7 +730,7 @@ QVector<HostilePackage> hostilePackages()
               lies.firstSize = quint64(1) << 60;
               return zip64Archive({ { "pass.json", passJson() } }, lies);
           },
-          false, parseFailure("illegal value", 0, "illegal value", 0), QString(), QString(), noLogo },
+          false, { passJsonTooLarge }, QString(), QString(), noLogo },
         { "ZIP64 extra fields shorter than they claim",
           [] {
               Zip64Lies lies;
@@ -495,6 +756,14 @@ QVector<HostilePackage> hostilePackages()
               return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate"}]},"x":[)"
                                  + objects + "]}");
           },
+          false, { passJsonTooLarge }, QString(), QString(), noLogo },
+        { "pass.json with a hundred thousand trailing commas to repair",
+          [] {
+              QByteArray objects = QByteArray(R"({"a":{},},)").repeated(100000);
+              objects.chop(1);
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate"}]},"x":[)"
+                                 + objects + "]}");
+          },
           true, { QStringLiteral("tolvane: Error parsing pass.json: \"object is missing after a comma\" 118") }, hostile, probeLabel,
           noLogo },
         { "pass.json of 48 MiB white space and one comma to repair",
@@ -502,38 +771,29 @@ QVector<HostilePackage> hostilePackages()
               return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[]})"
                                  + QByteArray(48 * MiB, ' ') + ",}");
           },
-          true, { QStringLiteral("tolvane: Error parsing pass.json: \"object is missing after a comma\" %1").arg(48 * MiB + 75) },
+          false, { passJsonTooLarge }, QString(), QString(), noLogo },
+        { "pass.json of 1000 KiB white space and one comma to repair",
+          [] {
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[]})"
+                                 + QByteArray(1000 * KiB, ' ') + ",}");
+          },
+          true, { QStringLiteral("tolvane: Error parsing pass.json: \"object is missing after a comma\" %1").arg(1000 * KiB + 75) },
           hostile, QString(), noLogo },
         { "pass.json of 48 MiB white space without a comma",
-          [] { return passPackage(passJson() + QByteArray(48 * MiB, ' ') + "x"); }, false,
-          parseFailure("garbage at the end of the document", garbageAt, "garbage at the end of the document", garbageAt),
-          QString(),
-          QString(), noLogo },
+          [] { return passPackage(passJson() + QByteArray(48 * MiB, ' ') + "x"); }, false, { passJsonTooLarge },
+          QString(), QString(), noLogo },
+        { "pass.json of 1000 KiB white space without a comma",
+          [] { return passPackage(passJson() + QByteArray(1000 * KiB, ' ') + "x"); }, false,
+          parseFailure("garbage at the end of the document", smallGarbageAt, "garbage at the end of the document",
+                       smallGarbageAt),
+          QString(), QString(), noLogo },
+        { "pass.json exactly at the size limit",
+          [] { return passPackage(passJson() + QByteArray(PassJsonLimit - passJson().size(), ' ')); }, true, {},
+          hostile, probeLabel, noLogo },
+        { "pass.json one byte past the size limit",
+          [] { return passPackage(passJson() + QByteArray(PassJsonLimit + 1 - passJson().size(), ' ')); }, false,
+          { passJsonTooLarge }, QString(), QString(), noLogo },
 
-        // Catalogs of several MiB of quotes and backslashes.
-        { "catalog of 8 MiB of escaped quotes",
-          [] { return simplePackage({ { QStringLiteral("en.lproj/pass.strings"), repeated("\\\"", 8 * MiB) } }); },
-          true, {}, hostile, probeLabel, noLogo },
-        { "catalog of 8 MiB of quotes",
-          [] { return simplePackage({ { QStringLiteral("en.lproj/pass.strings"), repeated("\"", 8 * MiB) } }); },
-          true, {}, hostile, probeLabel, noLogo },
-        { "catalog of 8 MiB of backslashes after a quote",
-          [] {
-              return simplePackage({ { QStringLiteral("en.lproj/pass.strings"), "\"" + repeated("\\", 8 * MiB) } });
-          },
-          true, {}, hostile, probeLabel, noLogo },
-        { "catalog with a key of 8 MiB of backslashes",
-          [] {
-              return simplePackage({ { QStringLiteral("en.lproj/pass.strings"),
-                                       "\"" + repeated("\\\\", 8 * MiB) + "\" = \"x\";\n" + gateEntry } });
-          },
-          true, {}, hostile, QStringLiteral("Flugsteig"), noLogo },
-        { "catalog with a value of 8 MiB of escapes",
-          [] {
-              return simplePackage({ { QStringLiteral("en.lproj/pass.strings"),
-                                       "\"Gate\" = \"" + repeated("\\n\\\"\\\\", 8 * MiB) + "\";\n" } });
-          },
-          true, {}, hostile, QStringLiteral("\n\\\"\\").repeated(8 * MiB / 6), noLogo },
         { "catalog of half a million entries",
           [] {
               QByteArray catalog;
@@ -541,13 +801,27 @@ QVector<HostilePackage> hostilePackages()
                   catalog += "\"k" + QByteArray::number(i) + "\" = \"v\";\n";
               return simplePackage({ { QStringLiteral("en.lproj/pass.strings"), catalog + gateEntry } });
           },
-          true, {}, hostile, QStringLiteral("Flugsteig"), noLogo },
-        { "UTF-16 catalog of 8 MiB of quotes and backslashes",
+          true, { catalogTooLarge("en.lproj/pass.strings") }, hostile, probeLabel, noLogo },
+        { "catalog of 1000 KiB of entries",
           [] {
-              return simplePackage(
-                      { { QStringLiteral("en.lproj/pass.strings"), repeated(QByteArray("\0\"\0\\", 4), 8 * MiB) } });
+              QByteArray catalog;
+              for (int i = 0; catalog.size() < 1000 * KiB; ++i)
+                  catalog += "\"k" + QByteArray::number(i) + "\" = \"v\";\n";
+              return simplePackage({ { QStringLiteral("en.lproj/pass.strings"), catalog + gateEntry } });
           },
-          true, {}, hostile, probeLabel, noLogo },
+          true, {}, hostile, QStringLiteral("Flugsteig"), noLogo },
+        { "catalog exactly at the size limit",
+          [] {
+              return simplePackage({ { QStringLiteral("en.lproj/pass.strings"),
+                                       gateEntry + QByteArray(CatalogLimit - gateEntry.size(), ' ') } });
+          },
+          true, {}, hostile, QStringLiteral("Flugsteig"), noLogo },
+        { "catalog one byte past the size limit",
+          [] {
+              return simplePackage({ { QStringLiteral("en.lproj/pass.strings"),
+                                       gateEntry + QByteArray(CatalogLimit + 1 - gateEntry.size(), ' ') } });
+          },
+          true, { catalogTooLarge("en.lproj/pass.strings") }, hostile, probeLabel, noLogo },
         { "catalog of 60 MiB of zeros",
           [] {
               ZipBuilder zip;
@@ -555,7 +829,7 @@ QVector<HostilePackage> hostilePackages()
               zip.addZeros(QStringLiteral("en.lproj/pass.strings"), 60 * MiB);
               return zip.build();
           },
-          true, {}, hostile, probeLabel, noLogo },
+          true, { catalogTooLarge("en.lproj/pass.strings") }, hostile, probeLabel, noLogo },
 
         // Images that claim more than they hold.
         { "PNG header claims 100000 by 100000 pixels",
@@ -600,7 +874,11 @@ QVector<HostilePackage> hostilePackages()
               zip.addZeros(QStringLiteral("en.lproj/pass.strings"), 1024 * qint64(MiB)).uncompressedSize = 100;
               return zip.build();
           },
-          true, {}, hostile, probeLabel, noLogo },
+          true, { catalogTooLarge("en.lproj/pass.strings") }, hostile, probeLabel, noLogo },
     };
+    packages += catalogStrains(8 * MiB, "8 MiB", false);
+    packages += catalogStrains(1000 * KiB, "1000 KiB", true);
+    packages += amplificationPackages();
     // clang-format on
+    return packages;
 }

@@ -23,6 +23,8 @@ struct HostilePackage
     QString description;               ///< which pass.json the pass was read from
     QString label;                     ///< label of the field "probe": shows whether the catalog was read
     QSize logo;                        ///< size of logo(2); invalid when it is a null image
+    QString counts = QString();        ///< "F fields, B barcodes, L locations" when that is checked
+    QString change = QString();        ///< changeMessage of the field "probe" when that is checked
 };
 
 QVector<HostilePackage> hostilePackages();

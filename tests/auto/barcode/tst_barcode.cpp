@@ -78,6 +78,7 @@ private Q_SLOTS:
     void messageData_data();
     void messageData();
     void messageDataOutlivesThePass();
+    void barcodeOutlivesItsPass();
     void corpus_data();
     void corpus();
 };
@@ -395,6 +396,26 @@ void tst_Barcode::messageDataOutlivesThePass()
     pass.reset();
     QCOMPARE(barcode.messageData().toHex(' '), QByteArray("5a 6f c3 ab"));
     QCOMPARE(Barcode().messageData(), QByteArray());
+}
+
+// A list of barcodes that a user interface keeps may outlive the pass: the barcodes then
+// answer untranslated, and everything else as before.
+void tst_Barcode::barcodeOutlivesItsPass()
+{
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(
+        R"({"formatVersion":1,"generic":{},"barcodes":[{"format":"PKBarcodeFormatQR","message":"m","altText":"Seat"}]})",
+        {{QStringLiteral("en.lproj/pass.strings"), "\"Seat\" = \"Platz\";\n"}})));
+    QVERIFY(pass);
+    const QVariantList list = pass->property("barcodes").toList();
+    QCOMPARE(list.size(), 1);
+    const Barcode barcode = qvariant_cast<Barcode>(list.first());
+    QCOMPARE(barcode.alternativeText(), QStringLiteral("Platz"));
+    pass.reset();
+
+    QCOMPARE(barcode.alternativeText(), QStringLiteral("Seat"));
+    QCOMPARE(describe(barcode), QStringLiteral("QR|m||Seat"));
+    QCOMPARE(catcher.messages(), QStringList());
 }
 
 void tst_Barcode::corpus_data()

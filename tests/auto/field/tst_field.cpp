@@ -647,17 +647,32 @@ void tst_Field::copies()
 void tst_Field::fieldOutlivesItsPass()
 {
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromData(
-        passPackage(R"({"generic": {"primaryFields": [{"key": "gate", "textAlignment": "PKTextAlignmentCenter"}]}})")));
+    QLocale::setDefault(german);
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(
+        R"({"generic": {"primaryFields": [{"key": "gate", "label": "Gate", "value": "Closed", "changeMessage": "Now %@",)"
+        R"( "textAlignment": "PKTextAlignmentCenter"}]}})",
+        {{QStringLiteral("de.lproj/pass.strings"),
+          "\"Gate\" = \"Flugsteig\";\n\"Closed\" = \"Geschlossen\";\n\"Now %@\" = \"Jetzt %@\";\n"}})));
     QVERIFY(pass);
     const QVector<Field> fields = pass->primaryFields();
     QCOMPARE(fields.size(), 1);
     const Field field = fields.first();
+    // What a declarative user interface keeps: the property's list of values.
+    const QVariantList list = pass->property("primaryFields").toList();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(field.label(), QStringLiteral("Flugsteig"));
+    QCOMPARE(field.changeMessage(), QStringLiteral("Jetzt Geschlossen"));
     pass.reset();
 
-    // Only the translating accessors need the pass.
+    // Without its pass a field has nothing to translate with, and answers untranslated.
     QCOMPARE(field.key(), QStringLiteral("gate"));
     QCOMPARE(field.textAlignment(), Qt::AlignHCenter);
+    QCOMPARE(field.label(), QStringLiteral("Gate"));
+    QCOMPARE(field.value(), QVariant(QStringLiteral("Closed")));
+    QCOMPARE(field.valueDisplayString(), QStringLiteral("Closed"));
+    QCOMPARE(field.changeMessage(), QStringLiteral("Now Closed"));
+    const Field kept = qvariant_cast<Field>(list.first());
+    QCOMPARE(answers(kept), answers(field));
     QCOMPARE(catcher.messages(), QStringList());
 }
 

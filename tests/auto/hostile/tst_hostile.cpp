@@ -92,10 +92,13 @@ void tst_Hostile::table_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QSize>("logo");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QString>("change");
 
     const QVector<HostilePackage> packages = hostilePackages();
     for (const HostilePackage &p : packages)
-        QTest::newRow(p.name) << p.bytes << p.loads << p.warnings << p.description << p.label << p.logo;
+        QTest::newRow(p.name) << p.bytes << p.loads << p.warnings << p.description << p.label << p.logo << p.counts
+                              << p.change;
 }
 
 void tst_Hostile::table()
@@ -106,16 +109,42 @@ void tst_Hostile::table()
     QFETCH(QString, description);
     QFETCH(QString, label);
     QFETCH(QSize, logo);
+    QFETCH(QString, counts);
+    QFETCH(QString, change);
 
     const QByteArray package = bytes();
     WarningCatcher catcher;
     const std::unique_ptr<Pass> pass(Pass::fromData(package));
     QCOMPARE(catcher.messages(), warnings);
     QCOMPARE(bool(pass), loads);
+
+    // A file of the same bytes reads through the device rather than from memory, and
+    // must come to the same.
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    QCOMPARE(file.write(package), qint64(package.size()));
+    QVERIFY(file.flush());
+    catcher.clear();
+    const std::unique_ptr<Pass> fromFile(Pass::fromFile(file.fileName()));
+    QCOMPARE(catcher.messages(), warnings);
+    QCOMPARE(bool(fromFile), loads);
+    catcher.clear();
     if (!pass)
         return;
+    QCOMPARE(fromFile->description(), description);
+    QCOMPARE(fromFile->field(QStringLiteral("probe")).label(), label);
+
     QCOMPARE(pass->description(), description);
     QCOMPARE(pass->field(QStringLiteral("probe")).label(), label);
+    if (!counts.isNull()) {
+        QCOMPARE(QStringLiteral("%1 fields, %2 barcodes, %3 locations")
+                     .arg(pass->fields().size())
+                     .arg(pass->barcodes().size())
+                     .arg(pass->locations().size()),
+                 counts);
+    }
+    if (!change.isNull())
+        QCOMPARE(pass->field(QStringLiteral("probe")).changeMessage(), change);
     const QImage image = pass->logo(2);
     QCOMPARE(image.isNull(), !logo.isValid());
     if (!image.isNull()) {
@@ -125,7 +154,7 @@ void tst_Hostile::table()
 
     // Reading a hostile pass is as quiet as reading a good one.
     readEverything(*pass);
-    QCOMPARE(catcher.messages(), warnings);
+    QCOMPARE(catcher.messages(), QStringList());
     QCOMPARE(pass->rawData(), package);
 }
 

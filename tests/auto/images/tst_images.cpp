@@ -6,6 +6,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtGui/QImage>
+#include <QtGui/QImageWriter>
 #include <QtTest/QtTest>
 
 #include <limits>
@@ -57,15 +58,32 @@ QString describe(const QImage &image)
     return image.isNull() ? QStringLiteral("null") : describe(image.size(), image.devicePixelRatio());
 }
 
-QByteArray encoded(QSize size, const char *format)
+QByteArray encoded(QSize size, const char *format, bool progressive = false)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkRed);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
     return bytes;
+}
+
+// The JPEG with its first frame header's height and width replaced.
+QByteArray withFrameSize(QByteArray jpeg, quint16 height, quint16 width)
+{
+    for (int at = 2; at + 9 <= jpeg.size();) {
+        const auto marker = uchar(jpeg.at(at + 1));
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            qToBigEndian(height, jpeg.data() + at + 5);
+            qToBigEndian(width, jpeg.data() + at + 7);
+            return jpeg;
+        }
+        at += 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+    }
+    return QByteArray();
 }
 
 struct Kind
@@ -307,7 +325,24 @@ void tst_Images::content_data()
 
     QTest::newRow("PNG") << pngBytes(7, 5) << QStringLiteral("7x5 at 1");
     QTest::newRow("JPEG under a PNG name") << encoded(QSize(13, 9), "JPEG") << QStringLiteral("13x9 at 1");
-    QTest::newRow("BMP under a PNG name") << encoded(QSize(6, 11), "BMP") << QStringLiteral("6x11 at 1");
+    QTest::newRow("progressive JPEG under a PNG name")
+        << encoded(QSize(13, 9), "JPEG", true) << QStringLiteral("13x9 at 1");
+    // Only the two formats real passes carry are decoded, and only once the library has
+    // read their size itself: any other decoder of Qt's may allocate by what its header
+    // claims before anyone can check it.
+    QTest::newRow("BMP under a PNG name") << encoded(QSize(6, 11), "BMP") << QStringLiteral("null");
+    QTest::newRow("XBM under a PNG name") << encoded(QSize(6, 11), "XBM") << QStringLiteral("null");
+    QTest::newRow("XPM under a PNG name") << encoded(QSize(6, 11), "XPM") << QStringLiteral("null");
+    QTest::newRow("PBM under a PNG name") << encoded(QSize(6, 11), "PBM") << QStringLiteral("null");
+    QTest::newRow("GIF under a PNG name")
+        << QByteArray::fromHex("474946383961010001000000002c00000000010001000002024c01003b") << QStringLiteral("null");
+    // 20 million pixels, one in four past the cap: decoded, the 13 by 9 data would be
+    // stretched into a grey image of that size.
+    QTest::newRow("JPEG whose frame header claims 5000 by 4000 pixels")
+        << withFrameSize(encoded(QSize(13, 9), "JPEG"), 4000, 5000) << QStringLiteral("null");
+    QTest::newRow("JPEG whose height comes after its data")
+        << withFrameSize(encoded(QSize(13, 9), "JPEG"), 0, 13) << QStringLiteral("null");
+    QTest::newRow("JPEG without a frame header") << QByteArray("\xFF\xD8\xFF\xD9", 4) << QStringLiteral("null");
     QTest::newRow("text") << QByteArray("this is not an image\n") << QStringLiteral("null");
     // libpng prints "Read Error" to stderr itself for these two, past any message handler.
     QTest::newRow("PNG signature alone") << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("null");

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -906,7 +907,7 @@ void tst_Inspect::refusals_data()
                                   << "The file cannot be opened: No such file or directory."
                                   << "FileOpenError" << false;
     QTest::newRow("directory") << QByteArray("<directory>")
-                               << QStringList{R"(tolvane: Failed to open "%1" : "file to open is a directory")"}
+                               << QStringList{R"(tolvane: Failed to open "%1" : "not a regular file")"}
                                << "This is a directory or a device, not a file that holds a pass."
                                << "NotRegularFileError" << false;
     QTest::newRow("empty file") << QByteArray() << QStringList() << "The file is empty."
@@ -921,6 +922,16 @@ void tst_Inspect::refusals_data()
         << nested.build() << QStringList()
         << "This is not a pass package: its pass.json lies in the folder \"pass\" instead of at its top level."
         << "MissingPassJsonError" << false;
+    // Neither the library nor the inspector opens it, which would wait for a writer.
+    QTest::newRow("FIFO") << QByteArray("<fifo>")
+                          << QStringList{R"(tolvane: Failed to open "%1" : "not a regular file")"}
+                          << "This is a directory or a device, not a file that holds a pass."
+                          << "NotRegularFileError" << false;
+    QTest::newRow("pass.json over the size limit")
+        << passPackage(R"({"formatVersion":1,"generic":{}})" + QByteArray(1024 * 1024, ' '))
+        << QStringList{QStringLiteral("tolvane: pass.json is larger than the limit of 1048576 bytes")}
+        << "The pass description (pass.json) is larger than the 1 MiB a pass can have."
+        << "SizeLimitError" << false;
     QTest::newRow("pass.json cut short")
         << passPackage(R"({"formatVersion":1,)")
         << QStringList{R"(tolvane: Error parsing pass.json: "unterminated object" 19)",
@@ -958,6 +969,8 @@ void tst_Inspect::refusals()
     QString path = dir.filePath(QStringLiteral("input.pkpass"));
     if (bytes == "<directory>")
         QVERIFY(QDir().mkpath(path));
+    else if (bytes == "<fifo>")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (bytes != "<missing>")
         writeFile(dir, QStringLiteral("input.pkpass"), bytes);
     for (QString &warning : warnings)

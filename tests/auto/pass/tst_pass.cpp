@@ -19,6 +19,10 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Tolvane;
 
 namespace {
@@ -144,6 +148,7 @@ private Q_SLOTS:
     void fromFile();
     void fromFileFails_data();
     void fromFileFails();
+    void fromFileNeverWaitsOnAFifo();
     void refusedWithoutWarning_data();
     void refusedWithoutWarning();
     void syntaxRepair_data();
@@ -206,10 +211,14 @@ void tst_Pass::fromFileFails_data()
                                        << QStringList{QStringLiteral(
                                               "tolvane: Failed to open \"%DIR%/nowhere/missing.pkpass\" : \"No "
                                               "such file or directory\"")};
+    // Whatever is not a regular file is never opened; a FIFO would wait for a writer.
     QTest::newRow("a directory") << QStringLiteral("folder.pkpass")
                                  << QStringList{QStringLiteral(
-                                        "tolvane: Failed to open \"%DIR%/folder.pkpass\" : \"file to open is a "
-                                        "directory\"")};
+                                        "tolvane: Failed to open \"%DIR%/folder.pkpass\" : \"not a regular file\"")};
+#ifdef Q_OS_UNIX
+    QTest::newRow("a character device") << QStringLiteral(
+        "/dev/null") << QStringList{QStringLiteral("tolvane: Failed to open \"/dev/null\" : \"not a regular file\"")};
+#endif
     // The name is quoted the way Qt's debug stream quotes: quotes, backslashes and control
     // characters escaped, other characters as they are.
     QTest::newRow("quote, backslash and tab in the name")
@@ -236,7 +245,7 @@ void tst_Pass::fromFileFails()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.pkpass")));
-    const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+    const QString path = name.isEmpty() ? QString() : QDir(dir.path()).filePath(name); // an absolute name as is
     for (QString &warning : warnings)
         warning.replace(QLatin1String("%DIR%"), dir.path());
 
@@ -245,6 +254,37 @@ void tst_Pass::fromFileFails()
     QCOMPARE(Pass::fromFile(path, &parent), nullptr);
     QCOMPARE(catcher.messages(), warnings);
     QVERIFY(parent.children().isEmpty());
+}
+
+// A FIFO opened for reading waits until something opens it for writing: an attachment
+// saved as one would hang the user interface for ever. It is refused unopened.
+void tst_Pass::fromFileNeverWaitsOnAFifo()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pipe.pkpass"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    WarningCatcher catcher;
+    Pass *pass = reinterpret_cast<Pass *>(quintptr(1));
+    std::unique_ptr<QThread> loader(QThread::create([&] { pass = Pass::fromFile(path); }));
+    loader->start();
+    if (!loader->wait(20000)) {
+        // Let it go: a writer that opens and closes the FIFO ends the wait.
+        QFile writer(path);
+        if (writer.open(QIODevice::WriteOnly))
+            writer.close();
+        loader->wait();
+        delete pass;
+        QFAIL("fromFile() waited for a writer on a FIFO");
+    }
+    QCOMPARE(pass, nullptr);
+    QCOMPARE(catcher.messages(),
+             QStringList{QStringLiteral("tolvane: Failed to open \"%1\" : \"not a regular file\"").arg(path)});
+#else
+    QSKIP("FIFOs are a Unix thing");
+#endif
 }
 
 void tst_Pass::refusedWithoutWarning_data()
@@ -526,7 +566,8 @@ void tst_Pass::damagedEntries_data()
     // Valid JSON padded past the cap with white space: parsed whole, it would load.
     QByteArray padded(int(ZipReader::MaxContentSize) + 1, ' ');
     padded.replace(0, json.size(), json);
-    QTest::newRow("pass.json inflates past the cap") << passPackage(padded) << unreadable << Refused;
+    const QStringList tooLarge{QStringLiteral("tolvane: pass.json is larger than the limit of 1048576 bytes")};
+    QTest::newRow("pass.json inflates past the cap") << passPackage(padded) << tooLarge << Refused;
 
     // Damage elsewhere leaves a working pass.
     ZipBuilder badImage;

@@ -549,8 +549,8 @@ void tst_PassLoader::errors_data()
         << QStringList{QStringLiteral(R"(tolvane: Failed to open "%1" : "No such file or directory")")};
     QTest::newRow("a directory") << "folder.pkpass" << QByteArray("<directory>") << PassLoader::NotRegularFileError
                                  << NotRegular << qint64(-1)
-                                 << QStringList{QStringLiteral(
-                                        R"(tolvane: Failed to open "%1" : "file to open is a directory")")};
+                                 << QStringList{
+                                        QStringLiteral(R"(tolvane: Failed to open "%1" : "not a regular file")")};
     QTest::newRow("empty file") << "empty.pkpass" << QByteArray() << PassLoader::EmptyInputError << Empty << qint64(-1)
                                 << none;
     QTest::newRow("empty bytes") << QString() << QByteArray() << PassLoader::EmptyInputError << Empty << qint64(-1)
@@ -582,8 +582,9 @@ void tst_PassLoader::errors_data()
 #ifdef Q_OS_UNIX
     // A character device opens as a file and reads as a stream.
     if (QFileInfo::exists(QStringLiteral("/dev/null")))
-        QTest::newRow("a character device") << "/dev/null" << QByteArray("<device>") << PassLoader::NotRegularFileError
-                                            << NotRegular << qint64(-1) << none;
+        QTest::newRow("a character device")
+            << "/dev/null" << QByteArray("<device>") << PassLoader::NotRegularFileError << NotRegular << qint64(-1)
+            << QStringList{QStringLiteral(R"(tolvane: Failed to open "/dev/null" : "not a regular file")")};
 #endif
 }
 

@@ -4,8 +4,10 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QPointer>
+#include <QtCore/QtEndian>
 #include <QtTest/QtTest>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -106,6 +108,51 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 };
 
+/**
+ * The bytes of an archive through a device on which reading a few bytes from a given
+ * offset fails, as a bad sector of a disk or a vanished network share does.
+ */
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(const QByteArray &bytes, qint64 badFrom) : m_bytes(bytes), m_badFrom(badFrom)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - at);
+        if (at < m_badFrom + BadBytes && at + count > m_badFrom)
+            return -1;
+        std::memcpy(data, m_bytes.constData() + at, size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 BadBytes = 16;
+    QByteArray m_bytes;
+    qint64 m_badFrom;
+};
+
+// The offset of the end of central directory record that ZipBuilder writes last.
+int endRecordOf(const QByteArray &zip)
+{
+    return zip.size() - 22;
+}
+
+// The names in the root, or "refused" when the archive does not open.
+QString listing(const QByteArray &bytes)
+{
+    const Archive archive(bytes);
+    return archive.opened ? archive.reader.rootDirectory()->entryNames().join(QLatin1Char(','))
+                          : QStringLiteral("refused");
+}
+
 } // namespace
 
 class tst_ZipReader : public QObject
@@ -135,6 +182,12 @@ private Q_SLOTS:
     void damagedContent();
     void contentCap_data();
     void contentCap();
+    void contentLimit_data();
+    void contentLimit();
+    void deviceFailure_data();
+    void deviceFailure();
+    void endRecords_data();
+    void endRecords();
 };
 
 void tst_ZipReader::inflationBombStaysBounded()
@@ -536,6 +589,148 @@ void tst_ZipReader::contentCap()
     QCOMPARE(qint64(content.size()), expectedSize);
     QCOMPARE(qint64(content.count('\0')), expectedSize);
     QCOMPARE(archive.content(QStringLiteral("sibling")), QByteArray("intact"));
+}
+
+void tst_ZipReader::contentLimit_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<bool>("declaredSizeLies");
+    QTest::addColumn<int>("read"); // ZipReader::Read
+    QTest::addColumn<qint64>("expectedSize");
+
+    const qint64 limit = 1024 * 1024;
+    const int whole = int(ZipReader::Read::Whole);
+    const int tooLarge = int(ZipReader::Read::TooLarge);
+    QTest::newRow("exactly the limit") << limit << false << whole << limit;
+    QTest::newRow("exactly the limit, declared as tiny") << limit << true << whole << limit;
+    QTest::newRow("one byte over the limit") << limit + 1 << false << tooLarge << qint64(0);
+    QTest::newRow("one byte over the limit, declared as tiny") << limit + 1 << true << tooLarge << qint64(0);
+    // Declared as tiny, a bomb is read no further than the limit and a byte.
+    QTest::newRow("a GiB, declared as tiny") << 1024 * MiB << true << tooLarge << qint64(0);
+}
+
+// A caller's limit below the cap is kept as the cap is, and tells a file too large
+// from one that is damaged.
+void tst_ZipReader::contentLimit()
+{
+    QFETCH(qint64, count);
+    QFETCH(bool, declaredSizeLies);
+    QFETCH(int, read);
+    QFETCH(qint64, expectedSize);
+
+    ZipBuilder zip;
+    ZipBuilder::Entry &entry = zip.addZeros(QStringLiteral("zeros"), count);
+    if (declaredSizeLies)
+        entry.uncompressedSize = 16;
+    zip.addFile(QStringLiteral("damaged"), "text").crc = 1;
+    Archive archive(zip.build());
+    QVERIFY(archive.opened);
+    ZipReader::Read result = ZipReader::Read::Whole;
+    const QByteArray content = archive.reader.fileContent(archive.file(QStringLiteral("zeros")), 1024 * 1024, &result);
+    QCOMPARE(int(result), read);
+    QCOMPARE(qint64(content.size()), expectedSize);
+    QVERIFY(!archive.reader.deviceFailed());
+
+    QVERIFY(archive.reader.fileContent(archive.file(QStringLiteral("damaged")), 1024 * 1024, &result).isEmpty());
+    QCOMPARE(result, ZipReader::Read::Failed);
+}
+
+void tst_ZipReader::deviceFailure_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("failFrom");
+    QTest::addColumn<bool>("opens");
+
+    ZipBuilder zip;
+    // Larger than the window at the end in which the end record is looked for.
+    zip.addFile(QStringLiteral("first"), QByteArray(128 * 1024, 'a'), ZipBuilder::Stored);
+    zip.addFile(QStringLiteral("second"), "b");
+    const QByteArray bytes = zip.build();
+    const qint64 central = qFromLittleEndian<quint32>(bytes.constData() + endRecordOf(bytes) + 16);
+    QTest::newRow("fails in the end record") << bytes << qint64(endRecordOf(bytes) + 4) << false;
+    QTest::newRow("fails in the central directory") << bytes << central + 10 << false;
+    QTest::newRow("fails in the first file's data") << bytes << qint64(100) << true;
+}
+
+// A device that fails is told apart from an archive that is damaged: the loader refuses
+// the one with a warning and the other without.
+void tst_ZipReader::deviceFailure()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, failFrom);
+    QFETCH(bool, opens);
+
+    FailingDevice device(bytes, failFrom);
+    ZipReader reader(&device);
+    QCOMPARE(reader.open(), opens);
+    QVERIFY(reader.deviceFailed() != opens);
+    if (opens) {
+        ZipReader::Read result = ZipReader::Read::Whole;
+        QVERIFY(reader.fileContent(reader.rootDirectory()->file(QStringLiteral("first")), Cap, &result).isEmpty());
+        QCOMPARE(result, ZipReader::Read::Failed);
+        QVERIFY(reader.deviceFailed());
+    }
+
+    FailingDevice healthy(bytes, bytes.size());
+    ZipReader whole(&healthy);
+    QVERIFY(whole.open());
+    QCOMPARE(whole.fileContent(whole.rootDirectory()->file(QStringLiteral("first"))), QByteArray(128 * 1024, 'a'));
+    QVERIFY(!whole.deviceFailed());
+}
+
+void tst_ZipReader::endRecords_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray plain = sampleArchive();
+    const QString names = QStringLiteral("pass.json,icon.png");
+    QByteArray withComment = plain;
+    qToLittleEndian(quint16(7), withComment.data() + endRecordOf(plain) + 20);
+    withComment += "comment";
+    const QByteArray record = plain.mid(endRecordOf(plain));
+
+    QTest::newRow("one end record") << plain << names;
+    QTest::newRow("with a comment") << withComment << names;
+    // libzip reads past a record without a comment whatever follows it.
+    QTest::newRow("followed by bytes it does not account for") << plain + QByteArray(100, 'j') << names;
+    QTest::newRow("a copy of the record in its comment") << withComment.left(withComment.size() - 7) + record << names;
+    QByteArray commentTooLong = plain;
+    qToLittleEndian(quint16(8), commentTooLong.data() + endRecordOf(plain) + 20);
+    QTest::newRow("a comment longer than what follows") << commentTooLong + "comment" << QStringLiteral("refused");
+
+    // Records planted after the real one, each refused by what it claims, are passed over.
+    QByteArray planted = plain;
+    qToLittleEndian(quint16(22 * 4), planted.data() + endRecordOf(plain) + 20);
+    QByteArray otherDisk = record;
+    qToLittleEndian(quint16(1), otherDisk.data() + 4);
+    QByteArray noRoom = record;
+    qToLittleEndian(quint16(0xFFFF), noRoom.data() + 8);
+    qToLittleEndian(quint16(0xFFFF), noRoom.data() + 10);
+    QByteArray pastItself = record;
+    qToLittleEndian(quint32(0x7FFFFFF0), pastItself.data() + 16);
+    QByteArray unequalCounts = record;
+    qToLittleEndian(quint16(1), unequalCounts.data() + 8);
+    QTest::newRow("records planted after it") << planted + otherDisk + noRoom + pastItself + unequalCounts << names;
+
+    // A record hidden in the last file's data, claiming the whole of what lies before it.
+    ZipBuilder hidden;
+    hidden.addFile(QStringLiteral("pass.json"), "{}");
+    QByteArray fake = record;
+    qToLittleEndian(quint16(1), fake.data() + 8);
+    qToLittleEndian(quint16(1), fake.data() + 10);
+    qToLittleEndian(quint32(46), fake.data() + 12);
+    hidden.addFile(QStringLiteral("pad"), fake.repeated(64), ZipBuilder::Stored);
+    QTest::newRow("records hidden in a file's data") << hidden.build() << QStringLiteral("pass.json,pad");
+}
+
+// libzip looks at every end record signature near the end; the reader picks the last one
+// libzip would take, and libzip sees only that one.
+void tst_ZipReader::endRecords()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(listing(bytes), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_ZipReader)

@@ -1,0 +1,50 @@
+#ifndef TOLVANE_LIMITS_P_H
+#define TOLVANE_LIMITS_P_H
+
+#include <QtCore/QtGlobal>
+
+// How much the library builds from one package. A package is attacker-chosen bytes that
+// a user received by e-mail, and a few KiB of it can ask for gigabytes; each limit is
+// far above what real passes use (measured on real passes: pass.json at most 4.2 KiB,
+// a catalog 5.5 KiB, 14 fields in a section, one barcode, five locations, images of
+// half a million pixels) and keeps loading and reading everything of any package
+// within a few hundred MiB and a few seconds. Every limit that a package reaches is
+// reported once, by the loader, in a warning that names it. The public headers and
+// the README give the same values.
+
+namespace Tolvane {
+namespace Limits {
+
+/** pass.json larger than this refuses the package: 250 times the largest real one. */
+constexpr qint64 MaxPassJsonSize = 1024 * 1024;
+
+/** A catalog larger than this counts as absent, so the next language is tried. */
+constexpr qint64 MaxCatalogSize = 1024 * 1024;
+
+/** Fields after this many in one section are left out of every list and lookup. */
+constexpr int MaxFieldsPerSection = 256;
+
+/** Barcodes after this many are left out; a pass shows the first it can draw. */
+constexpr int MaxBarcodes = 64;
+
+/** Locations after this many are left out; a device watches ten at most. */
+constexpr int MaxLocations = 100;
+
+/**
+ * A change message that would be longer than this once every "%@" holds the value is
+ * given with its markers unfilled: marker count times value length is the one product
+ * of two sizes a package chooses.
+ */
+constexpr qint64 MaxChangeMessageLength = 64 * 1024;
+
+/**
+ * Images of more pixels are never decoded: 2048 by 2048, 16 MiB at four bytes a pixel,
+ * eight times the largest real one. Decoding one at the limit takes up to 0.15 s (a
+ * progressive JPEG), so that a viewer reading all six kinds stays within a second.
+ */
+constexpr qint64 MaxImagePixels = 2048 * 2048;
+
+} // namespace Limits
+} // namespace Tolvane
+
+#endif // TOLVANE_LIMITS_P_H
