@@ -84,7 +84,7 @@ qint64 countPaint(const QVariant &value)
 
 qint64 readGadget(const QVariant &gadget)
 {
-    const QMetaObject *meta = QMetaType::metaObjectForType(gadget.userType());
+    const QMetaObject *meta = QMetaType(gadget.userType()).metaObject();
     if (!meta)
         return 0;
     qint64 sum = 0;

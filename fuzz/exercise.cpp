@@ -121,7 +121,7 @@ void checkLoadWarnings(bool loaded)
 
 void readGadget(const QVariant &value)
 {
-    const QMetaObject *meta = QMetaType::metaObjectForType(value.userType());
+    const QMetaObject *meta = QMetaType(value.userType()).metaObject();
     if (!meta)
         fail("a list element of no registered value type:", QString::fromLatin1(value.typeName()));
     for (int i = 0; i < meta->propertyCount(); ++i)
@@ -275,7 +275,7 @@ QStringList snapshot(const Tolvane::Pass &pass)
     QStringList shown;
     const QMetaObject *meta = pass.metaObject();
     const auto gadget = [&shown](const QVariant &value) {
-        const QMetaObject *type = QMetaType::metaObjectForType(value.userType());
+        const QMetaObject *type = QMetaType(value.userType()).metaObject();
         for (int i = 0; type && i < type->propertyCount(); ++i)
             shown << QLatin1String(type->property(i).name()) + QLatin1Char('=')
                     + type->property(i).readOnGadget(value.constData()).toString();
@@ -430,7 +430,7 @@ void readAllProperties(const QByteArray &package)
         if (list.size() > limit)
             fail("a list property holds more than its limit:", QString::fromLatin1(property.name()));
         for (const QVariant &element : list) {
-            const QMetaObject *gadget = QMetaType::metaObjectForType(element.userType());
+            const QMetaObject *gadget = QMetaType(element.userType()).metaObject();
             if (!gadget)
                 fail("a list element of no registered value type:", QString::fromLatin1(element.typeName()));
             for (int j = 0; j < gadget->propertyCount(); ++j) {

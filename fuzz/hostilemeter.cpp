@@ -72,7 +72,7 @@ void consume(const QVariant &value)
 
 void readGadget(const QVariant &value)
 {
-    const QMetaObject *meta = QMetaType::metaObjectForType(value.userType());
+    const QMetaObject *meta = QMetaType(value.userType()).metaObject();
     for (int i = 0; meta && i < meta->propertyCount(); ++i)
         consume(meta->property(i).readOnGadget(value.constData()));
 }

@@ -2,16 +2,20 @@
 # Installs what is missing, builds in Release and runs every benchmark. Each figure is
 # a ratio against a floor measured in the same run; the summaries end each output.
 # Usage: scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_filter=sample]
-# Environment: TOLVANE_BENCH_BUILD_DIR (default build/bench-release),
+# Environment: TOLVANE_QT_MAJOR_VERSION (5 or 6, default 5),
+#              TOLVANE_BENCH_BUILD_DIR (default build/bench-release, build/bench-release-qt6 for Qt 6),
 #              TOLVANE_BENCH_REPETITIONS (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-build=${TOLVANE_BENCH_BUILD_DIR:-build/bench-release}
+qt=${TOLVANE_QT_MAJOR_VERSION:-5}
+default_build=build/bench-release
+[ "$qt" = 5 ] || default_build=build/bench-release-qt$qt
+build=${TOLVANE_BENCH_BUILD_DIR:-$default_build}
 repetitions=${TOLVANE_BENCH_REPETITIONS:-5}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_QT_MAJOR_VERSION="$qt" \
     -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF -DTOLVANE_BUILD_EXAMPLES=OFF \
     -DTOLVANE_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$(nproc)"

@@ -3,7 +3,8 @@
 # the whole suite under qemu-user. Installs what is missing first (through sudo when
 # not root).
 # Usage: scripts/cross-armhf.sh   (build directory: $TOLVANE_ARMHF_BUILD_DIR or build/armhf;
-#        TOLVANE_ARMHF_EXAMPLES=0 leaves the examples and their tests out)
+#        TOLVANE_ARMHF_EXAMPLES=0 leaves the examples and their tests out, TOLVANE_JOBS
+#        limits the parallel jobs, nproc by default). The cross build is for Qt 5.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -88,17 +89,19 @@ build=${TOLVANE_ARMHF_BUILD_DIR:-build/armhf}
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-armhf.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOLVANE_QT_MAJOR_VERSION=5 \
     -DTOLVANE_BUILD_TESTS=ON \
     -DTOLVANE_BUILD_TOOLS=ON \
     -DTOLVANE_BUILD_BENCHMARKS=OFF \
     -DTOLVANE_BUILD_EXAMPLES=$examples \
     -DTOLVANE_BUILD_FUZZERS=OFF
-cmake --build "$build" --parallel "$(nproc)"
+jobs=${TOLVANE_JOBS:-$(nproc)}
+cmake --build "$build" --parallel "$jobs"
 phase build
 
 export QEMU_LD_PREFIX=/
 cd "$build"
 status=0
-ctest --output-on-failure --no-tests=error --parallel "$(nproc)" || status=$?
+ctest --output-on-failure --no-tests=error --parallel "$jobs" || status=$?
 phase test
 exit $status

@@ -28,4 +28,8 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target tolvane-inspect --parallel "${TOLVANE_INSPECT_JOBS:-$(nproc)}" >>"$log" 2>&1 || fail build
 
-exec "$build/tools/inspect/tolvane-inspect" "$@"
+# A build tree for Qt 6 calls the program tolvane-inspect-qt6.
+program=tolvane-inspect
+qt=$(sed -n 's/^TOLVANE_QT_MAJOR_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -z "$qt" ] || [ "$qt" = 5 ] || program=tolvane-inspect-qt$qt
+exec "$build/tools/inspect/$program" "$@"

@@ -15,6 +15,10 @@ else
         qtdeclarative5-dev qtdeclarative5-dev-tools qml-module-qttest qml-module-qtquick2 qml-module-qtquick-window2
         # The viewer's own words in other languages, compiled by lrelease.
         qttools5-dev-tools
+        # The same for the Qt 6 build; its Qt Quick needs QML's worker script module.
+        qt6-base-dev qt6-base-private-dev
+        qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
+        qml6-module-qtqml-workerscript qt6-l10n-tools
         libbenchmark-dev
         # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
         # Mesa's software OpenGL and a font that is the same on every machine.

@@ -4,7 +4,8 @@
 # whole test suite, then each fuzz target for a bounded time. Any report fails the run.
 #
 # Usage: scripts/sanitize.sh [build] [test] [fuzz] [seeds]  (build, test and fuzz when none is named)
-# Environment: FUZZ_SECONDS (30 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc).
+# Environment: FUZZ_SECONDS (30 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc),
+#              TOLVANE_QT_MAJOR_VERSION (5; CI runs this for Qt 5 only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -71,6 +72,7 @@ step_build() {
     PKG_CONFIG_PATH=$build/libzip/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH} \
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_FLAGS="$sanitizers $coverage -O1" -DCMAKE_CXX_FLAGS="$sanitizers $coverage -O1" \
+        -DTOLVANE_QT_MAJOR_VERSION="${TOLVANE_QT_MAJOR_VERSION:-5}" \
         -DTOLVANE_BUILD_FUZZERS=ON -DTOLVANE_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }

@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test suite.
+# Installs what is missing, builds everything twice, for Qt 6 and for Qt 5, and runs every
+# test suite of both builds (TOLVANE_JOBS jobs at a time, nproc by default). The Qt 5
+# build is told where the Qt 6 one is, so that its install test puts both into one prefix
+# and its inspector test compares what both print.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
 build=${TOLVANE_BUILD_DIR:-build/test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel "$(nproc)"
-cd "$build"
-ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
+build6=${TOLVANE_BUILD_DIR_QT6:-$build-qt6}
+jobs=${TOLVANE_JOBS:-$(nproc)}
+
+cmake -S . -B "$build6" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_QT_MAJOR_VERSION=6
+cmake --build "$build6" --parallel "$jobs"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_QT_MAJOR_VERSION=5 \
+    -DTOLVANE_COMPANION_BUILD="$(cd "$build6" && pwd)"
+cmake --build "$build" --parallel "$jobs"
+
+status=0
+for dir in "$build6" "$build"; do
+    echo "== Tests of $dir"
+    (cd "$dir" && ctest --output-on-failure --no-tests=error --parallel "$jobs") || status=1
+done
+exit $status

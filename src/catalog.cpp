@@ -1,7 +1,10 @@
 #include "catalog_p.h"
 
+#include "utf8_p.h"
+
 #include <QtCore/QStringView>
-#include <QtCore/QTextCodec>
+#include <QtCore/QSysInfo>
+#include <QtCore/QtEndian>
 
 #include <algorithm>
 
@@ -18,17 +21,35 @@ bool isAsciiPunctuation(char c)
     return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) || (u >= 0x7B && u <= 0x7E);
 }
 
+// UTF-16 as Qt 5's UTF-16BE and UTF-16LE text codecs decoded it: a leading byte-order
+// mark dropped, an odd last byte ignored, and every other pair of bytes taken as one code
+// unit, lone surrogates included. Qt 6 has no text codecs; written out, the rule is the
+// same for both.
+QString decodeUtf16(const QByteArray &bytes, QSysInfo::Endian byteOrder)
+{
+    const qsizetype units = bytes.size() / 2;
+    QString text(int(units), Qt::Uninitialized);
+    if (byteOrder == QSysInfo::BigEndian)
+        qFromBigEndian<quint16>(bytes.constData(), units, text.data());
+    else
+        qFromLittleEndian<quint16>(bytes.constData(), units, text.data());
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+    return text;
+}
+
 QString decodeCatalog(const QByteArray &bytes)
 {
     // A byte-order mark says what the file is; without one the first byte decides:
-    // punctuation (a quote, a comment's slash) is UTF-8, anything else UTF-16BE.
+    // punctuation (a quote, a comment's slash) is UTF-8, anything else UTF-16BE. UTF-8
+    // text ends at its first NUL.
     if (bytes.startsWith("\xFF\xFE"))
-        return QTextCodec::codecForName("UTF-16LE")->toUnicode(bytes);
+        return decodeUtf16(bytes, QSysInfo::LittleEndian);
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+        return utf8UpToNul(bytes.constData() + 3, bytes.size() - 3);
     if (isAsciiPunctuation(bytes.at(0)))
-        return QString::fromUtf8(bytes); // ends at the first NUL
-    return QTextCodec::codecForName("UTF-16BE")->toUnicode(bytes);
+        return utf8UpToNul(bytes.constData(), bytes.size());
+    return decodeUtf16(bytes, QSysInfo::BigEndian);
 }
 
 // Finds the double quotes that delimit keys and values. A backslash hides the character
@@ -118,8 +139,8 @@ QString unescapeValue(QStringView raw)
     QString value(int(raw.size()), Qt::Uninitialized);
     QChar *out = value.data();
     const QChar *in = raw.data();
-    const int last = int(raw.size()) - 1;
-    for (int i = 0; i <= last;) {
+    const qsizetype last = raw.size() - 1;
+    for (qsizetype i = 0; i <= last;) {
         const QChar c = in[i];
         if (c == QLatin1Char('\\') && i < last) {
             const QChar next = in[i + 1];

@@ -1,5 +1,6 @@
 #include <tolvane/field.h>
 
+#include "isodate_p.h"
 #include "limits_p.h"
 #include "pass_p.h"
 #include "walletformat_p.h"
@@ -42,8 +43,13 @@ QString formatNumber(double number, const QJsonObject &obj)
         const double percent = QString::number(number * 100, 'g', 12).toDouble();
         return locale.toString(percent, 'f', QLocale::FloatingPointShortest) + locale.percent();
     }
-    if (style == QLatin1String("PKNumberStyleScientific"))
-        return locale.toString(number, 'e', QLocale::FloatingPointShortest);
+    if (style == QLatin1String("PKNumberStyleScientific")) {
+        // Qt 6 writes the locale's exponent symbol ("E", "×10^"), Qt 5 always 'e': one
+        // form for both.
+        QString text = locale.toString(number, 'e', QLocale::FloatingPointShortest);
+        text.replace(locale.exponential(), QLatin1String("e"));
+        return text;
+    }
     return locale.toString(number, 'f', QLocale::FloatingPointShortest);
 }
 
@@ -65,10 +71,7 @@ public:
 
     // The member's text, translated while the pass that made the field lives: a field
     // may well outlive it (a list a user interface keeps), and then answers untranslated.
-    QString translated(QLatin1String member) const
-    {
-        return translated(obj.value(member));
-    }
+    QString translated(QLatin1String member) const { return translated(obj.value(member)); }
 
     QString translated(const QJsonValue &member) const
     {
@@ -145,7 +148,7 @@ QVariant FieldPrivate::value(QString *text) const
         *text = translated(raw);
     }
     // Translation comes first: a catalog may well turn a text into a date.
-    const QDateTime dateTime = QDateTime::fromString(*text, Qt::ISODate);
+    const QDateTime dateTime = parseIsoDateTime(*text);
     if (dateTime.isValid())
         return dateTime;
     return *text;

@@ -3,6 +3,7 @@
 #include "catalog_p.h"
 #include "color_p.h"
 #include "imagedecoder_p.h"
+#include "isodate_p.h"
 #include "jsonrepair_p.h"
 #include "limits_p.h"
 #include "messages_p.h"
@@ -375,7 +376,7 @@ namespace {
 QVector<Field> sectionFields(const QJsonObject &data, QLatin1String sectionName, const Pass *pass)
 {
     const QJsonArray section = data.value(sectionName).toArray();
-    const int count = std::min(section.size(), Limits::MaxFieldsPerSection);
+    const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
     QVector<Field> fields;
     fields.reserve(count);
     for (int i = 0; i < count; ++i)
@@ -388,7 +389,7 @@ QVector<Field> sectionFields(const QJsonObject &data, QLatin1String sectionName,
 QVariantList sectionVariants(const QJsonObject &data, QLatin1String sectionName, const Pass *pass)
 {
     const QJsonArray section = data.value(sectionName).toArray();
-    const int count = std::min(section.size(), Limits::MaxFieldsPerSection);
+    const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
     QVariantList list;
     list.reserve(count);
     for (int i = 0; i < count; ++i)
@@ -418,7 +419,7 @@ void PassPrivate::warnAboutLimits(const Pass *pass) const
         const QJsonArray fields = data.value(section).toArray();
         if (fields.size() > Limits::MaxFieldsPerSection)
             qCWarning(lcTolvane) << Messages::TooManyFields << Limits::MaxFieldsPerSection << "in" << section;
-        const int count = std::min(fields.size(), Limits::MaxFieldsPerSection);
+        const int count = int(std::min<qsizetype>(fields.size(), Limits::MaxFieldsPerSection));
         for (int i = 0; i < count && !changeMessageWarned; ++i) {
             const QJsonObject obj = fields.at(i).toObject();
             if (!obj.contains(ChangeMessageKey))
@@ -665,20 +666,20 @@ QString Pass::authenticationToken() const
 QDateTime Pass::expirationDate() const
 {
     Q_D(const Pass);
-    return noThrow([&] { return QDateTime::fromString(d->passObj.value(ExpirationDateKey).toString(), Qt::ISODate); });
+    return noThrow([&] { return parseIsoDateTime(d->passObj.value(ExpirationDateKey).toString()); });
 }
 
 QDateTime Pass::relevantDate() const
 {
     Q_D(const Pass);
-    return noThrow([&] { return QDateTime::fromString(d->passObj.value(RelevantDateKey).toString(), Qt::ISODate); });
+    return noThrow([&] { return parseIsoDateTime(d->passObj.value(RelevantDateKey).toString()); });
 }
 
 namespace {
 
 QDateTime isoDate(const QJsonObject &object, QLatin1String key)
 {
-    return QDateTime::fromString(object.value(key).toString(), Qt::ISODate);
+    return parseIsoDateTime(object.value(key).toString());
 }
 
 } // namespace
@@ -832,7 +833,7 @@ unsigned int densestRatio(const ZipDirectory *local, const ZipDirectory *root, c
         for (const QString &name : names) {
             if (!name.startsWith(prefix) || !name.endsWith(suffix))
                 continue;
-            const QStringRef digits = name.midRef(prefix.size(), name.size() - prefix.size() - suffix.size());
+            const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
             if (digits.isEmpty() || digits.at(0) == QLatin1Char('0'))
                 continue;
             bool allDigits = true;
@@ -1008,7 +1009,7 @@ QVector<Barcode> Pass::barcodes() const
     Q_D(const Pass);
     return noThrow([&] {
         const QJsonArray array = d->passObj.value(BarcodesKey).toArray();
-        const int count = std::min(array.size(), Limits::MaxBarcodes);
+        const int count = int(std::min<qsizetype>(array.size(), Limits::MaxBarcodes));
         QVector<Barcode> barcodes;
         barcodes.reserve(count);
         for (int i = 0; i < count; ++i)
@@ -1028,7 +1029,7 @@ QVector<Location> Pass::locations() const
     Q_D(const Pass);
     return noThrow([&] {
         const QJsonArray array = d->passObj.value(LocationsKey).toArray();
-        const int count = std::min(array.size(), Limits::MaxLocations);
+        const int count = int(std::min<qsizetype>(array.size(), Limits::MaxLocations));
         QVector<Location> locations;
         locations.reserve(count);
         for (int i = 0; i < count; ++i)
@@ -1086,7 +1087,7 @@ QVariantMap Pass::fieldsVariantMap() const
         QVariantMap map;
         for (QLatin1String sectionName : sectionNames) {
             const QJsonArray section = data.value(sectionName).toArray();
-            const int count = std::min(section.size(), Limits::MaxFieldsPerSection);
+            const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
             for (int i = 0; i < count; ++i) {
                 const Field field(section.at(i).toObject(), this);
                 map.insert(field.key(), QVariant::fromValue(field));

@@ -6,6 +6,7 @@
 #include "zipreader_p.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QIODevice>
 
 namespace Tolvane {
 

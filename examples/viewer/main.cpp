@@ -101,8 +101,10 @@ void releaseHeldBack(const QString &fileName, bool loaded)
 
 int main(int argc, char **argv)
 {
-    // Artwork and barcodes then come at the screen's real density.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Artwork and barcodes then come at the screen's real density (always so in Qt 6).
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+#endif
     QCoreApplication::setApplicationName(QStringLiteral("tolvane-viewer"));
     previousHandler = qInstallMessageHandler(handleMessage);
 

@@ -64,7 +64,9 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
         QString text;
         QString looks = QStringLiteral("-");
         if (item->inherits("QQuickImageBase")) {
-            text = QStringLiteral("image %1x%2").arg(qRound(item->implicitWidth())).arg(qRound(item->implicitHeight()));
+            // In pixels: Qt 6 divides an image's implicit size by the screen's ratio.
+            const QSize pixels = item->property("sourceSize").toSize();
+            text = QStringLiteral("image %1x%2").arg(pixels.width()).arg(pixels.height());
         } else {
             text = escaped(item->property("text").toString());
         }

@@ -17,6 +17,20 @@ void catchMessage(QtMsgType type, const QMessageLogContext &context, const QStri
 
 } // namespace
 
+QString pngRemarkPrefix()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QStringLiteral("[type %1] qt.gui.imageio: ").arg(int(QtInfoMsg));
+#else
+    return QStringLiteral("default: ");
+#endif
+}
+
+QString pngProfileNotice()
+{
+    return pngRemarkPrefix() + QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile");
+}
+
 WarningCatcher::WarningCatcher()
 {
     clear();

@@ -24,4 +24,14 @@ private:
     QtMessageHandler m_previous;
 };
 
+/**
+ * What Qt's PNG reader passes on from libpng about the colour profile of some third-party
+ * files, as a WarningCatcher records it: a plain warning in Qt 5, an info message in the
+ * category "qt.gui.imageio" in Qt 6. The library cannot silence it without taking over the
+ * application's message handler.
+ */
+QString pngProfileNotice();
+/** How a WarningCatcher records any of libpng's remarks: what precedes "libpng warning: ". */
+QString pngRemarkPrefix();
+
 #endif // TOLVANE_TESTS_WARNINGCATCHER_H

@@ -67,7 +67,7 @@ bool isKnownLanguage(const QString &tag)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tolvane-inspect"));
+    QCoreApplication::setApplicationName(QStringLiteral(TOLVANE_INSPECT_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     // The library's warnings then say where they come from; QT_MESSAGE_PATTERN still wins.
     qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));

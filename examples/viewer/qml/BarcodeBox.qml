@@ -14,10 +14,10 @@ Rectangle {
     readonly property size symbolBox: square ? Qt.size(140, 140)
                                              : Qt.size(maxWidth - 2 * padding, barcode.format === Barcode.PDF417 ? 90 : 64)
     readonly property real dpr: style.devicePixelRatio
-    readonly property bool drawn: symbol.status === Image.Ready && symbol.implicitWidth > 1
+    readonly property bool drawn: symbol.status === Image.Ready && symbol.sourceSize.width > 1
     readonly property int padding: 8
-    // Device pixels back to points.
-    readonly property real symbolWidth: drawn ? symbol.implicitWidth / dpr : 0
+    // Device pixels back to points (sourceSize, as PassImage explains).
+    readonly property real symbolWidth: drawn ? symbol.sourceSize.width / dpr : 0
 
     width: Math.min(maxWidth, Math.max(symbolWidth, altText.implicitWidth, drawn ? 0 : problem.implicitWidth) + 2 * padding)
     height: column.height + 2 * padding
@@ -40,7 +40,7 @@ Rectangle {
                                           Math.round(box.symbolBox.height * box.dpr))
             // A symbol too wide for the card is squeezed.
             width: Math.min(box.symbolWidth, column.width)
-            height: box.drawn ? implicitHeight / box.dpr : 0
+            height: box.drawn ? sourceSize.height / box.dpr : 0
             visible: box.drawn
             smooth: false
         }

@@ -60,7 +60,7 @@ Rectangle {
         id: backgroundImage
         objectName: "background"
         anchors.fill: parent
-        visible: card.usesBackground && status === Image.Ready && implicitWidth > 1
+        visible: card.usesBackground && status === Image.Ready && sourceSize.width > 1
         asynchronous: false
         source: card.usesBackground && card.height > 0
                 ? passLoader.imageUrl("background", card.style.ratio) + "/card/" + card.width + "x" + Math.ceil(card.height)

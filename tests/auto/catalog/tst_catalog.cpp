@@ -218,7 +218,8 @@ void tst_Catalog::initTestCase()
 {
     // Every catalog below lies in de.lproj, unless a test sets other languages.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(QLocale().uiLanguages().value(0), QStringLiteral("de"));
+    // Qt 5 lists "de" first, Qt 6 the likely form "de-Latn-DE": both lead to de.lproj.
+    QCOMPARE(QLocale().uiLanguages().value(0).section(QLatin1Char('-'), 0, 0), QStringLiteral("de"));
 }
 
 void tst_Catalog::cleanupTestCase()
@@ -272,8 +273,7 @@ void tst_Catalog::languageChoice_data()
     QTest::newRow("English alone, German user") << tags("de-DE") << Files{en} << english;
     QTest::newRow("English alone, English user") << tags("en-GB,de-DE") << Files{en} << english;
     QTest::newRow("English alone, no language") << QStringList() << Files{en} << english;
-    QTest::newRow("English alone and empty") << tags("en-GB") << Files{catalog("en", "/* to do */\n")}
-                                             << untranslated;
+    QTest::newRow("English alone and empty") << tags("en-GB") << Files{catalog("en", "/* to do */\n")} << untranslated;
     QTest::newRow("English beside a directory no tag leads to")
         << tags("de-CH") << Files{catalog("de-CH", "\"greeting\" = \"Grüezi\";"), en} << english;
     QTest::newRow("English beside a directory whose name begins with a dash")
@@ -284,8 +284,8 @@ void tst_Catalog::languageChoice_data()
         << english;
     QTest::newRow("English beside a catalog that is a file")
         << tags("de-DE") << Files{{QStringLiteral("de.lproj"), "\"greeting\" = \"Hallo\";"}, en} << english;
-    QTest::newRow("German alone, German user") << tags("de-DE") << Files{de}
-                                               << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
+    QTest::newRow("German alone, German user")
+        << tags("de-DE") << Files{de} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
     QTest::newRow("German alone, French user") << tags("fr-FR") << Files{de} << untranslated;
 
     // A directory that yields nothing does not end the search: the next language is tried,

@@ -207,6 +207,14 @@ void tst_Field::accessors_data()
     QTest::newRow("text that is no ISO date")
         << int(PassWithoutCatalog) << QByteArray(R"({"value": " 31.12.2019 "})") << QString() << QString()
         << QVariant(QStringLiteral(" 31.12.2019 ")) << QStringLiteral("31.12.2019") << QString();
+    // ISO 8601 by Qt 5.15's rules in both builds: an hour alone is text, a space before Z
+    // still a date.
+    QTest::newRow("date and hour alone is text")
+        << int(PassWithoutCatalog) << QByteArray(R"({"value": "2019-05-01T18"})") << QString() << QString()
+        << QVariant(QStringLiteral("2019-05-01T18")) << QStringLiteral("2019-05-01T18") << QString();
+    QTest::newRow("date with a space before its Z")
+        << int(PassWithoutCatalog) << QByteArray(R"({"value": "2019-05-01T18:30:00 Z"})") << QString() << QString()
+        << QVariant(departure) << shortText(departure) << QString();
     QTest::newRow("change message without marker")
         << int(PassWithoutCatalog) << QByteArray(R"({"value": "B12", "changeMessage": "Gate changed"})") << QString()
         << QString() << QVariant(QStringLiteral("B12")) << QStringLiteral("B12") << QStringLiteral("Gate changed");
@@ -420,6 +428,10 @@ void tst_Field::numbers_data()
     QTest::newRow("scientific in German")
         << german << QByteArray(R"({"value": 0.00015, "numberStyle": "PKNumberStyleScientific"})") << QVariant(0.00015)
         << QStringLiteral("1,5e-04");
+    QTest::newRow("scientific in Swedish, with its minus sign")
+        << QLocale(QLocale::Swedish, QLocale::Sweden)
+        << QByteArray(R"({"value": -0.00015, "numberStyle": "PKNumberStyleScientific"})") << QVariant(-0.00015)
+        << QStringLiteral("\u22121,5e\u221204");
     QTest::newRow("spelled-out style is plain")
         << english << QByteArray(R"({"value": 200, "numberStyle": "PKNumberStyleSpellOut"})") << QVariant(200.0)
         << QStringLiteral("200");
@@ -700,17 +712,17 @@ void tst_Field::metaTypeCopies()
     QCOMPARE(wrapped.userType(), qMetaTypeId<Field>());
     QCOMPARE(answers(qvariant_cast<Field>(wrapped)), expected);
 
-    const int id = qMetaTypeId<Field>();
-    void *copy = QMetaType::create(id, &field);
+    const QMetaType type(qMetaTypeId<Field>());
+    void *copy = type.create(&field);
     QVERIFY(copy);
     QCOMPARE(answers(*static_cast<const Field *>(copy)), expected);
-    QMetaType::destroy(id, copy);
+    type.destroy(copy);
 
-    void *fresh = QMetaType::create(id);
+    void *fresh = type.create();
     QVERIFY(fresh);
     QCOMPARE(answers(*static_cast<const Field *>(fresh)), answers(Field()));
     QCOMPARE(static_cast<const Field *>(fresh)->value(), QVariant());
-    QMetaType::destroy(id, fresh);
+    type.destroy(fresh);
 }
 
 // Natural alignment follows QGuiApplication::layoutDirection(); Qt 5.15 crashes when the

@@ -41,7 +41,7 @@ void readEverything(const Pass &pass)
         const QVariant value = meta->property(i).read(&pass);
         const QVariantList list = value.userType() == QMetaType::QVariantMap ? value.toMap().values() : value.toList();
         for (const QVariant &element : list) {
-            const QMetaObject *gadget = QMetaType::metaObjectForType(element.userType());
+            const QMetaObject *gadget = QMetaType(element.userType()).metaObject();
             for (int j = 0; gadget && j < gadget->propertyCount(); ++j)
                 (void)gadget->property(j).readOnGadget(element.constData());
         }

@@ -20,9 +20,8 @@ constexpr uint Largest = std::numeric_limits<uint>::max(); // what a caller's -1
 
 const QByteArray PassJson = R"({"formatVersion":1,"storeCard":{}})";
 
-// Qt's PNG reader itself reports this about some third-party files while decoding them;
-// the library cannot silence it without taking over the application's message handler.
-const QString IccpNotice = QStringLiteral("default: libpng warning: iCCP: known incorrect sRGB profile");
+// Qt's PNG reader itself reports this about some third-party files while decoding them.
+const QString IccpNotice = pngProfileNotice();
 
 // The size of the image stored under the index-th name of a package, distinct for every
 // index, so that the answer's size tells which file was read.

@@ -37,7 +37,8 @@ namespace {
 
 const QString Program = QStringLiteral(TOLVANE_INSPECT);
 const QString SamplePass = QDir::cleanPath(QStringLiteral(TOLVANE_SAMPLE_PASS));
-const QString UsageHint = QStringLiteral("tolvane-inspect: run 'tolvane-inspect --help' for the options");
+const QString UsageHint
+    = QStringLiteral(TOLVANE_INSPECT_NAME ": run '" TOLVANE_INSPECT_NAME " --help' for the options");
 
 // The sample's departure and travel date, as the pass gives them.
 const QDateTime Departure = QDateTime::fromString(QStringLiteral("2031-05-14T07:40:00+02:00"), Qt::ISODate);
@@ -885,7 +886,7 @@ void tst_Inspect::extractImagesIntoAFile()
     const QString blocker = writeFile(dir, QStringLiteral("not-a-directory"), "x");
     const Run run = inspect({QStringLiteral("--extract-images"), blocker, SamplePass});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringList{QStringLiteral("tolvane-inspect: cannot create the directory ") + blocker});
+    QCOMPARE(run.err, QStringList{QStringLiteral(TOLVANE_INSPECT_NAME ": cannot create the directory ") + blocker});
 }
 
 void tst_Inspect::refusals_data()
@@ -974,7 +975,7 @@ void tst_Inspect::refusals()
         writeFile(dir, QStringLiteral("input.pkpass"), bytes);
     for (QString &warning : warnings)
         warning.replace(QLatin1String("%1"), path);
-    const QString reasonLine = QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + reason;
+    const QString reasonLine = QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ") + reason;
 
     QVector<QStringList> modes = {{QStringLiteral("--strict")}};
     if (!strictOnly)
@@ -1015,10 +1016,12 @@ void tst_Inspect::badArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    const QString ratioMessage = QStringLiteral(R"(tolvane-inspect: --ratio takes a number from 1 to 100, not "%1")");
+    const QString ratioMessage
+        = QStringLiteral(TOLVANE_INSPECT_NAME R"(: --ratio takes a number from 1 to 100, not "%1")");
     QTest::newRow("unknown option") << QStringList{"--colour", SamplePass}
-                                    << "tolvane-inspect: Unknown option 'colour'.";
-    QTest::newRow("ratio without value") << QStringList{"--ratio"} << "tolvane-inspect: Missing value after '--ratio'.";
+                                    << TOLVANE_INSPECT_NAME ": Unknown option 'colour'.";
+    QTest::newRow("ratio without value") << QStringList{"--ratio"}
+                                         << TOLVANE_INSPECT_NAME ": Missing value after '--ratio'.";
     QTest::newRow("ratio zero") << QStringList{"--ratio", "0", SamplePass} << ratioMessage.arg(0);
     QTest::newRow("ratio negative") << QStringList{"--ratio", "-1", SamplePass} << ratioMessage.arg(-1);
     QTest::newRow("ratio above the cap") << QStringList{"--ratio", "101", SamplePass} << ratioMessage.arg(101);
@@ -1027,11 +1030,11 @@ void tst_Inspect::badArguments_data()
         << QStringList{"--ratio", "100.25", SamplePass} << ratioMessage.arg("100.25");
     QTest::newRow("ratio word") << QStringList{"--ratio", "two", SamplePass} << ratioMessage.arg("two");
     QTest::newRow("unknown language") << QStringList{"--lang", "zz", SamplePass}
-                                      << R"(tolvane-inspect: unknown language tag "zz")";
+                                      << TOLVANE_INSPECT_NAME R"(: unknown language tag "zz")";
     QTest::newRow("lang without value") << QStringList{SamplePass, "--lang"}
-                                        << "tolvane-inspect: Missing value after '--lang'.";
+                                        << TOLVANE_INSPECT_NAME ": Missing value after '--lang'.";
     QTest::newRow("images of two files") << QStringList{"--extract-images", "never-made", SamplePass, SamplePass}
-                                         << "tolvane-inspect: --extract-images takes a single FILE";
+                                         << TOLVANE_INSPECT_NAME ": --extract-images takes a single FILE";
 }
 
 void tst_Inspect::badArguments()
@@ -1139,8 +1142,8 @@ void tst_Inspect::repairedPassJsonIsANote()
     const Run run = inspect({path});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err,
-             QStringList{QStringLiteral("tolvane-inspect: note: %1: pass.json has a syntax error (%2 at offset "
-                                        "%3), read after a repair")
+             QStringList{QStringLiteral(TOLVANE_INSPECT_NAME ": note: %1: pass.json has a syntax error (%2 at offset "
+                                                             "%3), read after a repair")
                              .arg(path, parseError.errorString())
                              .arg(parseError.offset)});
     QVERIFY(run.out.startsWith("File "));
@@ -1271,7 +1274,7 @@ void tst_Inspect::helpAndVersion()
 
     const Run version = inspect({QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QByteArray("tolvane-inspect " TOLVANE_VERSION "\n"));
+    QCOMPARE(version.out, QByteArray(TOLVANE_INSPECT_NAME " " TOLVANE_VERSION "\n"));
 }
 
 void tst_Inspect::noFileShowsTheSample()
@@ -1284,17 +1287,17 @@ void tst_Inspect::noFileShowsTheSample()
     // A copy of the program with no sample beside it says so.
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
-    const QString copy = dir.filePath(QStringLiteral("bin/tolvane-inspect"));
+    const QString copy = dir.filePath(QStringLiteral("bin/" TOLVANE_INSPECT_NAME));
     QVERIFY(QFile::copy(Program, copy));
     const Run alone = inspect({}, cleanEnvironment(), copy);
     QCOMPARE(alone.exitCode, 1);
     QCOMPARE(alone.out, QByteArray());
-    QCOMPARE(
-        alone.err,
-        QStringList{QStringLiteral("tolvane-inspect: no FILE given, and the sample pass is not next to this program")});
+    QCOMPARE(alone.err,
+             QStringList{QStringLiteral(TOLVANE_INSPECT_NAME
+                                        ": no FILE given, and the sample pass is not next to this program")});
 
     // Laid out as installed, it finds the sample under share/.
-    const QString shared = dir.filePath(QStringLiteral("share/tolvane/sample.pkpass"));
+    const QString shared = dir.filePath(QStringLiteral("share/" TOLVANE_DATA_NAME "/sample.pkpass"));
     QVERIFY(QDir().mkpath(QFileInfo(shared).path()));
     QVERIFY(QFile::copy(SamplePass, shared));
     const Run installed = inspect({}, cleanEnvironment(), copy);
@@ -1321,7 +1324,7 @@ void tst_Inspect::severalFiles()
     const Run json = inspect({QStringLiteral("--json"), bare, missing, SamplePass});
     QCOMPARE(json.exitCode, 1);
     QCOMPARE(json.err.last(),
-             QStringLiteral("tolvane-inspect: ") + missing
+             QStringLiteral(TOLVANE_INSPECT_NAME ": ") + missing
                  + QStringLiteral(": The file cannot be opened: No such file or directory."));
     const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
     QCOMPARE(documents.size(), 3);
@@ -1376,8 +1379,8 @@ void tst_Inspect::repairsShown()
     for (QString &warning : warnings) {
         const QRegularExpressionMatch match = firstParse.match(warning);
         if (match.hasMatch())
-            warning = QStringLiteral("tolvane-inspect: note: %1: pass.json has a syntax error (%2 at offset %3), "
-                                     "read after a repair")
+            warning = QStringLiteral(TOLVANE_INSPECT_NAME ": note: %1: pass.json has a syntax error (%2 at offset %3), "
+                                                          "read after a repair")
                           .arg(path, match.captured(1), match.captured(2));
     }
     const Run card = inspect(mode + QStringList{path});
@@ -1405,7 +1408,7 @@ void tst_Inspect::bundles()
     zip.addFile(QStringLiteral("bob.pkpass"), passPackage(R"({"formatVersion":1,"generic":{"a":[1,]}})"));
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("family.pkpasses"), zip.build());
-    const QString brokenLine = QStringLiteral("tolvane-inspect: ") + path
+    const QString brokenLine = QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path
         + QStringLiteral(": broken.pkpass: This is not a pass package: it is not a ZIP archive.");
     const QStringList warnings
         = {QStringLiteral(R"(tolvane: Error parsing pass.json: "object is missing after a comma" 38)"),
@@ -1471,7 +1474,7 @@ void tst_Inspect::bundleRefused()
     const QString reason = QStringLiteral("The bundle holds 101 passes; at most 100 can be read.");
     QCOMPARE(json.err,
              (QStringList{QStringLiteral("tolvane: Bundle holds too many passes: 101 100"),
-                          QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + reason}));
+                          QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ") + reason}));
     const QJsonObject object = parseObject(json);
     QCOMPARE(object.value(QStringLiteral("error")).toString(), QStringLiteral("SizeLimitError"));
     QCOMPARE(object.value(QStringLiteral("reason")).toString(), reason);
@@ -1591,7 +1594,7 @@ void tst_Inspect::corpus()
         QCOMPARE(object.value(QStringLiteral("error")).toString(), QLatin1String(knownRefusals.value(name).error));
         QCOMPARE(object.value(QStringLiteral("reason")).toString(), loader.errorString());
         QCOMPARE(run.err.last(),
-                 QStringLiteral("tolvane-inspect: ") + path + QStringLiteral(": ") + loader.errorString());
+                 QStringLiteral(TOLVANE_INSPECT_NAME ": ") + path + QStringLiteral(": ") + loader.errorString());
         return;
     }
     QVERIFY2(!known, "the library loads a package that the corpus notes call broken");

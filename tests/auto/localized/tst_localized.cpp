@@ -425,7 +425,7 @@ void tst_Localized::corpusImages()
     // Qt's PNG reader itself reports an sRGB profile of some of these files, past the library.
     const QStringList messages = catcher.messages();
     for (const QString &message : messages)
-        QCOMPARE(message, QStringLiteral("default: libpng warning: iCCP: known incorrect sRGB profile"));
+        QCOMPARE(message, pngProfileNotice());
 }
 
 QTEST_MAIN(tst_Localized)

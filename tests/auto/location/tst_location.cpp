@@ -9,6 +9,7 @@
 #include <QtCore/QJsonObject>
 #include <QtTest/QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace Tolvane;
@@ -16,9 +17,12 @@ using namespace Tolvane;
 namespace {
 
 // The shortest text that reads back as the same double, and "nan" for NaN: a location
-// compares exactly as one line, and a NaN cannot hide behind a fuzzy comparison.
+// compares exactly as one line, and a NaN cannot hide behind a fuzzy comparison. Whole
+// numbers are written out, since Qt 6 gives 100000 as "1e+05" and Qt 5 as "100000".
 QString number(double value)
 {
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 

@@ -112,7 +112,7 @@ QString describe(const QVariant &value)
     if (!value.isValid())
         return QStringLiteral("invalid");
     const int type = value.userType();
-    if (QMetaType::typeFlags(type) & QMetaType::IsEnumeration)
+    if (QMetaType(type).flags() & QMetaType::IsEnumeration)
         return QStringLiteral("int(%1)").arg(value.toInt());
     switch (type) {
     case QMetaType::QVariantList: {
@@ -148,8 +148,8 @@ QString describe(const QVariant &value)
     default:
         break;
     }
-    if (QMetaType::typeFlags(type) & QMetaType::IsGadget)
-        return describeGadget(QMetaType::metaObjectForType(type), value.constData());
+    if (QMetaType(type).flags() & QMetaType::IsGadget)
+        return describeGadget(QMetaType(type).metaObject(), value.constData());
     return QString::fromLatin1(value.typeName()) + QLatin1Char('(') + value.toString() + QLatin1Char(')');
 }
 
@@ -369,9 +369,13 @@ void tst_MetaObject::properties_data()
         className = name;
         index = 0;
     };
+    // Qt 6's moc names a property's type as the meta-type system does, fully qualified;
+    // Qt 5's keeps it as the declaration spells it.
+    const auto declared
+        = [](const char *qt5, const char *qt6) { return QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) ? qt6 : qt5; };
 
     begin("Tolvane::Pass");
-    enumRow("type", "Type", "Tolvane::Pass::Type", false, c->type());
+    enumRow("type", declared("Type", "Tolvane::Pass::Type"), "Tolvane::Pass::Type", false, c->type());
     row("description", "QString", QMetaType::QString, c->description());
     row("organizationName", "QString", QMetaType::QString, c->organizationName());
     row("passTypeIdentifier", "QString", QMetaType::QString, c->passTypeIdentifier());
@@ -418,7 +422,8 @@ void tst_MetaObject::properties_data()
                                 << int(QMetaType::QVariantMap) << QByteArray() << false << describe(byKey);
 
     begin("Tolvane::BoardingPass");
-    enumRow("transitType", "TransitType", "Tolvane::BoardingPass::TransitType", false, b->transitType());
+    enumRow("transitType", declared("TransitType", "Tolvane::BoardingPass::TransitType"),
+            "Tolvane::BoardingPass::TransitType", false, b->transitType());
 
     begin("Tolvane::Field");
     row("key", "QString", QMetaType::QString, m_field.key());
@@ -426,11 +431,13 @@ void tst_MetaObject::properties_data()
     row("value", "QVariant", QMetaType::QVariant, m_field.value());
     row("valueDisplayString", "QString", QMetaType::QString, m_field.valueDisplayString());
     row("changeMessage", "QString", QMetaType::QString, m_field.changeMessage());
-    enumRow("textAlignment", "Qt::Alignment", "Qt::Alignment", true, int(m_field.textAlignment()));
+    enumRow("textAlignment", declared("Qt::Alignment", "QFlags<Qt::AlignmentFlag>"), "Qt::Alignment", true,
+            int(m_field.textAlignment()));
 
     begin("Tolvane::Barcode");
     row("alternativeText", "QString", QMetaType::QString, m_barcode.alternativeText());
-    enumRow("format", "Format", "Tolvane::Barcode::Format", false, m_barcode.format());
+    enumRow("format", declared("Format", "Tolvane::Barcode::Format"), "Tolvane::Barcode::Format", false,
+            m_barcode.format());
     row("message", "QString", QMetaType::QString, m_barcode.message());
     row("messageEncoding", "QString", QMetaType::QString, m_barcode.messageEncoding());
 
@@ -563,9 +570,12 @@ void tst_MetaObject::writesAndResetsFail()
         break;
     }
     QVERIFY2(data, property.typeName());
-    const QVariant other = property.userType() == QMetaType::QVariant
-        ? variant
-        : QVariant(property.isEnumType() ? int(QMetaType::Int) : property.userType(), data);
+    const int otherType = property.isEnumType() ? int(QMetaType::Int) : property.userType();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QVariant other = property.userType() == QMetaType::QVariant ? variant : QVariant(QMetaType(otherType), data);
+#else
+    const QVariant other = property.userType() == QMetaType::QVariant ? variant : QVariant(otherType, data);
+#endif
 
     WarningCatcher catcher;
     if (target.object) {

@@ -35,11 +35,21 @@ const char passJson[] = R"({
 
 const char *const valueTypeNames[] = {"Tolvane::Field", "Tolvane::Barcode", "Tolvane::Location"};
 
+/** The id registered under a name, as generic code looks a type up; 0 when there is none. */
+int typeIdByName(const QByteArray &name)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QMetaType::fromName(name).id();
+#else
+    return QMetaType::type(name);
+#endif
+}
+
 QStringList knownValueTypes()
 {
     QStringList known;
     for (const char *name : valueTypeNames) {
-        if (QMetaType::type(name) != QMetaType::UnknownType)
+        if (typeIdByName(name) != QMetaType::UnknownType)
             known << QString::fromLatin1(name);
     }
     return known;
@@ -74,24 +84,25 @@ QStringList readAll(const QMetaObject *metaObject, const void *gadget)
 template<typename T> void checkCallbacks(int id, const T &source)
 {
     const QMetaObject *metaObject = &T::staticMetaObject;
-    QCOMPARE(QMetaType::sizeOf(id), int(sizeof(T)));
+    const QMetaType type(id);
+    QCOMPARE(int(type.sizeOf()), int(sizeof(T)));
 
     // Copying through the meta-type shares the source's private ...
-    void *copy = QMetaType::create(id, &source);
+    void *copy = type.create(&source);
     QVERIFY(copy);
     QVERIFY(std::memcmp(copy, static_cast<const void *>(&source), sizeof(T)) == 0);
     QCOMPARE(readAll(metaObject, copy), readAll(metaObject, &source));
-    QMetaType::destroy(id, copy);
+    type.destroy(copy);
 
     // ... and making one from nothing gives a default value with a private of its own.
-    void *fresh = QMetaType::create(id);
+    void *fresh = type.create();
     QVERIFY(fresh);
     const T defaultValue;
     QVERIFY(std::memcmp(fresh, static_cast<const void *>(&source), sizeof(T)) != 0);
     QVERIFY(std::memcmp(fresh, static_cast<const void *>(&defaultValue), sizeof(T)) != 0);
     QCOMPARE(readAll(metaObject, fresh), readAll(metaObject, &defaultValue));
     QVERIFY(readAll(metaObject, fresh) != readAll(metaObject, &source));
-    QMetaType::destroy(id, fresh);
+    type.destroy(fresh);
 }
 
 } // namespace
@@ -107,6 +118,7 @@ private Q_SLOTS:
     void unknownUntilFirstUse();
     void registration_data();
     void registration();
+    void variantComparison();
 
 private:
     std::unique_ptr<Pass> m_pass;
@@ -173,27 +185,31 @@ void tst_MetaType::registration()
     QFETCH(Trigger, trigger);
     QFETCH(QStringList, stillUnknown);
 
-    QCOMPARE(QMetaType::type(name), int(QMetaType::UnknownType));
+    QCOMPARE(typeIdByName(name), int(QMetaType::UnknownType));
 
     const int id = registerThrough(trigger, m_pass.get());
     QVERIFY(id >= QMetaType::User);
-    QCOMPARE(QMetaType::type(name), id);
-    QCOMPARE(QByteArray(QMetaType::typeName(id)), name);
+    QCOMPARE(typeIdByName(name), id);
+    QCOMPARE(QByteArray(QMetaType(id).name()), name);
     for (const QString &other : qAsConst(stillUnknown))
-        QCOMPARE(QMetaType::type(other.toLatin1()), int(QMetaType::UnknownType));
+        QCOMPARE(typeIdByName(other.toLatin1()), int(QMetaType::UnknownType));
 
-    const QMetaType::TypeFlags flags = QMetaType::typeFlags(id);
+    const QMetaType::TypeFlags flags = QMetaType(id).flags();
     QVERIFY(flags.testFlag(QMetaType::NeedsConstruction));
     QVERIFY(flags.testFlag(QMetaType::NeedsDestruction));
     QVERIFY(flags.testFlag(QMetaType::IsGadget));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QVERIFY(!flags.testFlag(QMetaType::RelocatableType));
+#else
     QVERIFY(flags.testFlag(QMetaType::WasDeclaredAsMetaType));
     QVERIFY(!flags.testFlag(QMetaType::MovableType));
+#endif
     QVERIFY(!flags.testFlag(QMetaType::PointerToGadget));
     QVERIFY(!flags.testFlag(QMetaType::IsEnumeration));
 
     // The id the application asks for is the one the library registered, and the type
     // carries its gadget's meta-object so that generic code can read its properties.
-    const QMetaObject *metaObject = QMetaType::metaObjectForType(id);
+    const QMetaObject *metaObject = QMetaType(id).metaObject();
     switch (trigger) {
     case Trigger::PrimaryFieldsProperty:
         QCOMPARE(qMetaTypeId<Field>(), id);
@@ -212,6 +228,24 @@ void tst_MetaType::registration()
         break;
     }
     QCOMPARE(QMetaType(id).metaObject(), metaObject);
+}
+
+void tst_MetaType::variantComparison()
+{
+    // The value types have no operator==. Qt 5 then compares two variants by the bytes of
+    // their values, which holds for two copies of one value (they share its private);
+    // Qt 6 compares through operator== alone and finds no two such variants equal.
+    const Field field = m_pass->primaryFields().value(0);
+    const Barcode barcode = m_pass->barcodes().value(0);
+    const Location location = m_pass->locations().value(0);
+    const bool copiesEqual = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
+    QCOMPARE(QVariant::fromValue(field) == QVariant::fromValue(field), copiesEqual);
+    QCOMPARE(QVariant::fromValue(barcode) == QVariant::fromValue(barcode), copiesEqual);
+    QCOMPARE(QVariant::fromValue(location) == QVariant::fromValue(location), copiesEqual);
+    // Two reads never share a private, so in neither version do they compare equal.
+    QVERIFY(QVariant::fromValue(field) != QVariant::fromValue(m_pass->primaryFields().value(0)));
+    QVERIFY(m_pass->property("primaryFields") != m_pass->property("primaryFields"));
+    QVERIFY(QVariant::fromValue(Location()) != QVariant::fromValue(Location()));
 }
 
 QTEST_GUILESS_MAIN(tst_MetaType)

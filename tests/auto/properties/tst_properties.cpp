@@ -209,6 +209,39 @@ void tst_Properties::dates_data()
     QTest::newRow("month 13") << QJsonValue(QStringLiteral("2019-13-01T10:00:00Z")) << QDateTime();
     QTest::newRow("seconds since the epoch") << QJsonValue(1556735400) << QDateTime();
     QTest::newRow("boolean") << QJsonValue(true) << QDateTime();
+
+    // ISO 8601 as Qt 5.15 reads it, whichever Qt the library runs on.
+    const auto local = [&](QTime time) { return QDateTime(mayDay, time, Qt::LocalTime); };
+    QTest::newRow("space for the T") << QJsonValue(QStringLiteral("2019-05-01 18:30:00")) << local(QTime(18, 30));
+    QTest::newRow("lower-case t and z") << QJsonValue(QStringLiteral("2019-05-01t18:30:00z"))
+                                        << QDateTime(mayDay, QTime(18, 30), Qt::UTC);
+    QTest::newRow("hour alone") << QJsonValue(QStringLiteral("2019-05-01T18")) << QDateTime();
+    QTest::newRow("hour and a fraction") << QJsonValue(QStringLiteral("2019-05-01T18.5")) << QDateTime();
+    QTest::newRow("fraction of the minute")
+        << QJsonValue(QStringLiteral("2019-05-01T18:30,5Z")) << QDateTime(mayDay, QTime(18, 30, 30), Qt::UTC);
+    QTest::newRow("one digit of seconds")
+        << QJsonValue(QStringLiteral("2019-05-01T18:30:5")) << local(QTime(18, 30, 5));
+    QTest::newRow("space before the Z") << QJsonValue(QStringLiteral("2019-05-01T18:30:00 Z"))
+                                        << QDateTime(mayDay, QTime(18, 30), Qt::UTC);
+    QTest::newRow("point without digits")
+        << QJsonValue(QStringLiteral("2019-05-01T18:30:00.Z")) << QDateTime(mayDay, QTime(18, 30), Qt::UTC);
+    QTest::newRow("letters after the seconds")
+        << QJsonValue(QStringLiteral("2019-05-01T18:30:00abc")) << local(QTime(18, 30));
+    QTest::newRow("four digits of the fraction count") << QJsonValue(QStringLiteral("2019-05-01T18:30:00.12349Z"))
+                                                       << QDateTime(mayDay, QTime(18, 30, 0, 123), Qt::UTC);
+    QTest::newRow("fraction with a letter") << QJsonValue(QStringLiteral("2019-05-01T18:30:00.1xZ")) << QDateTime();
+    QTest::newRow("24:00 is the next midnight")
+        << QJsonValue(QStringLiteral("2019-04-30T24:00:00Z")) << QDateTime(mayDay, QTime(0, 0), Qt::UTC);
+    QTest::newRow("offset of hours alone") << QJsonValue(QStringLiteral("2019-05-01T18:30:00+02"))
+                                           << QDateTime(mayDay, QTime(18, 30), Qt::OffsetFromUTC, 7200);
+    QTest::newRow("offset without colon") << QJsonValue(QStringLiteral("2019-05-01T18:30:00-0130"))
+                                          << QDateTime(mayDay, QTime(18, 30), Qt::OffsetFromUTC, -5400);
+    QTest::newRow("offset of 24 hours") << QJsonValue(QStringLiteral("2019-05-01T18:30:00+24:00")) << QDateTime();
+    QTest::newRow("offset after a minus sign U+2212 is let be")
+        << QJsonValue(QStringLiteral("2019-05-01T18:30:00\u221202:00")) << local(QTime(18, 30));
+    QTest::newRow("slashes between the date's parts")
+        << QJsonValue(QStringLiteral("2019/05/01T18:30:00Z")) << QDateTime(mayDay, QTime(18, 30), Qt::UTC);
+    QTest::newRow("year 0") << QJsonValue(QStringLiteral("0000-01-01")) << QDateTime();
 }
 
 void tst_Properties::dates()
@@ -332,6 +365,14 @@ void tst_Properties::colors_data()
     QTest::newRow("blue above 255") << QStringLiteral("rgb(0,0,256)") << QColor();
     QTest::newRow("negative red") << QStringLiteral("rgb(-1,0,0)") << QColor();
     QTest::newRow("negative blue") << QStringLiteral("rgb(0,0,-1)") << QColor();
+    QTest::newRow("minus sign U+2212") << QStringLiteral("rgb(\u22121,0,0)") << QColor();
+    QTest::newRow("minus sign U+2212 before zero") << QStringLiteral("rgb(\u22120,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("two signs count as zero") << QStringLiteral("rgb(+-1,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("sign alone counts as zero") << QStringLiteral("rgb(-,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("NUL after the digits counts as zero") << QStringLiteral("rgb(12\u0000,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("lowest int counts as zero, not as negative")
+        << QStringLiteral("rgb(-2147483649,2,3)") << QColor(0, 2, 3);
+    QTest::newRow("Arabic-Indic digits count as zero") << QStringLiteral("rgb(\u0661,2,3)") << QColor(0, 2, 3);
     QTest::newRow("rgba is a colour name") << QStringLiteral("rgba(1,2,3,0.5)") << QColor();
     QTest::newRow("space before the prefix") << QStringLiteral(" rgb(1,2,3)") << QColor();
     QTest::newRow("hexadecimal") << QStringLiteral("#ff0000") << QColor(255, 0, 0);

@@ -113,6 +113,24 @@ TestCase {
         compare(boardingPass.primaryFields, [])
     }
 
+    function test_listsAreArraysOrSequences() {
+        // Qt 5 hands a QVariantList to QML as a JavaScript Array, Qt 6 as a sequence that
+        // only behaves like one: Array.isArray() tells them apart, and two reads of the
+        // property compare equal as sequences but not as two Arrays.
+        compare(Array.isArray(coupon.primaryFields), qtMajorVersion === 5)
+        compare(Object.prototype.toString.call(coupon.barcodes),
+                qtMajorVersion === 5 ? "[object Array]" : "[object V4Sequence]")
+        compare(coupon.primaryFields == coupon.primaryFields, qtMajorVersion !== 5)
+        // What a user interface does with a list works alike in both.
+        verify(coupon.primaryFields instanceof Array)
+        compare(coupon.primaryFields.map(function(field) { return field.key }), ["offer", "price"])
+        compare(coupon.backFields.slice(1)[0].label, "Later offer")
+        compare([].concat(coupon.barcodes).length, 2)
+        compare(coupon.locations.filter(function(location) { return location.altitude > 30 }).length, 1)
+        compare(JSON.parse(JSON.stringify(coupon.barcodes))[1].message, "M-2")
+        compare(boardingPass.primaryFields.length, 0)
+    }
+
     function test_assignmentFails_data() {
         return [
             { tag: "string of a pass", target: "coupon", property: "description", value: "changed" },

@@ -109,7 +109,7 @@ public Q_SLOTS:
         const QString reason = QStringLiteral("passes are loaded in C++");
         qmlRegisterUncreatableType<Pass>("Tolvane", 1, 0, "Pass", reason);
         qmlRegisterUncreatableType<BoardingPass>("Tolvane", 1, 0, "BoardingPass", reason);
-        qmlRegisterUncreatableType<Barcode>("Tolvane", 1, 0, "Barcode", reason);
+        qmlRegisterUncreatableMetaObject(Barcode::staticMetaObject, "Tolvane", 1, 0, "Barcode", reason);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -128,6 +128,8 @@ public Q_SLOTS:
         context->setContextProperty(QStringLiteral("coupon"), m_coupon.get());
         context->setContextProperty(QStringLiteral("boardingPass"), m_boarding.get());
         context->setContextProperty(QStringLiteral("tolvaneLog"), &m_log);
+        // Where Qt 5 and Qt 6 differ, the QML checks what this build's Qt does.
+        context->setContextProperty(QStringLiteral("qtMajorVersion"), QT_VERSION_MAJOR);
     }
 
     void cleanupTestCase()

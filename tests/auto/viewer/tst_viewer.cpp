@@ -655,7 +655,7 @@ void TestViewer::front()
         const QStringList decoding = m_catcher->messages();
         m_catcher->clear();
         for (const QString &message : decoding)
-            QVERIFY2(message.startsWith(QLatin1String("default: libpng warning: ")), qPrintable(message));
+            QVERIFY2(message.startsWith(pngRemarkPrefix() + QLatin1String("libpng warning: ")), qPrintable(message));
         const QRect area((image->rect.topLeft() + QPoint(Backdrop, Backdrop)) * ratio, image->rect.size() * ratio);
         const int all = area.width() * area.height();
         QVERIFY2(all > 0 && all - countNear(shown.picture, area, cardColour, 6) > all / 10,

@@ -13,7 +13,6 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
-#include <QtQuick/QSGRendererInterface>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -67,7 +66,7 @@ void TestViewerCard::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     // No OpenGL on the test machines without a display; the software renderer needs none.
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
     m_catcher = std::make_unique<WarningCatcher>();
 }
 

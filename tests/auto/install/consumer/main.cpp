@@ -12,6 +12,8 @@ int main(int argc, char **argv)
     const std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromFile(app.arguments().value(1)));
     if (!pass)
         return 1;
-    std::printf("%s: %d primary fields\n", qPrintable(pass->organizationName()), int(pass->primaryFields().size()));
+    // The Qt it runs on tells which of the installed Tolvane builds it was linked with.
+    std::printf("%s: %d primary fields, Qt %d\n", qPrintable(pass->organizationName()),
+                int(pass->primaryFields().size()), QT_VERSION_MAJOR);
     return 0;
 }
