@@ -29,12 +29,20 @@ if [ $# -ne 2 ]; then
 fi
 base=$(cd "$1" && pwd)
 new=$(cd "$2" && pwd)
-for build in "$base" "$new"; do
-    if [ ! -x "$build/tools/inspect/tolvane-inspect" ]; then
-        echo "$build/tools/inspect/tolvane-inspect is missing" >&2
-        exit 1
-    fi
-done
+# A Qt 6 build names its inspector tolvane-inspect-qt6; either may be compared with either.
+inspector() {
+    local program
+    for program in "$1/tools/inspect/tolvane-inspect" "$1/tools/inspect/tolvane-inspect-qt6"; do
+        if [ -x "$program" ]; then
+            echo "$program"
+            return 0
+        fi
+    done
+    echo "$1 has no tools/inspect/tolvane-inspect (or -qt6)" >&2
+    return 1
+}
+base_inspector=$(inspector "$base")
+new_inspector=$(inspector "$new")
 
 if [ -n "$keep" ]; then
     mkdir -p "$keep"
@@ -164,8 +172,8 @@ configs=(
     "system-languages|LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 LANGUAGE=xx:pt_BR:fr:de|--ratio 2"
     "system-C|LC_ALL=C LANG=C|"
 )
-if "$new/tools/inspect/tolvane-inspect" --help 2>/dev/null | grep -q -- --strict \
-    && "$base/tools/inspect/tolvane-inspect" --help 2>/dev/null | grep -q -- --strict; then
+if "$new_inspector" --help 2>/dev/null | grep -q -- --strict \
+    && "$base_inspector" --help 2>/dev/null | grep -q -- --strict; then
     configs+=("de-strict|LC_ALL=C.UTF-8|--lang de --strict" "system-languages-strict|LC_ALL=it_IT.UTF-8 LANGUAGE=xx:pt_BR:fr:de|--strict")
 fi
 
@@ -181,18 +189,20 @@ for which in base new; do
     done
 done
 
-export base new
+export base_inspector new_inspector
 run_one() {
     local which=$1 config=$2 file=$3 prefix=$4
     local rest=${config#*|}
     local environment=${rest%%|*} options=${rest#*|}
-    local build=$base
-    [ "$which" = new ] && build=$new
+    local program=$base_inspector
+    [ "$which" = new ] && program=$new_inspector
     mkdir -p "$(dirname "$prefix")"
     # shellcheck disable=SC2086 # the environment and options are lists of words
     env -u LANGUAGE -u LC_MESSAGES -u LANG TZ=UTC QT_QPA_PLATFORM=minimal $environment \
-        "$build/tools/inspect/tolvane-inspect" --json $options "$file" >"$prefix.out" 2>"$prefix.err" \
+        "$program" --json $options "$file" >"$prefix.out" 2>"$prefix.err" \
         && echo 0 >"$prefix.rc" || echo $? >"$prefix.rc"
+    # The messages name the program, and a Qt 6 build's has another name.
+    sed -i 's/^tolvane-inspect-qt6: /tolvane-inspect: /' "$prefix.err"
 }
 export -f run_one
 tr '\n' '\0' <"$tasks" | xargs -0 -P "$jobs" -I{} bash -c 'IFS=$'"'"'\t'"'"' read -r a b c d <<<"$1"; run_one "$a" "$b" "$c" "$d"' _ {}
