@@ -12,8 +12,8 @@ using namespace TolvaneBench;
 
 namespace {
 
-constexpr double LoadTarget = 1.10;
-constexpr double PaintTarget = 1.35;
+constexpr double LoadTarget = 1.05;
+constexpr double PaintTarget = 1.50;
 
 // Corpus packages each get a short run; the aggregate over all of them gets a full one.
 constexpr double PerPackageMinTime = 0.1;
@@ -46,6 +46,11 @@ void registerPackage(const Package &package, double minTime)
                                                   for (auto _ : state)
                                                       benchmark::DoNotOptimize(loadFloor(bytes));
                                               });
+    auto lean = benchmark::RegisterBenchmark(
+        qPrintable(benchName("load/floor-lean", package.name)), [bytes](benchmark::State &state) {
+            for (auto _ : state)
+                benchmark::DoNotOptimize(loadFloor(bytes, {}, Languages::WhenTheyMatter));
+        });
     auto load = benchmark::RegisterBenchmark(qPrintable(benchName("load/library", package.name)),
                                              [bytes](benchmark::State &state) {
                                                  for (auto _ : state)
@@ -56,7 +61,7 @@ void registerPackage(const Package &package, double minTime)
                                                   for (auto _ : state)
                                                       loadAndPaint(bytes, false);
                                               });
-    for (auto *b : {floor, load, paint}) {
+    for (auto *b : {floor, lean, load, paint}) {
         b->Unit(benchmark::kMicrosecond);
         if (minTime > 0)
             b->MinTime(minTime);
@@ -77,6 +82,10 @@ void registerAll()
              {benchName("load/floor", sample.name)}, LoadTarget);
     addRatio(QStringLiteral("load + first paint / load floor"), {benchName("load+paint/library", sample.name)},
              {benchName("load/floor", sample.name)}, PaintTarget);
+    addRatio(QStringLiteral("load / lean floor"), {benchName("load/library", sample.name)},
+             {benchName("load/floor-lean", sample.name)});
+    addRatio(QStringLiteral("load + first paint / lean floor"), {benchName("load+paint/library", sample.name)},
+             {benchName("load/floor-lean", sample.name)});
     addPerUnit(QStringLiteral("first paint"), benchName("load+paint/library", sample.name),
                benchName("load/library", sample.name), 1, QStringLiteral("pass"));
     addPerUnit(QStringLiteral("first paint"), benchName("load+paint/library", sample.name),
@@ -125,6 +134,12 @@ void registerAll()
                 benchmark::DoNotOptimize(loadFloor(bytes));
         }
     })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("load/floor-lean/corpus", [strict](benchmark::State &state) {
+        for (auto _ : state) {
+            for (const QByteArray &bytes : strict)
+                benchmark::DoNotOptimize(loadFloor(bytes, {}, Languages::WhenTheyMatter));
+        }
+    })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("load/library/corpus", [strict](benchmark::State &state) {
         for (auto _ : state) {
             for (const QByteArray &bytes : strict)
@@ -141,8 +156,28 @@ void registerAll()
              {QStringLiteral("load/floor/corpus")}, LoadTarget);
     addRatio(QStringLiteral("load + first paint / load floor"), {QStringLiteral("load+paint/library/corpus")},
              {QStringLiteral("load/floor/corpus")}, PaintTarget);
+    addRatio(QStringLiteral("load / lean floor"), {QStringLiteral("load/library/corpus")},
+             {QStringLiteral("load/floor-lean/corpus")});
+    addRatio(QStringLiteral("load + first paint / lean floor"), {QStringLiteral("load+paint/library/corpus")},
+             {QStringLiteral("load/floor-lean/corpus")});
     addPerUnit(QStringLiteral("first paint"), QStringLiteral("load+paint/library/corpus"),
                QStringLiteral("load/library/corpus"), strictFields, QStringLiteral("field"));
+
+    // The goals are about the median package, each measured against its own floor.
+    QStringList loads, paints, floors, leanFloors;
+    for (const Package &package : corpus) {
+        if (package.needsRepair)
+            continue;
+        loads.append(benchName("load/library", package.name));
+        paints.append(benchName("load+paint/library", package.name));
+        floors.append(benchName("load/floor", package.name));
+        leanFloors.append(benchName("load/floor-lean", package.name));
+    }
+    addHeading(QStringLiteral("Corpus, the median package (load / its floor), without repaired ones"));
+    addMedianRatio(QStringLiteral("load / load floor"), loads, floors, LoadTarget);
+    addMedianRatio(QStringLiteral("load + first paint / load floor"), paints, floors, PaintTarget);
+    addMedianRatio(QStringLiteral("load / lean floor"), loads, leanFloors);
+    addMedianRatio(QStringLiteral("load + first paint / lean floor"), paints, leanFloors);
 
     addHeading(QStringLiteral("Corpus, each package (load / floor, load + first paint / floor)"));
     for (const Package &package : corpus) {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -109,7 +110,7 @@ struct Median
 
 struct SummaryLine
 {
-    enum Kind { Heading, Note, Ratio, PerUnit } kind;
+    enum Kind { Heading, Note, Ratio, MedianRatio, PerUnit } kind;
     QString label;
     QStringList numerator;
     QStringList denominator;
@@ -215,6 +216,30 @@ private:
                                  numerator / denominator <= line.target ? QStringLiteral("met")
                                                                         : QStringLiteral("MISSED"));
             break;
+        case SummaryLine::MedianRatio: {
+            std::vector<double> ratios;
+            for (int i = 0; i < line.numerator.size() && i < line.denominator.size(); ++i) {
+                if (sum({line.numerator.at(i)}, &numerator) && sum({line.denominator.at(i)}, &denominator)
+                    && denominator > 0)
+                    ratios.push_back(numerator / denominator);
+            }
+            if (ratios.empty())
+                return std::string();
+            Median median;
+            median.samples = ratios;
+            const double value = median.value();
+            text = QStringLiteral("  %1: median of %2 = %3x (%4x to %5x)")
+                       .arg(line.label)
+                       .arg(ratios.size())
+                       .arg(QString::number(value, 'f', 3),
+                            QString::number(*std::min_element(ratios.begin(), ratios.end()), 'f', 3),
+                            QString::number(*std::max_element(ratios.begin(), ratios.end()), 'f', 3));
+            if (line.target > 0)
+                text += QStringLiteral("  (target %1x: %2)")
+                            .arg(QString::number(line.target, 'f', 2),
+                                 value <= line.target ? QStringLiteral("met") : QStringLiteral("MISSED"));
+            break;
+        }
         case SummaryLine::PerUnit:
             if (!sum(line.numerator, &numerator) || !sum(line.denominator, &denominator))
                 return std::string();
@@ -298,13 +323,40 @@ QStringList catalogCandidates()
     return candidates;
 }
 
-qint64 loadFloor(const QByteArray &package, const QStringList &images)
+namespace {
+
+// Whether some language tag leads to a catalog "X.lproj/pass.strings" other than the
+// English one: a tag gives X as its text before a '-' that is not its first character.
+bool languagesCanMatter(zip_t *archive)
 {
-    // Which catalog to read depends on the user's languages at the time of loading.
-    const QStringList catalogs = catalogCandidates();
+    static const char suffix[] = ".lproj/pass.strings";
+    const std::size_t suffixLength = sizeof(suffix) - 1;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(archive, zip_uint64_t(i), 0);
+        const std::size_t length = name ? std::strlen(name) : 0;
+        if (length < suffixLength || std::strcmp(name + length - suffixLength, suffix) != 0)
+            continue;
+        const std::size_t prefix = length - suffixLength;
+        const char *slash = static_cast<const char *>(std::memchr(name, '/', prefix));
+        const char *dash = static_cast<const char *>(std::memchr(name, '-', prefix));
+        if (!slash && !(dash && dash > name) && !(prefix == 2 && std::memcmp(name, "en", 2) == 0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qint64 loadFloor(const QByteArray &package, const QStringList &images, Languages languages)
+{
     zip_t *archive = openFromMemory(package);
     if (!archive)
         return 0;
+    // Which catalog to read depends on the user's languages at the time of loading.
+    const QStringList catalogs = languages == Languages::Always || languagesCanMatter(archive)
+        ? catalogCandidates()
+        : QStringList{QStringLiteral("en.lproj/pass.strings")};
     const QByteArray json = inflate(archive, zip_name_locate(archive, "pass.json", 0));
     QByteArray catalog;
     for (const QString &name : catalogs) {
@@ -384,6 +436,13 @@ qint64 paintImages(const Tolvane::Pass &pass)
 void addRatio(const QString &label, const QStringList &numerator, const QStringList &denominator, double target)
 {
     SummaryLine line{SummaryLine::Ratio, label, numerator, denominator};
+    line.target = target;
+    summaryLines().push_back(line);
+}
+
+void addMedianRatio(const QString &label, const QStringList &numerators, const QStringList &denominators, double target)
+{
+    SummaryLine line{SummaryLine::MedianRatio, label, numerators, denominators};
     line.target = target;
     summaryLines().push_back(line);
 }

@@ -34,13 +34,21 @@ QString corpusDirectory();
 /** "de.lproj/pass.strings" and so on: the catalogs the loader tries for the default locale, in order. */
 QStringList catalogCandidates();
 
+/** When the floor asks Qt for the user's languages. */
+enum class Languages {
+    Always,         ///< as the library did at first, and as the figures have always been taken
+    WhenTheyMatter, ///< only when the archive holds a catalog, other than English, that they could pick
+};
+
 /**
  * The floor of loading, done with libzip and Qt alone: find the catalog candidates for
  * the user's languages, open the bytes from memory, inflate pass.json and the first
  * candidate present, and parse pass.json; then inflate and decode each of the images.
- * Returns a value that depends on all of it, so none can be optimised away.
+ * Returns a value that depends on all of it, so none can be optimised away. The lean
+ * floor (Languages::WhenTheyMatter) skips the languages as the library now does, which
+ * costs it a look at the archive's names.
  */
-qint64 loadFloor(const QByteArray &package, const QStringList &images = {});
+qint64 loadFloor(const QByteArray &package, const QStringList &images = {}, Languages languages = Languages::Always);
 /** The entries that the library reads for these image base names at a ratio of 2. */
 QStringList imageEntries(const QByteArray &package, const QStringList &baseNames);
 /** Opens the bytes from memory with libzip, inflates the entry; empty when absent. */
@@ -58,6 +66,9 @@ qint64 paintImages(const Tolvane::Pass &pass);
 
 /** Lines printed after the run, from the median CPU time of each benchmark's repetitions. */
 void addRatio(const QString &label, const QStringList &numerator, const QStringList &denominator, double target = 0);
+/** The median over i of numerator[i] / denominator[i], e.g. each package's load against its floor. */
+void addMedianRatio(const QString &label, const QStringList &numerators, const QStringList &denominators,
+                    double target = 0);
 /** (time of name - time of minus) / units, in nanoseconds per unitName. */
 void addPerUnit(const QString &label, const QString &name, const QString &minus, double units, const QString &unitName);
 void addHeading(const QString &text);

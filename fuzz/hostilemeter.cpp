@@ -8,6 +8,7 @@
 //   tolvane-hostile-meter --case I load|read [--from-file]
 //                                       measure package I (used by the above)
 //   tolvane-hostile-meter --seeds DIR [--corpus DIR]
+//   tolvane-hostile-meter --write DIR   write every package as DIR/NNN.pkpass
 //
 // Each child runs with ten user-interface languages unless LANGUAGE is set (the catalog
 // step tries a directory per language), under an address-space limit of 8 GiB and for
@@ -372,6 +373,29 @@ int writeSeeds(const QString &directory, const QString &corpus)
     return 0;
 }
 
+// The packages as files, for tools that take files (scripts/compare-inspect.sh). Names
+// are numbers in table order, with the rows' names in an index beside them.
+int writePackages(const QString &directory)
+{
+    const QDir dir(directory);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return 1;
+    const QVector<HostilePackage> packages = hostilePackages();
+    QFile index(dir.filePath(QStringLiteral("index.txt")));
+    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    for (int i = 0; i < packages.size(); ++i) {
+        const QString name = QStringLiteral("%1.pkpass").arg(i, 3, 10, QLatin1Char('0'));
+        QFile file(dir.filePath(name));
+        const QByteArray bytes = packages.at(i).bytes();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 1;
+        index.write(name.toUtf8() + ' ' + packages.at(i).name + '\n');
+    }
+    out() << packages.size() << " packages written to " << directory << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -393,6 +417,9 @@ int main(int argc, char **argv)
         const int corpusAt = args.indexOf(QStringLiteral("--corpus"));
         return writeSeeds(args.value(seedsAt + 1), corpusAt > 0 ? args.value(corpusAt + 1) : QString());
     }
+    const int writeAt = args.indexOf(QStringLiteral("--write"));
+    if (writeAt > 0)
+        return writePackages(args.value(writeAt + 1));
     const int riseAt = args.indexOf(QStringLiteral("--max-rise-mib"));
     const int msAt = args.indexOf(QStringLiteral("--max-ms"));
     return measureAll(app.applicationFilePath(), riseAt > 0 ? args.value(riseAt + 1).toDouble() : 0,

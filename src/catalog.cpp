@@ -6,6 +6,8 @@
 #include <QtCore/QSysInfo>
 #include <QtCore/QtEndian>
 
+#include <algorithm>
+
 namespace Tolvane {
 
 namespace {
@@ -50,19 +52,85 @@ QString decodeCatalog(const QByteArray &bytes)
     return decodeUtf16(bytes, QSysInfo::BigEndian);
 }
 
-// The index of the next unescaped double quote at or after from, or -1. The character
-// after a backslash is never looked at.
-qsizetype nextQuote(const QString &text, qsizetype from)
+// Finds the double quotes that delimit keys and values. A backslash hides the character
+// after it from the search. Escapes are rare, so the next quote and the next backslash
+// are each looked for with Qt's vectorised search rather than character by character;
+// both are remembered, and each search starts where the last one of its kind ended, so
+// the text is scanned once for each.
+class QuoteFinder
 {
-    const qsizetype length = text.size();
-    const QChar *chars = text.constData();
-    for (qsizetype i = from; i < length;) {
-        if (chars[i] == QLatin1Char('"'))
-            return i;
-        i += chars[i] == QLatin1Char('\\') ? 2 : 1;
+public:
+    explicit QuoteFinder(QStringView text) : m_text(text), m_quote(-1), m_backslash(-1) { }
+
+    // The index of the next unescaped double quote at or after from, or -1. *escapes
+    // tells whether a backslash lay on the way.
+    qsizetype next(qsizetype from, bool *escapes = nullptr)
+    {
+        const qsizetype length = m_text.size();
+        bool skipped = false;
+        for (;;) {
+            if (from >= length)
+                return -1;
+            if (m_quote < from)
+                m_quote = find(QLatin1Char('"'), from);
+            if (m_backslash < from)
+                m_backslash = find(QLatin1Char('\\'), from);
+            if (m_quote < m_backslash) {
+                if (escapes)
+                    *escapes = skipped;
+                return m_quote < length ? m_quote : -1;
+            }
+            // The character after the backslash is never looked at, whatever it is.
+            skipped = true;
+            from = skipEscapes(m_backslash + 2);
+        }
     }
-    return -1;
-}
+
+private:
+    // Past the escapes that follow closely, one character at a time: where they come
+    // thick (a hostile file of nothing else) a search for each would cost more than the
+    // step. Stops at a quote, at the end, or once the text has gone plain for a while.
+    qsizetype skipEscapes(qsizetype from) const
+    {
+        constexpr int PlainRun = 16;
+        const QChar *chars = m_text.data();
+        const qsizetype length = m_text.size();
+        for (int plain = 0; from < length && plain < PlainRun;) {
+            const QChar c = chars[from];
+            if (c == QLatin1Char('"'))
+                break;
+            if (c == QLatin1Char('\\')) {
+                from += 2;
+                plain = 0;
+            } else {
+                ++from;
+                ++plain;
+            }
+        }
+        return from;
+    }
+
+    // The index of c at or after from; none lies beyond every index.
+    qsizetype find(QLatin1Char c, qsizetype from) const
+    {
+        // The quotes of an entry are often a few characters apart, closer than a search
+        // pays for: those are looked at by hand.
+        constexpr qsizetype Near = 16;
+        const qsizetype length = m_text.size();
+        const qsizetype near = std::min(from + Near, length);
+        const QChar *chars = m_text.data();
+        for (qsizetype i = from; i < near; ++i) {
+            if (chars[i] == c)
+                return i;
+        }
+        const qsizetype at = near < length ? m_text.indexOf(c, near) : -1;
+        return at < 0 ? length : at;
+    }
+
+    QStringView m_text;
+    qsizetype m_quote;     // the first quote at or after where it was last looked for
+    qsizetype m_backslash; // the same for backslashes
+};
 
 QString unescapeValue(QStringView raw)
 {
@@ -99,25 +167,30 @@ QString unescapeValue(QStringView raw)
 QHash<QString, QString> parseCatalogText(const QString &text)
 {
     QHash<QString, QString> entries;
-    const qsizetype length = text.size();
+    const QStringView view(text);
+    QuoteFinder quotes(view);
+    const qsizetype length = view.size();
     for (qsizetype pos = 0; pos < length;) {
-        const qsizetype keyQuote = nextQuote(text, pos);
+        const qsizetype keyQuote = quotes.next(pos);
         if (keyQuote < 0)
             break;
         const qsizetype keyStart = keyQuote + 1;
-        const qsizetype keyEnd = nextQuote(text, keyStart);
+        const qsizetype keyEnd = quotes.next(keyStart);
         if (keyEnd < 0 || keyEnd == keyStart)
             break; // an empty key ends the file
         // The character right after the key's closing quote is skipped unseen.
-        const qsizetype valueQuote = nextQuote(text, keyEnd + 2);
+        const qsizetype valueQuote = quotes.next(keyEnd + 2);
         if (valueQuote < 0)
             break;
         const qsizetype valueStart = valueQuote + 1;
-        const qsizetype valueEnd = nextQuote(text, valueStart);
+        bool escapes = false;
+        const qsizetype valueEnd = quotes.next(valueStart, &escapes);
         if (valueEnd < 0)
             break;
-        entries.insert(text.mid(keyStart, keyEnd - keyStart),
-                       unescapeValue(QStringView(text).mid(valueStart, valueEnd - valueStart)));
+        // Only a value with a backslash in it can change when unescaped.
+        const QStringView value = view.mid(valueStart, valueEnd - valueStart);
+        entries.insert(view.mid(keyStart, keyEnd - keyStart).toString(),
+                       escapes ? unescapeValue(value) : value.toString());
         pos = valueEnd + 1;
     }
     return entries;

@@ -71,9 +71,11 @@ public:
 
     // The member's text, translated while the pass that made the field lives: a field
     // may well outlive it (a list a user interface keeps), and then answers untranslated.
-    QString translated(QLatin1String member) const
+    QString translated(QLatin1String member) const { return translated(obj.value(member)); }
+
+    QString translated(const QJsonValue &member) const
     {
-        const QString text = obj.value(member).toString();
+        const QString text = member.toString();
         const Pass *p = pass.data();
         return p ? PassPrivate::get(p)->message(text) : text;
     }
@@ -143,7 +145,7 @@ QVariant FieldPrivate::value(QString *text) const
         const QJsonValue raw = obj.value(ValueKey);
         if (raw.isDouble())
             return raw.toDouble();
-        *text = translated(ValueKey);
+        *text = translated(raw);
     }
     // Translation comes first: a catalog may well turn a text into a date.
     const QDateTime dateTime = parseIsoDateTime(*text);

@@ -164,6 +164,30 @@ QString folderWithPassJson(const ZipDirectory *root)
     return QString();
 }
 
+// Whether the user's languages can change what loading settles: the catalog, the
+// language that led to it (kept even for English), and with localized images the
+// directory they come from. When they cannot, loading goes on as for a user without
+// any, and asking Qt for them (the dearest part of loading a small pass) is skipped. A
+// tag leads to the directory named after its text up to its first '-', unless that '-'
+// comes first: no tag leads to pt-BR.lproj.
+bool languagesCanMatter(const ZipDirectory *root, PassLoader::Options options)
+{
+    const QLatin1String suffix(".lproj");
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        if (!name.endsWith(suffix) || name.indexOf(QLatin1Char('-')) >= 1)
+            continue;
+        const ZipEntry *entry = root->entry(name);
+        if (!entry || !entry->isDirectory())
+            continue;
+        if (static_cast<const ZipDirectory *>(entry)->file(PassStringsName))
+            return true;
+        if ((options & PassLoader::LocalizedImages) && name != EnglishDirectory)
+            return true;
+    }
+    return false;
+}
+
 template<typename T> QVariantList toVariantList(const QVector<T> &values)
 {
     QVariantList list;
@@ -345,9 +369,13 @@ QJsonObject PassPrivate::passData() const
     return passObj.value(QLatin1String(typeNames[passType])).toObject();
 }
 
-QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pass *pass) const
+namespace {
+
+// One section of the type-specific object, which the callers that visit every section
+// take from the root object once.
+QVector<Field> sectionFields(const QJsonObject &data, QLatin1String sectionName, const Pass *pass)
 {
-    const QJsonArray section = passData().value(sectionName).toArray();
+    const QJsonArray section = data.value(sectionName).toArray();
     const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
     QVector<Field> fields;
     fields.reserve(count);
@@ -356,7 +384,18 @@ QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pa
     return fields;
 }
 
-namespace {
+// A section as the property surface hands it out, made straight from the array rather
+// than by wrapping a list of fields.
+QVariantList sectionVariants(const QJsonObject &data, QLatin1String sectionName, const Pass *pass)
+{
+    const QJsonArray section = data.value(sectionName).toArray();
+    const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
+    QVariantList list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list.append(QVariant::fromValue(Field(section.at(i).toObject(), pass)));
+    return list;
+}
 
 // The directory a user-interface language's texts are in: de-DE and de give de.lproj.
 QString languageDirectoryFor(const QString &language)
@@ -366,6 +405,11 @@ QString languageDirectoryFor(const QString &language)
 }
 
 } // namespace
+
+QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pass *pass) const
+{
+    return sectionFields(passData(), sectionName, pass);
+}
 
 void PassPrivate::warnAboutLimits(const Pass *pass) const
 {
@@ -412,7 +456,8 @@ bool PassPrivate::loadMessageCatalog()
         tried.insert(directory);
         return readMessages(directory);
     };
-    const QStringList languages = QLocale().uiLanguages();
+    const QStringList languages
+        = languagesCanMatter(zip->rootDirectory(), options) ? QLocale().uiLanguages() : QStringList();
     for (const QString &language : languages) {
         const QString directory = languageDirectoryFor(language);
         const Catalog found = tryDirectory(directory);
@@ -478,6 +523,10 @@ PassPrivate::Catalog PassPrivate::readMessages(const QString &directory)
 
 QString PassPrivate::message(const QString &key) const
 {
+    // A missing member asks for the empty text, which no catalog holds (an empty key
+    // ends its reading); neither it nor any text needs hashing when there is no catalog.
+    if (key.isEmpty() || messages.isEmpty())
+        return key;
     const auto it = messages.constFind(key);
     return it != messages.constEnd() ? it.value() : key;
 }
@@ -931,9 +980,10 @@ QVector<Field> Pass::fields() const
 {
     Q_D(const Pass);
     return noThrow([&] {
+        const QJsonObject data = d->passData();
         QVector<Field> all;
         for (QLatin1String section : sectionNames)
-            all += d->fieldsForSection(section, this);
+            all += sectionFields(data, section, this);
         return all;
     });
 }
@@ -942,8 +992,9 @@ Field Pass::field(const QString &key) const
 {
     Q_D(const Pass);
     return noThrow([&] {
+        const QJsonObject data = d->passData();
         for (QLatin1String section : sectionNames) {
-            const QVector<Field> fields = d->fieldsForSection(section, this);
+            const QVector<Field> fields = sectionFields(data, section, this);
             for (const Field &field : fields) {
                 if (field.key() == key)
                     return field;
@@ -994,27 +1045,32 @@ QVariantList Pass::barcodesVariant() const
 
 QVariantList Pass::auxiliaryFieldsVariant() const
 {
-    return noThrow([&] { return toVariantList(auxiliaryFields()); });
+    Q_D(const Pass);
+    return noThrow([&] { return sectionVariants(d->passData(), AuxiliaryFieldsKey, this); });
 }
 
 QVariantList Pass::backFieldsVariant() const
 {
-    return noThrow([&] { return toVariantList(backFields()); });
+    Q_D(const Pass);
+    return noThrow([&] { return sectionVariants(d->passData(), BackFieldsKey, this); });
 }
 
 QVariantList Pass::headerFieldsVariant() const
 {
-    return noThrow([&] { return toVariantList(headerFields()); });
+    Q_D(const Pass);
+    return noThrow([&] { return sectionVariants(d->passData(), HeaderFieldsKey, this); });
 }
 
 QVariantList Pass::primaryFieldsVariant() const
 {
-    return noThrow([&] { return toVariantList(primaryFields()); });
+    Q_D(const Pass);
+    return noThrow([&] { return sectionVariants(d->passData(), PrimaryFieldsKey, this); });
 }
 
 QVariantList Pass::secondaryFieldsVariant() const
 {
-    return noThrow([&] { return toVariantList(secondaryFields()); });
+    Q_D(const Pass);
+    return noThrow([&] { return sectionVariants(d->passData(), SecondaryFieldsKey, this); });
 }
 
 QVariantList Pass::locationsVariant() const
@@ -1024,11 +1080,19 @@ QVariantList Pass::locationsVariant() const
 
 QVariantMap Pass::fieldsVariantMap() const
 {
+    Q_D(const Pass);
     return noThrow([&] {
+        // Straight from the sections into the map, without the list fields() would make.
+        const QJsonObject data = d->passData();
         QVariantMap map;
-        const QVector<Field> all = fields();
-        for (const Field &field : all)
-            map.insert(field.key(), QVariant::fromValue(field));
+        for (QLatin1String sectionName : sectionNames) {
+            const QJsonArray section = data.value(sectionName).toArray();
+            const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
+            for (int i = 0; i < count; ++i) {
+                const Field field(section.at(i).toObject(), this);
+                map.insert(field.key(), QVariant::fromValue(field));
+            }
+        }
         return map;
     });
 }

@@ -261,11 +261,15 @@ ZipEntry::~ZipEntry() = default;
 
 const ZipEntry *ZipDirectory::entry(const QString &name) const
 {
+    if (m_flat)
+        return m_flat->flatFile(name);
     return m_entries.value(name);
 }
 
 const ZipFile *ZipDirectory::file(const QString &name) const
 {
+    if (m_flat)
+        return m_flat->flatFile(name);
     const ZipEntry *e = m_entries.value(name);
     return e && !e->isDirectory() ? static_cast<const ZipFile *>(e) : nullptr;
 }
@@ -368,6 +372,8 @@ bool ZipReader::open()
     m_archive = std::make_unique<Archive>(Archive{std::move(handle)});
     zip_t *archive = m_archive->handle.get();
 
+    if (openFlat())
+        return true;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     // Most entries of a pass lie in the root; libzip holds them all already, so this
     // reserves no more than the archive really has.
@@ -401,6 +407,61 @@ bool ZipReader::open()
             dir->addFile(name, zip_uint64_t(i)); // the empty name
     }
     return true;
+}
+
+// Most passes hold no directory, and their names are plain ASCII. Such a root needs no
+// tree: libzip keeps a hash table of the names already, in which the first of two equal
+// names wins as it does in the tree, so lookups go there, and only the names in archive
+// order (without repeats) and one file object per entry are made. Names that are not
+// ASCII are left to the tree, as two different byte strings may decode to one QString.
+bool ZipReader::openFlat()
+{
+    zip_t *archive = m_archive->handle.get();
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count <= 0 || count > std::numeric_limits<int>::max())
+        return false;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        for (const char *c = rawName; c && *c; ++c) {
+            if (*c == '/' || static_cast<unsigned char>(*c) >= 0x80)
+                return false;
+        }
+    }
+    m_flatFiles.reserve(std::size_t(count));
+    m_root.m_names.reserve(int(count));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = rawName ? QString::fromLatin1(rawName) : QString();
+        m_flatFiles.emplace_back(name, zip_uint64_t(i));
+        if (rawName && zip_name_locate(archive, rawName, 0) == i)
+            m_root.m_names.append(name);
+    }
+    m_root.m_flat = this;
+    return true;
+}
+
+const ZipFile *ZipReader::flatFile(const QString &name) const
+{
+    // Only ASCII names are kept flat, so no other text is among them; nor is one with a
+    // NUL, which would end the C string early.
+    char small[128];
+    QByteArray large;
+    const int size = name.size();
+    char *bytes = small;
+    if (size >= int(sizeof(small))) {
+        large.resize(size + 1);
+        bytes = large.data();
+    }
+    const QChar *chars = name.constData();
+    for (int i = 0; i < size; ++i) {
+        const ushort c = chars[i].unicode();
+        if (c == 0 || c >= 0x80)
+            return nullptr;
+        bytes[i] = char(c);
+    }
+    bytes[size] = '\0';
+    const zip_int64_t index = zip_name_locate(m_archive->handle.get(), bytes, 0);
+    return index >= 0 && std::uint64_t(index) < m_flatFiles.size() ? &m_flatFiles[std::size_t(index)] : nullptr;
 }
 
 const ZipDirectory *ZipReader::rootDirectory() const

@@ -16,6 +16,7 @@ QT_END_NAMESPACE
 namespace Tolvane {
 
 class ZipDirectory;
+class ZipReader;
 
 /** A file or directory of an archive; owned by the reader that handed it out. */
 class ZipEntry
@@ -63,6 +64,9 @@ private:
     QHash<QString, ZipEntry *> m_entries;
     QStringList m_names;
     std::vector<std::unique_ptr<ZipEntry>> m_owned;
+    // Set on the root of an archive without directories, whose lookups then go to the
+    // archive's own table of names, and m_entries and m_owned stay empty.
+    const ZipReader *m_flat = nullptr;
 };
 
 /**
@@ -99,14 +103,18 @@ public:
     bool deviceFailed() const { return m_deviceFailed; }
 
 private:
+    friend class ZipDirectory;
     struct Archive; // libzip's archive handle, named only in the reader's own unit
     QByteArray readContent(std::uint64_t index, std::uint64_t limit, Read *result) const;
     bool readTail(qint64 from, qint64 size, QByteArray *tail);
+    bool openFlat();
+    const ZipFile *flatFile(const QString &name) const;
 
     QIODevice *m_device;
     bool m_deviceFailed = false;
     std::unique_ptr<Archive> m_archive;
     ZipDirectory m_root;
+    std::vector<ZipFile> m_flatFiles; // by archive index, when the root is flat
 };
 
 } // namespace Tolvane

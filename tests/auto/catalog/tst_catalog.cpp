@@ -268,6 +268,25 @@ void tst_Catalog::languageChoice_data()
         << tags("de-DE,fr-FR") << Files{en, fr, de} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
     QTest::newRow("English listed first wins") << tags("en-GB,fr-FR") << Files{fr, en} << english;
     QTest::newRow("de-CH, de without de.lproj: English") << tags("de-CH,de") << Files{fr, en} << english;
+    // Where no language can lead anywhere but English, which is read in the end anyway.
+    QTest::newRow("no catalog at all") << tags("de-DE") << Files{} << untranslated;
+    QTest::newRow("English alone, German user") << tags("de-DE") << Files{en} << english;
+    QTest::newRow("English alone, English user") << tags("en-GB,de-DE") << Files{en} << english;
+    QTest::newRow("English alone, no language") << QStringList() << Files{en} << english;
+    QTest::newRow("English alone and empty") << tags("en-GB") << Files{catalog("en", "/* to do */\n")} << untranslated;
+    QTest::newRow("English beside a directory no tag leads to")
+        << tags("de-CH") << Files{catalog("de-CH", "\"greeting\" = \"Grüezi\";"), en} << english;
+    QTest::newRow("English beside a directory whose name begins with a dash")
+        << tags("-x") << Files{catalog("-x", "\"greeting\" = \"dash\";"), en}
+        << QStringList{QStringLiteral("dash"), QStringLiteral("farewell")};
+    QTest::newRow("English beside a language directory without a catalog")
+        << tags("de-DE") << Files{{QStringLiteral("de.lproj/Localizable.strings"), "\"greeting\" = \"Hallo\";"}, en}
+        << english;
+    QTest::newRow("English beside a catalog that is a file")
+        << tags("de-DE") << Files{{QStringLiteral("de.lproj"), "\"greeting\" = \"Hallo\";"}, en} << english;
+    QTest::newRow("German alone, German user")
+        << tags("de-DE") << Files{de} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
+    QTest::newRow("German alone, French user") << tags("fr-FR") << Files{de} << untranslated;
 
     // A directory that yields nothing does not end the search: the next language is tried,
     // and in the end English.

@@ -103,15 +103,19 @@ private:
 
 const QByteArray germanCatalog = "\"gate\" = \"Flugsteig\";\n";
 const QByteArray frenchCatalog = "\"gate\" = \"Porte\";\n";
+const QByteArray englishCatalog = "\"gate\" = \"Gate\";\n";
 
-// A pass of one back field, loaded with wallet formatting, with German and French catalogs.
-std::unique_ptr<Pass> walletPass(const QByteArray &field)
+using Catalogs = QVector<QPair<QString, QByteArray>>;
+const Catalogs germanAndFrench{{QStringLiteral("de.lproj/pass.strings"), germanCatalog},
+                               {QStringLiteral("fr.lproj/pass.strings"), frenchCatalog}};
+
+// A pass of one back field, loaded with wallet formatting, with German and French catalogs
+// unless others are given.
+std::unique_ptr<Pass> walletPass(const QByteArray &field, const Catalogs &catalogs = germanAndFrench)
 {
     PassLoader loader(PassLoader::WalletFormatting);
     return std::unique_ptr<Pass>(
-        loader.loadData(passPackage(R"({"formatVersion": 1, "generic": {"backFields": [)" + field + "]}}",
-                                    {{QStringLiteral("de.lproj/pass.strings"), germanCatalog},
-                                     {QStringLiteral("fr.lproj/pass.strings"), frenchCatalog}})));
+        loader.loadData(passPackage(R"({"formatVersion": 1, "generic": {"backFields": [)" + field + "]}}", catalogs)));
 }
 
 } // namespace
@@ -487,18 +491,29 @@ void tst_WalletFormat::numbers()
 void tst_WalletFormat::localeFollowsTheCatalog_data()
 {
     QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<Catalogs>("catalogs");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("display");
 
     // Wednesday, 7 May 1980, in a pass with German and French catalogs.
-    QTest::newRow("German catalog, German dates") << QStringList{QStringLiteral("de-DE")} << QStringLiteral("Flugsteig")
-                                                  << QStringLiteral("Mittwoch, 7. Mai 1980");
+    QTest::newRow("German catalog, German dates")
+        << QStringList{QStringLiteral("de-DE")} << germanAndFrench << QStringLiteral("Flugsteig")
+        << QStringLiteral("Mittwoch, 7. Mai 1980");
     QTest::newRow("first language without a catalog is passed over")
-        << QStringList{QStringLiteral("it-IT"), QStringLiteral("fr-CA")} << QStringLiteral("Porte")
+        << QStringList{QStringLiteral("it-IT"), QStringLiteral("fr-CA")} << germanAndFrench << QStringLiteral("Porte")
         << QStringLiteral("mercredi 7 mai 1980");
     // The suite's default locale is C, which a wallet formats as English.
     QTest::newRow("no catalog for any language: the default locale's dates")
-        << QStringList{QStringLiteral("it-IT")} << QStringLiteral("gate") << QStringLiteral("Wednesday, May 7, 1980");
+        << QStringList{QStringLiteral("it-IT")} << germanAndFrench << QStringLiteral("gate")
+        << QStringLiteral("Wednesday, May 7, 1980");
+    // English is read whatever the languages; which of them led to it still decides the dates.
+    const Catalogs english{{QStringLiteral("en.lproj/pass.strings"), englishCatalog}};
+    QTest::newRow("English alone, reached by British English")
+        << QStringList{QStringLiteral("fr-FR"), QStringLiteral("en-GB")} << english << QStringLiteral("Gate")
+        << QStringLiteral("Wednesday, 7 May 1980");
+    QTest::newRow("English alone as the fallback: the default locale's dates")
+        << QStringList{QStringLiteral("fr-FR")} << english << QStringLiteral("Gate")
+        << QStringLiteral("Wednesday, May 7, 1980");
 }
 
 void tst_WalletFormat::localeFollowsTheCatalog()
@@ -507,6 +522,7 @@ void tst_WalletFormat::localeFollowsTheCatalog()
     QSKIP("setting the interface languages needs Qt's private headers (qtbase5-private-dev)");
 #else
     QFETCH(QStringList, languages);
+    QFETCH(Catalogs, catalogs);
     QFETCH(QString, label);
     QFETCH(QString, display);
     const DeviceZone device("Europe/Berlin");
@@ -521,7 +537,8 @@ void tst_WalletFormat::localeFollowsTheCatalog()
 
     WarningCatcher catcher;
     const std::unique_ptr<Pass> pass = walletPass(
-        R"({"key": "k", "label": "gate", "value": "1980-05-07T10:00-05:00", "dateStyle": "PKDateStyleFull"})");
+        R"({"key": "k", "label": "gate", "value": "1980-05-07T10:00-05:00", "dateStyle": "PKDateStyleFull"})",
+        catalogs);
     QVERIFY(pass);
     const Field field = pass->backFields().value(0);
     QCOMPARE(field.label(), label);

@@ -174,6 +174,8 @@ private Q_SLOTS:
     void directories_data();
     void directories();
     void directoryNamedLikeAFile();
+    void rootLookups_data();
+    void rootLookups();
 
     void contentDevice_data();
     void contentDevice();
@@ -432,6 +434,98 @@ void tst_ZipReader::directoryNamedLikeAFile()
     QVERIFY(root->entry(QStringLiteral("pass.json")));
     QVERIFY(root->entry(QStringLiteral("pass.json"))->isDirectory());
     QCOMPARE(archive.content(QStringLiteral("pass.json/inner")), QByteArray("{}"));
+}
+
+void tst_ZipReader::rootLookups_data()
+{
+    QTest::addColumn<QVector<QByteArray>>("names"); // as stored; entry i holds "#i"
+    QTest::addColumn<QStringList>("queries");
+    QTest::addColumn<QStringList>("found"); // content of each query's file, or NoFile
+    QTest::addColumn<QStringList>("rootNames");
+
+    const QString none = QString::fromLatin1(NoFile);
+    const QString longName = QString(300, QLatin1Char('x')) + QStringLiteral(".png");
+    const QByteArray nul(1, '\0');
+
+    QTest::newRow("plain names") << QVector<QByteArray>{"pass.json", "logo.png", "icon@2x.png"}
+                                 << QStringList{QStringLiteral("pass.json"), QStringLiteral("icon@2x.png"),
+                                                QStringLiteral("Logo.png"),  QStringLiteral("pass.json "),
+                                                QStringLiteral("pass"),      QString()}
+                                 << QStringList{QStringLiteral("#0"), QStringLiteral("#2"), none, none, none, none}
+                                 << QStringList{QStringLiteral("pass.json"), QStringLiteral("logo.png"),
+                                                QStringLiteral("icon@2x.png")};
+    QTest::newRow("the first of two equal names")
+        << QVector<QByteArray>{"pass.json", "logo.png", "pass.json", "logo.png"}
+        << QStringList{QStringLiteral("pass.json"), QStringLiteral("logo.png")}
+        << QStringList{QStringLiteral("#0"), QStringLiteral("#1")}
+        << QStringList{QStringLiteral("pass.json"), QStringLiteral("logo.png")};
+    QTest::newRow("an empty name") << QVector<QByteArray>{"", "pass.json"}
+                                   << QStringList{QString(), QStringLiteral("pass.json")}
+                                   << QStringList{QStringLiteral("#0"), QStringLiteral("#1")}
+                                   << QStringList{QString(), QStringLiteral("pass.json")};
+    QTest::newRow("names that differ in letter case")
+        << QVector<QByteArray>{"a.png", "A.png"} << QStringList{QStringLiteral("A.png"), QStringLiteral("a.png")}
+        << QStringList{QStringLiteral("#1"), QStringLiteral("#0")}
+        << QStringList{QStringLiteral("a.png"), QStringLiteral("A.png")};
+    QTest::newRow("a long name") << QVector<QByteArray>{longName.toLatin1()}
+                                 << QStringList{longName, longName.mid(1), longName + QLatin1Char('x')}
+                                 << QStringList{QStringLiteral("#0"), none, none} << QStringList{longName};
+    QTest::newRow("a NUL in the query") << QVector<QByteArray>{"pass.json"}
+                                        << QStringList{QStringLiteral("pass.json") + QChar(0) + QLatin1Char('x'),
+                                                       QChar(0) + QStringLiteral("pass.json")}
+                                        << QStringList{none, none} << QStringList{QStringLiteral("pass.json")};
+    QTest::newRow("backslashes and spaces")
+        << QVector<QByteArray>{"a\\b.png", " x.png", "x.png"}
+        << QStringList{QStringLiteral("a\\b.png"), QStringLiteral(" x.png"), QStringLiteral("b.png")}
+        << QStringList{QStringLiteral("#0"), QStringLiteral("#1"), none}
+        << QStringList{QStringLiteral("a\\b.png"), QStringLiteral(" x.png"), QStringLiteral("x.png")};
+    QTest::newRow("UTF-8 names") << QVector<QByteArray>{"d\xc3\xa9.png", "de.png"}
+                                 << QStringList{QStringLiteral("d\u00e9.png"), QStringLiteral("de.png")}
+                                 << QStringList{QStringLiteral("#0"), QStringLiteral("#1")}
+                                 << QStringList{QStringLiteral("d\u00e9.png"), QStringLiteral("de.png")};
+    // Not UTF-8, so taken for code page 437, in which 0x81 is a u with two dots.
+    QTest::newRow("a name that is no UTF-8")
+        << QVector<QByteArray>{"\x81.png", "pass.json"}
+        << QStringList{QStringLiteral("\u00fc.png"), QStringLiteral("\ufffd.png"), QStringLiteral("pass.json")}
+        << QStringList{QStringLiteral("#0"), none, QStringLiteral("#1")}
+        << QStringList{QStringLiteral("\u00fc.png"), QStringLiteral("pass.json")};
+    // libzip reads it as a space.
+    QTest::newRow("a NUL in a stored name") << QVector<QByteArray>{"logo.png" + nul + "x", "logo.png"}
+                                            << QStringList{QStringLiteral("logo.png x"), QStringLiteral("logo.png")}
+                                            << QStringList{QStringLiteral("#0"), QStringLiteral("#1")}
+                                            << QStringList{QStringLiteral("logo.png x"), QStringLiteral("logo.png")};
+}
+
+void tst_ZipReader::rootLookups()
+{
+    QFETCH(QVector<QByteArray>, names);
+    QFETCH(QStringList, queries);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, rootNames);
+
+    // An archive with no directory is looked up otherwise than one with: both must agree.
+    for (const bool withDirectory : {false, true}) {
+        ZipBuilder zip;
+        for (int i = 0; i < names.size(); ++i)
+            zip.addFile(QStringLiteral("placeholder"), "#" + QByteArray::number(i)).name = names.at(i);
+        if (withDirectory)
+            zip.addFile(QStringLiteral("zz/inner"), "inner");
+        Archive archive(zip.build());
+        QVERIFY(archive.opened);
+        const ZipDirectory *root = archive.reader.rootDirectory();
+        QCOMPARE(root->entryNames(), withDirectory ? rootNames + QStringList{QStringLiteral("zz")} : rootNames);
+        for (int i = 0; i < queries.size(); ++i) {
+            const QString &query = queries.at(i);
+            const ZipFile *file = root->file(query);
+            QCOMPARE(file ? QString::fromLatin1(archive.reader.createDevice(file)->readAll())
+                          : QString::fromLatin1(NoFile),
+                     found.at(i));
+            const ZipEntry *entry = root->entry(query);
+            QCOMPARE(entry, static_cast<const ZipEntry *>(file));
+            if (entry)
+                QCOMPARE(entry->name(), query);
+        }
+    }
 }
 
 void tst_ZipReader::contentDevice_data()
