@@ -422,7 +422,10 @@ void readAllProperties(const QByteArray &package)
         const QVariant value = property.read(pass.get());
         if (!value.isValid())
             fail("a property read gave an invalid variant:", QString::fromLatin1(property.name()));
-        const QVariantList list = value.userType() == QMetaType::QVariantMap ? value.toMap().values() : value.toList();
+        // Only the list and map properties: Qt 6 makes a list of a string's characters.
+        const QVariantList list = value.userType() == QMetaType::QVariantMap ? value.toMap().values()
+            : value.userType() == QMetaType::QVariantList                    ? value.toList()
+                                                                             : QVariantList();
         const int limit = qstrcmp(property.name(), "barcodes") == 0 ? MaxBarcodes
             : qstrcmp(property.name(), "locations") == 0            ? MaxLocations
             : qstrcmp(property.name(), "field") == 0                ? 5 * MaxFieldsPerSection

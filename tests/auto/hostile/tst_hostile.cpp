@@ -39,7 +39,9 @@ void readEverything(const Pass &pass)
     const QMetaObject *meta = pass.metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QVariant value = meta->property(i).read(&pass);
-        const QVariantList list = value.userType() == QMetaType::QVariantMap ? value.toMap().values() : value.toList();
+        const QVariantList list = value.userType() == QMetaType::QVariantMap ? value.toMap().values()
+            : value.userType() == QMetaType::QVariantList                    ? value.toList()
+                                                                             : QVariantList();
         for (const QVariant &element : list) {
             const QMetaObject *gadget = QMetaType(element.userType()).metaObject();
             for (int j = 0; gadget && j < gadget->propertyCount(); ++j)

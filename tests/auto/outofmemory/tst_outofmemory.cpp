@@ -190,7 +190,9 @@ QStringList readEverything(const Pass &pass)
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QVariant value = readProperty(meta, const_cast<Pass *>(&pass), i, false);
         shown << value.toString();
-        const QVariantList list = value.userType() == QMetaType::QVariantMap ? value.toMap().values() : value.toList();
+        const QVariantList list = value.userType() == QMetaType::QVariantMap ? value.toMap().values()
+            : value.userType() == QMetaType::QVariantList                    ? value.toList()
+                                                                             : QVariantList();
         for (const QVariant &element : list)
             readGadget(element, shown);
     }
