@@ -12,9 +12,7 @@
 #include <QtCore/QLocale>
 #include <QtTest/QtTest>
 
-#ifdef TOLVANE_HAVE_QT_PRIVATE
-#include <QtCore/private/qlocale_p.h>
-#endif
+#include "fakesystemlocale.h"
 
 #include <memory>
 
@@ -42,26 +40,6 @@ template<> char *toString(const Entries &entries)
 } // namespace QTest
 
 namespace {
-
-#ifdef TOLVANE_HAVE_QT_PRIVATE
-// Stands in for the platform's locale while it lives, answering only the question of the
-// interface languages; Qt fills in the rest from its fallback locale.
-class FakeSystemLocale : public QSystemLocale
-{
-public:
-    explicit FakeSystemLocale(const QStringList &languages) : m_languages(languages) { }
-
-    QVariant query(QueryType type, QVariant in) const override
-    {
-        if (type == UILanguages)
-            return m_languages;
-        return QSystemLocale::query(type, in);
-    }
-
-private:
-    QStringList m_languages;
-};
-#endif
 
 /**
  * Makes the default locale's uiLanguages() start with the given tags while it lives.

@@ -1,5 +1,6 @@
 #include <tolvane/pass.h>
 
+#include "imagekinds.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -85,23 +86,6 @@ QByteArray withFrameSize(QByteArray jpeg, quint16 height, quint16 width)
     }
     return QByteArray();
 }
-
-struct Kind
-{
-    const char *baseName;
-    const char *property;
-    bool (Pass::*has)() const;
-    QImage (Pass::*get)(unsigned int) const;
-};
-
-const Kind allKinds[] = {
-    {"icon", "hasIcon", &Pass::hasIcon, &Pass::icon},
-    {"logo", "hasLogo", &Pass::hasLogo, &Pass::logo},
-    {"strip", "hasStrip", &Pass::hasStrip, &Pass::strip},
-    {"background", "hasBackground", &Pass::hasBackground, &Pass::background},
-    {"footer", "hasFooter", &Pass::hasFooter, &Pass::footer},
-    {"thumbnail", "hasThumbnail", &Pass::hasThumbnail, &Pass::thumbnail},
-};
 
 } // namespace
 
@@ -383,7 +367,7 @@ void tst_Images::kinds_data()
 {
     QTest::addColumn<QString>("present"); // the one kind the package holds, empty for none
 
-    for (const Kind &kind : allKinds)
+    for (const ImageKind &kind : allImageKinds)
         QTest::newRow(kind.baseName) << QString::fromLatin1(kind.baseName);
     QTest::newRow("none") << QString();
 }
@@ -399,7 +383,7 @@ void tst_Images::kinds()
     std::unique_ptr<Pass> pass(Pass::fromData(imagePackage(names)));
     QVERIFY(pass);
 
-    for (const Kind &kind : allKinds) {
+    for (const ImageKind &kind : allImageKinds) {
         const bool expected = present == QLatin1String(kind.baseName);
         const QByteArray what = kind.baseName;
         QVERIFY2(((*pass).*kind.has)() == expected, what.constData());
@@ -519,7 +503,7 @@ void tst_Images::wholeCorpusDecodes()
         if (!pass)
             continue;
         catcher.clear();
-        for (const Kind &kind : allKinds) {
+        for (const ImageKind &kind : allImageKinds) {
             // Every image a corpus pass ships is genuine, so having one means reading one.
             const QImage image = ((*pass).*kind.get)(Largest);
             const QByteArray what = (file + QLatin1Char(' ') + QLatin1String(kind.baseName)).toUtf8();

@@ -1,6 +1,7 @@
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
 
+#include "imagekinds.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -86,23 +87,6 @@ struct Text
 const Text localizable[] = {
     {"organizationName", &Pass::organizationName},
     {"description", &Pass::description},
-};
-
-struct Kind
-{
-    const char *baseName;
-    const char *property;
-    bool (Pass::*has)() const;
-    QImage (Pass::*get)(unsigned int) const;
-};
-
-const Kind allKinds[] = {
-    {"icon", "hasIcon", &Pass::hasIcon, &Pass::icon},
-    {"logo", "hasLogo", &Pass::hasLogo, &Pass::logo},
-    {"strip", "hasStrip", &Pass::hasStrip, &Pass::strip},
-    {"background", "hasBackground", &Pass::hasBackground, &Pass::background},
-    {"footer", "hasFooter", &Pass::hasFooter, &Pass::footer},
-    {"thumbnail", "hasThumbnail", &Pass::hasThumbnail, &Pass::thumbnail},
 };
 
 } // namespace
@@ -319,7 +303,7 @@ void tst_Localized::images()
 void tst_Localized::kinds()
 {
     const UiLanguage german(QStringLiteral("de"));
-    for (const Kind &present : allKinds) {
+    for (const ImageKind &present : allImageKinds) {
         const QString base = QStringLiteral("de.lproj/") + QLatin1String(present.baseName);
         const QByteArray package = imagePackage({base + QLatin1String(".png"), base + QLatin1String("@2x.png")},
                                                 {QStringLiteral("de.lproj")});
@@ -327,7 +311,7 @@ void tst_Localized::kinds()
             const std::unique_ptr<Pass> pass(
                 PassLoader(localize ? PassLoader::LocalizedImages : PassLoader::NoOptions).loadData(package));
             QVERIFY(pass);
-            for (const Kind &kind : allKinds) {
+            for (const ImageKind &kind : allImageKinds) {
                 const bool expected = localize && &kind == &present;
                 const QByteArray what = QByteArray(present.baseName) + " in the package, " + kind.baseName
                     + (localize ? " localized" : " classic");

@@ -10,9 +10,7 @@
 #include <QtCore/QLocale>
 #include <QtTest/QtTest>
 
-#ifdef TOLVANE_HAVE_QT_PRIVATE
-#include <QtCore/private/qlocale_p.h>
-#endif
+#include "fakesystemlocale.h"
 
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -80,26 +78,6 @@ QDateTime iso(const char *text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
 }
-
-#ifdef TOLVANE_HAVE_QT_PRIVATE
-// Stands in for the platform's locale while it lives, answering only the question of the
-// interface languages; Qt takes the rest from the C locale the suite runs in.
-class FakeSystemLocale : public QSystemLocale
-{
-public:
-    explicit FakeSystemLocale(const QStringList &languages) : m_languages(languages) { }
-
-    QVariant query(QueryType type, QVariant in) const override
-    {
-        if (type == UILanguages)
-            return m_languages;
-        return QSystemLocale::query(type, in);
-    }
-
-private:
-    QStringList m_languages;
-};
-#endif
 
 const QByteArray germanCatalog = "\"gate\" = \"Flugsteig\";\n";
 const QByteArray frenchCatalog = "\"gate\" = \"Porte\";\n";
