@@ -2,6 +2,8 @@
 
 #include "zipbuilder.h"
 
+#include <tolvane/pass.h>
+
 #include <QtCore/QtEndian>
 
 #include <zlib.h>
@@ -10,6 +12,14 @@
 #include <optional>
 
 const char *const HostileDescription = "hostile";
+
+Tolvane::Pass *loadHostile(Tolvane::PassLoader::Options options, const QByteArray &bytes, const QString &fileName)
+{
+    if (!options)
+        return fileName.isEmpty() ? Tolvane::Pass::fromData(bytes) : Tolvane::Pass::fromFile(fileName);
+    Tolvane::PassLoader loader(options);
+    return fileName.isEmpty() ? loader.loadData(bytes) : loader.load(fileName);
+}
 
 namespace {
 
