@@ -342,6 +342,7 @@ QVector<HostilePackage> amplificationPackages()
     const int bomb = 64 * MiB - KiB; // within the content cap: only the pass.json limit stops it
     const int small = PassJsonLimit - KiB;
     const QByteArray probeCatalog = "\"Gate\" = \"Flugsteig\";\n";
+    const Tolvane::PassLoader::Options tolerant = Tolvane::PassLoader::TolerantSyntax;
     // clang-format off
     return {
         { "primaryFields of 22 million empty objects in 64 MiB",
@@ -478,6 +479,26 @@ QVector<HostilePackage> amplificationPackages()
         { "PNG of 2049 by 2048 pixels",
           [=] { return simplePackage({ { QStringLiteral("logo@2x.png"), claimingPng(2049, 2048, 2048) } }); }, true,
           {}, hostile, probeLabel, noLogo },
+
+        // pass.json that the tolerant reading walks once, however many comment markers
+        // and commas it holds, and whatever it refuses.
+        { "tolerant reading of 40 000 block comments never closed",
+          [=] { return passPackage(R"({"generic":{},)" + QByteArray("/* ").repeated(40000)); }, false,
+          parseFailure("unterminated object", 15, "unterminated object", 15), QString(), QString(), noLogo, QString(),
+          QString(), tolerant },
+        { "tolerant reading of 1000 KiB of commas before block comments never closed",
+          [=] { return passPackage(R"({"generic":{})" + repeated(",/* ", 1000 * KiB)); }, false,
+          parseFailure("unterminated object", 15, "unterminated object", 15), QString(), QString(), noLogo, QString(),
+          QString(), tolerant },
+        { "tolerant reading of 1000 KiB of members between comments",
+          [=] {
+              return passPackage(filled(R"({"formatVersion":1,"description":"hostile",)", "// c\n\"k\": 0 /* c */,",
+                                        R"(,"generic":{"primaryFields":[)" + probeField + "]}}", 1000 * KiB));
+          },
+          true,
+          { QStringLiteral("tolvane: Error parsing pass.json: \"unterminated object\" 44"),
+            QStringLiteral("tolvane: pass.json read only after tolerant repairs: \"comments\"") },
+          hostile, probeLabel, noLogo, QString(), QString(), tolerant },
     };
     // clang-format on
 }

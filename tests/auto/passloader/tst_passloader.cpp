@@ -209,6 +209,8 @@ void tst_PassLoader::repairs_data()
         << QByteArray("{\"description\":\"d\",/* one\n two */\"generic\":{}}") << comments << d << "comments" << false;
     QTest::newRow("block comment holding quotes and slashes")
         << QByteArray(R"({"description":"d",/* "x": "//" */"generic":{}})") << comments << d << "comments" << false;
+    QTest::newRow("block comment holding comment openings")
+        << QByteArray(R"({"description":"d",/* /* // /* */"generic":{}})") << comments << d << "comments" << false;
     QTest::newRow("comment between a trailing comma and its bracket")
         << QByteArray("{\"description\":\"d\",\"generic\":{\"a\":[1, // last\n]}}") << (commas | comments) << d
         << "trailing commas, comments" << false;
@@ -498,6 +500,8 @@ void tst_PassLoader::offsetsInTheFilesBytes_data()
         << QByteArray("{\"generic\":{\"a\":[1,]}, /* long\n long */ \"b\": [1 2]}") << QByteArray("[1 2]");
     QTest::newRow("after Windows-1252 bytes")
         << QByteArray("{\"description\":\"\xe9\xe9\xe9\xe9\", \"generic\":{}, \"b\": nul }") << QByteArray("nul");
+    QTest::newRow("before a block comment that is never closed")
+        << QByteArray("{\"generic\":{}, /* c */ \"maxDistance\": tru /* }") << QByteArray("tru");
     QTest::newRow("UTF-8 after its byte-order mark")
         << QByteArray("\xEF\xBB\xBF{\"generic\":{}, // c\n \"b\": fals }") << QByteArray("fals");
 }
