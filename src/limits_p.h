@@ -44,6 +44,22 @@ constexpr qint64 MaxChangeMessageLength = 64 * 1024;
  */
 constexpr qint64 MaxImagePixels = 2048 * 2048;
 
+/**
+ * An image file may hold this many bytes for each pixel its header gives, and
+ * MaxImageMetadata more; a larger one is not inflated past that and is a null image.
+ * Twice what the densest PNG (16-bit RGBA, 8 bytes a pixel before compression) needs,
+ * and more than a JPEG of four components at its finest quantisation takes; the image
+ * data of real passes holds 0.75 bytes a pixel at most.
+ */
+constexpr qint64 MaxImageBytesPerPixel = 16;
+
+/**
+ * What an image file may hold beside its pixels: colour profile, text and other chunks
+ * (21 KB at most in real passes). A JPEG's frame header, which gives its size, must come
+ * within it.
+ */
+constexpr qint64 MaxImageMetadata = 1024 * 1024;
+
 } // namespace Limits
 } // namespace Tolvane
 

@@ -879,7 +879,7 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
         const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
         if (!found.file)
             return QImage();
-        QImage image = decodeImage(d->zip->fileContent(found.file));
+        QImage image = decodeImage(d->zip->fileContent(found.file, imageFileLimit));
         image.setDevicePixelRatio(qreal(found.ratio));
         return image;
     });

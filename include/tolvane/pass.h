@@ -35,7 +35,9 @@ class RelevantDate;
  * - a change message that would be longer than 65536 characters with every "%@"
  *   filled is given unfilled;
  * - an image is decoded only when it is a PNG or a JPEG (whatever its name says) of at
- *   most 2048 by 2048 pixels (4194304), else it is a null image.
+ *   most 2048 by 2048 pixels (4194304), stored or deflated, whose file holds at most 16
+ *   bytes a pixel and 1 MiB more (a JPEG's frame header within that MiB), else it is a
+ *   null image; its file is inflated no further than that.
  * No call throws: when memory runs out, a call gives its empty result.
  */
 class TOLVANE_EXPORT Pass : public QObject

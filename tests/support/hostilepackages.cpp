@@ -333,6 +333,37 @@ QVector<HostilePackage> catalogStrains(int bytes, const char *size, bool read)
     // clang-format on
 }
 
+// The bzip2 stream of 64 MiB of zeros, 79 bytes, with the CRC of what it inflates to;
+// made once, as libzip takes half a second over it.
+struct Bzip2Zeros
+{
+    QByteArray stream;
+    quint32 crc;
+};
+
+const Bzip2Zeros &bzip2Zeros()
+{
+    static const Bzip2Zeros zeros = [] {
+        const QByteArray content(64 * 1024 * 1024, '\0');
+        return Bzip2Zeros{ZipBuilder::bzip2(content), ZipBuilder::crc32(content)};
+    }();
+    return zeros;
+}
+
+// A package whose files of the given names each inflate, with bzip2, to 64 MiB of zeros.
+QByteArray bzip2ZerosPackage(const QStringList &names)
+{
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("pass.json"), passJson());
+    for (const QString &name : names) {
+        ZipBuilder::Entry &entry = zip.addFile(name, QByteArray(), ZipBuilder::Bzip2);
+        entry.payload = bzip2Zeros().stream;
+        entry.crc = bzip2Zeros().crc;
+        entry.uncompressedSize = 64 * 1024 * 1024;
+    }
+    return zip.build();
+}
+
 // Small packages that ask for much: pass.json, catalogs and images of the sizes and
 // counts the library's limits stop, each beside one that stays within them.
 QVector<HostilePackage> amplificationPackages()
@@ -464,6 +495,28 @@ QVector<HostilePackage> amplificationPackages()
           true, { tooManyFields("backFields") }, hostile, probeLabel, noLogo, counts(1 + FieldLimit, 0, 0) },
 
         // Images: only PNG and JPEG are decoded, and only within the pixel limit.
+        // Their entries are looked at before they are inflated whole: the method, then
+        // the header, then as much as an image of the header's size can need.
+        { "logo of 64 MiB of zeros in bzip2",
+          [=] { return bzip2ZerosPackage({ QStringLiteral("logo@2x.png") }); }, true, {}, hostile, probeLabel, noLogo },
+        { "every image kind of 64 MiB of zeros in bzip2",
+          [=] {
+              return bzip2ZerosPackage({ QStringLiteral("icon.png"), QStringLiteral("logo.png"),
+                                         QStringLiteral("strip.png"), QStringLiteral("background.png"),
+                                         QStringLiteral("footer.png"), QStringLiteral("thumbnail.png") });
+          },
+          true, {}, hostile, probeLabel, noLogo },
+        { "PNG of 1 by 1 pixels followed by 63 MiB",
+          [=] { return simplePackage({ { QStringLiteral("logo@2x.png"), pngBytes(1, 1) + QByteArray(63 * MiB, '\0') } }); },
+          true, {}, hostile, probeLabel, noLogo },
+        { "JPEG of 60 MiB of comments before any frame header",
+          [=] {
+              QByteArray comment("\xFF\xFE\xFF\xFF", 4);
+              comment += QByteArray(0xFFFF - 2, 'c');
+              return simplePackage({ { QStringLiteral("logo@2x.png"),
+                                       QByteArray("\xFF\xD8", 2) + comment.repeated(60 * 16) + "\xFF\xD9" } });
+          },
+          true, {}, hostile, probeLabel, noLogo },
         { "XBM logo claiming 30000 by 30000 pixels",
           [=] {
               return simplePackage({ { QStringLiteral("logo@2x.png"),

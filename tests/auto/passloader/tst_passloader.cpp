@@ -572,6 +572,11 @@ void tst_PassLoader::errors_data()
                                         << PassLoader::NotSinglePassError << IsBundle << qint64(-1) << none;
     QTest::newRow("pass.json that cannot be inflated")
         << QString() << damaged.build() << PassLoader::ReadError << Damaged << qint64(-1) << unreadable;
+    // libzip would inflate it; no pass generator writes anything but stored and deflated entries.
+    ZipBuilder bzip2;
+    bzip2.addFile(QStringLiteral("pass.json"), R"({"generic":{}})", ZipBuilder::Bzip2);
+    QTest::newRow("pass.json compressed with bzip2")
+        << QString() << bzip2.build() << PassLoader::ReadError << Damaged << qint64(-1) << unreadable;
     QTest::newRow("pass.json cut short") << QString() << passPackage(cutShort) << PassLoader::PassJsonSyntaxError
                                          << syntaxSentence("unterminated object", 19) << qint64(19)
                                          << QStringList{parseWarning(QStringLiteral("unterminated object"), 19),
