@@ -59,6 +59,11 @@ const QLatin1String ChangeMarker("%@");
 
 bool changeMessageFits(const QString &message, int displayLength)
 {
+    // Counted on every call, the markers of a longer text would cost as much as the text
+    // each time a field is read; and such a text needs no counting to fill it no further
+    // than the limit.
+    if (message.size() > Limits::MaxChangeMessageLength)
+        return false;
     const qint64 markers = message.count(ChangeMarker);
     return markers == 0
         || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
@@ -222,7 +227,8 @@ QString Field::changeMessage() const
         if (!d->madeByPass)
             return QString();
         QString message = d->translated(ChangeMessageKey);
-        if (message.contains(ChangeMarker)) {
+        // A text longer than the limit stays as it is, without a search for its markers.
+        if (message.size() <= Limits::MaxChangeMessageLength && message.contains(ChangeMarker)) {
             const QString display = valueDisplayString();
             if (changeMessageFits(message, display.size()))
                 message.replace(ChangeMarker, display);

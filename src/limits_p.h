@@ -33,7 +33,8 @@ constexpr int MaxLocations = 100;
 /**
  * A change message that would be longer than this once every "%@" holds the value is
  * given with its markers unfilled: marker count times value length is the one product
- * of two sizes a package chooses.
+ * of two sizes a package chooses. So is one that is longer than this to begin with,
+ * whatever it would shrink to, so that no read of a field looks at more of its text.
  */
 constexpr qint64 MaxChangeMessageLength = 64 * 1024;
 

@@ -72,6 +72,7 @@ const QLatin1String StartDateKey("startDate");
 const QLatin1String AttributedValueKey("attributedValue");
 const QLatin1String ChangeMessageKey("changeMessage");
 const QLatin1String ValueKey("value");
+const QLatin1String ChangeMarker("%@");
 
 // More characters than a date or a number is ever formatted to, in any locale.
 constexpr int FormattedValueBound = 1024;
@@ -415,6 +416,9 @@ void PassPrivate::warnAboutLimits(const Pass *pass) const
 {
     const QJsonObject data = passData();
     bool changeMessageWarned = false;
+    // The catalog keys of change messages longer than the limit that have been searched
+    // for markers: every field may name the same text of a MiB.
+    QSet<QString> searchedLongMessages;
     for (QLatin1String section : sectionNames) {
         const QJsonArray fields = data.value(section).toArray();
         if (fields.size() > Limits::MaxFieldsPerSection)
@@ -424,19 +428,29 @@ void PassPrivate::warnAboutLimits(const Pass *pass) const
             const QJsonObject obj = fields.at(i).toObject();
             if (!obj.contains(ChangeMessageKey))
                 continue;
-            // Most messages fit whatever the value shows, which then need not be formatted:
-            // a text shows at most its translation, a date or a number far fewer characters.
-            const QString changeMessage = message(obj.value(ChangeMessageKey).toString());
-            const int longest = std::max({int(message(obj.value(AttributedValueKey).toString()).size()),
-                                          int(message(obj.value(ValueKey).toString()).size()), FormattedValueBound});
-            if (changeMessageFits(changeMessage, longest))
-                continue;
-            const Field field(obj, pass);
-            if (!changeMessageFits(changeMessage, field.valueDisplayString().size())) {
-                qCWarning(lcTolvane) << Messages::ChangeMessageTooLong << Limits::MaxChangeMessageLength
-                                     << "characters, unfilled in field" << field.key();
-                changeMessageWarned = true; // once for the pass: the same text may fill every field
+            const QString key = obj.value(ChangeMessageKey).toString();
+            const QString changeMessage = message(key);
+            if (changeMessage.size() > Limits::MaxChangeMessageLength) {
+                // Unfilled whatever the value shows, which matters only where there are
+                // markers; every field may name the same text of a MiB, searched once.
+                if (searchedLongMessages.contains(key))
+                    continue;
+                searchedLongMessages.insert(key);
+                if (!changeMessage.contains(ChangeMarker))
+                    continue;
+            } else {
+                // Most messages fit whatever the value shows, which then need not be formatted:
+                // a text shows at most its translation, a date or a number far fewer characters.
+                const int longest
+                    = std::max({int(message(obj.value(AttributedValueKey).toString()).size()),
+                                int(message(obj.value(ValueKey).toString()).size()), FormattedValueBound});
+                if (changeMessageFits(changeMessage, longest)
+                    || changeMessageFits(changeMessage, Field(obj, pass).valueDisplayString().size()))
+                    continue;
             }
+            qCWarning(lcTolvane) << Messages::ChangeMessageTooLong << Limits::MaxChangeMessageLength
+                                 << "characters, unfilled in field" << Field(obj, pass).key();
+            changeMessageWarned = true; // once for the pass: the same text may fill every field
         }
     }
     if (passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)

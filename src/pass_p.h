@@ -37,7 +37,8 @@ Result noThrow(Body &&body, Result fallback = Result()) noexcept
 class ZipReader;
 
 // Whether a change message, each "%@" filled with a display text of that length, stays within
-// Limits::MaxChangeMessageLength; Field and the loader's warning decide alike.
+// Limits::MaxChangeMessageLength; one that is longer before it is filled never does. Field
+// and the loader's warning decide alike.
 bool changeMessageFits(const QString &message, int displayLength);
 
 class PassPrivate

@@ -32,8 +32,8 @@ class RelevantDate;
  * - a catalog (xx.lproj/pass.strings) of more than 1 MiB is ignored, as if absent;
  * - of a field section, the first 256 fields count; of "barcodes" the first 64, of
  *   "locations" the first 100: the rest are left out of every list and lookup;
- * - a change message that would be longer than 65536 characters with every "%@"
- *   filled is given unfilled;
+ * - a change message longer than 65536 characters, before or with every "%@" filled,
+ *   is given unfilled;
  * - an image is decoded only when it is a PNG or a JPEG (whatever its name says) of at
  *   most 2048 by 2048 pixels (4194304), stored or deflated, whose file holds at most 16
  *   bytes a pixel and 1 MiB more (a JPEG's frame header within that MiB), else it is a

@@ -297,6 +297,21 @@ QString counts(int fields, int barcodes, int locations)
     return QStringLiteral("%1 fields, %2 barcodes, %3 locations").arg(fields).arg(barcodes).arg(locations);
 }
 
+// pass.json of 256 fields, the probe first, each with the change message "c" and the
+// given value, and a catalog that translates "c" to 512 000 markers (1000 KiB).
+QByteArray markerCatalogPackage(const QByteArray &value)
+{
+    QByteArray fields;
+    for (int i = 0; i < 256; ++i) {
+        fields += R"({"key":")" + (i == 0 ? QByteArray("probe") : "k" + QByteArray::number(i))
+            + R"(","label":"Gate","changeMessage":"c","value":")" + value + "\"},";
+    }
+    fields.chop(1);
+    return passPackage(
+        R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[)" + fields + "]}}",
+        {{QStringLiteral("en.lproj/pass.strings"), "\"c\" = \"" + QByteArray("%@").repeated(512000) + "\";\n"}});
+}
+
 // Catalog texts that strain the tokenizer, in bytes of about the given size.
 QVector<HostilePackage> catalogStrains(int bytes, const char *size, bool read)
 {
@@ -463,6 +478,27 @@ QVector<HostilePackage> amplificationPackages()
           true, {}, hostile, probeLabel, noLogo },
 
         // Change messages: the marker count times the value's length is bounded.
+        { "256 fields whose change message translates to 1000 KiB of markers",
+          [=] { return markerCatalogPackage("x"); }, true, { changeMessageTooLong }, hostile, probeLabel, noLogo,
+          counts(FieldLimit, 0, 0), QStringLiteral("%@").repeated(512000) },
+        // Filled with nothing it would shrink to nothing; a text longer than the limit is
+        // never filled, nor searched for markers on every read.
+        { "change message of exactly its limit in markers, filled with nothing",
+          [=] {
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":")"
+                                 + QByteArray("%@").repeated(ChangeMessageLimit / 2) + R"(","value":""}]}})");
+          },
+          true, {}, hostile, probeLabel, noLogo, QString(), QStringLiteral("") },
+        { "change message a character past its limit in markers, filled with nothing",
+          [=] {
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":")"
+                                 + QByteArray("%@").repeated(ChangeMessageLimit / 2) + R"(x","value":""}]}})");
+          },
+          true, { changeMessageTooLong }, hostile, probeLabel, noLogo, QString(),
+          QStringLiteral("%@").repeated(ChangeMessageLimit / 2) + QLatin1Char('x') },
+        { "256 fields whose change message translates to 1000 KiB of markers, with empty values",
+          [=] { return markerCatalogPackage(""); }, true, { changeMessageTooLong }, hostile, probeLabel, noLogo,
+          counts(FieldLimit, 0, 0), QStringLiteral("%@").repeated(512000) },
         { "change message of 256 Ki markers filled with a 500 Ki-character value",
           [=] {
               return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":"c","value":"v"}]}})",
