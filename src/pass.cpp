@@ -557,10 +557,10 @@ Pass::~Pass() = default;
 
 std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, Outcome &outcome)
 {
-    // Opening a FIFO waits for a writer, and a device or a directory is no package: only a
-    // regular file is opened at all.
+    // Opening a FIFO waits for a writer, and a socket or a device is no package: those are
+    // never opened. A directory is, as the classic reader does: Qt refuses it and says why.
     const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
+    if (info.exists() && !info.isFile() && !info.isDir()) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << QLatin1String(Messages::NotRegularFile);
         outcome.refuse(Outcome::NotRegularFile);
         return nullptr;
@@ -568,7 +568,7 @@ std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, Outcom
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << file->errorString();
-        outcome.refuse(Outcome::OpenFailed, file->errorString());
+        outcome.refuse(info.isDir() ? Outcome::NotRegularFile : Outcome::OpenFailed, file->errorString());
         return nullptr;
     }
     // Replaced by something else since it was looked at.

@@ -551,10 +551,11 @@ void tst_PassLoader::errors_data()
     QTest::newRow("file cannot be opened")
         << "missing.pkpass" << QByteArray("<missing>") << PassLoader::FileOpenError << CannotOpen << qint64(-1)
         << QStringList{QStringLiteral(R"(tolvane: Failed to open "%1" : "No such file or directory")")};
+    // Qt opens a directory and refuses it itself: the warning gives its reason, the code ours.
     QTest::newRow("a directory") << "folder.pkpass" << QByteArray("<directory>") << PassLoader::NotRegularFileError
                                  << NotRegular << qint64(-1)
-                                 << QStringList{
-                                        QStringLiteral(R"(tolvane: Failed to open "%1" : "not a regular file")")};
+                                 << QStringList{QStringLiteral(
+                                        R"(tolvane: Failed to open "%1" : "file to open is a directory")")};
     QTest::newRow("empty file") << "empty.pkpass" << QByteArray() << PassLoader::EmptyInputError << Empty << qint64(-1)
                                 << none;
     QTest::newRow("empty bytes") << QString() << QByteArray() << PassLoader::EmptyInputError << Empty << qint64(-1)
