@@ -158,6 +158,8 @@ private slots:
     void windows1252();
     void offsetsInTheFilesBytes_data();
     void offsetsInTheFilesBytes();
+    void nulBytes_data();
+    void nulBytes();
 
     void errors_data();
     void errors();
@@ -526,6 +528,80 @@ void tst_PassLoader::offsetsInTheFilesBytes()
     QVERIFY(!std::unique_ptr<Pass>(loader.loadData(passPackage(json))));
     QCOMPARE(loader.errorOffset(), expected);
     QCOMPARE(catcher.messages().last(), repairWarning(clean.errorString(), expected));
+}
+
+// The classic reading decodes pass.json up to its first NUL, as Qt 5's QString::fromUtf8()
+// of a byte array does; Qt 6's would go on past it. Both builds answer alike, in every
+// reading and to the byte of every offset.
+void tst_PassLoader::nulBytes_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("warnings");   // of the classic reading
+    QTest::addColumn<QString>("description");    // null when refused
+    QTest::addColumn<qint64>("offset");          // errorOffset() of the classic reading
+    QTest::addColumn<QString>("tolerantRepair"); // the tolerant reading's second warning, if it differs
+    QTest::addColumn<qint64>("tolerantOffset");
+
+    const QByteArray nul(1, '\0');
+    const QString unterminated = QStringLiteral("unterminated object");
+    QTest::newRow("NUL after the document")
+        << QByteArray(R"({"description":"d","generic":{}})") + nul + "trailing"
+        << QStringList{parseWarning(QStringLiteral("garbage at the end of the document"), 32)} << QStringLiteral("d")
+        << qint64(-1) << QString() << qint64(-1);
+    QTest::newRow("NUL after a document that the classic repair mends")
+        << QByteArray(R"({"description":"d","generic":{"a":{},}})") + nul
+        << QStringList{parseWarning(QStringLiteral("object is missing after a comma"), 38)} << QStringLiteral("d")
+        << qint64(-1) << QString() << qint64(-1);
+    QTest::newRow("NUL after a trailing comma")
+        << QByteArray(R"({"description":"d","generic":{"a":{},)") + nul + "}}"
+        << QStringList{parseWarning(unterminated, 38), repairWarning(unterminated, 37)} << QString() << qint64(38)
+        << repairWarning(unterminated, 38) << qint64(38);
+    QTest::newRow("NUL between members") << QByteArray(R"({"description":"d",)") + nul + R"("generic":{}})"
+                                         << QStringList{parseWarning(unterminated, 20), repairWarning(unterminated, 19)}
+                                         << QString() << qint64(20) << repairWarning(unterminated, 20) << qint64(20);
+    QTest::newRow("NUL before a closing bracket")
+        << QByteArray(R"({"description":"d","generic":{"a":[1,)") + nul + "]}}"
+        << QStringList{parseWarning(QStringLiteral("illegal number"), 37),
+                       repairWarning(QStringLiteral("unterminated array"), 37)}
+        << QString() << qint64(37) << repairWarning(QStringLiteral("illegal number"), 37) << qint64(37);
+    // Inside a string, the parser takes it as a character of the text.
+    QTest::newRow("NUL inside a string") << QByteArray(R"({"description":"d)") + nul + R"(e","generic":{}})"
+                                         << QStringList() << QStringLiteral("d") + QChar(0) + QLatin1Char('e')
+                                         << qint64(-1) << QString() << qint64(-1);
+}
+
+void tst_PassLoader::nulBytes()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, description);
+    QFETCH(qint64, offset);
+    QFETCH(QString, tolerantRepair);
+    QFETCH(qint64, tolerantOffset);
+
+    const QByteArray package = passPackage(json);
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> classic(Pass::fromData(package));
+    QCOMPARE(catcher.messages(), warnings);
+    QCOMPARE(classic ? classic->description() : QString(), description);
+
+    catcher.clear();
+    PassLoader loader;
+    std::unique_ptr<Pass> loaded(loader.loadData(package));
+    QCOMPARE(catcher.messages(), warnings);
+    QCOMPARE(loaded ? loaded->description() : QString(), description);
+    QCOMPARE(loader.errorOffset(), offset);
+
+    // The tolerant reading keeps the NUL, where Qt's parser stops on it.
+    catcher.clear();
+    PassLoader tolerant(PassLoader::TolerantSyntax);
+    std::unique_ptr<Pass> tolerated(tolerant.loadData(package));
+    QStringList tolerantWarnings = warnings;
+    if (!tolerantRepair.isEmpty())
+        tolerantWarnings.last() = tolerantRepair;
+    QCOMPARE(catcher.messages(), tolerantWarnings);
+    QCOMPARE(tolerated ? tolerated->description() : QString(), description);
+    QCOMPARE(tolerant.errorOffset(), tolerantOffset);
 }
 
 void tst_PassLoader::errors_data()
