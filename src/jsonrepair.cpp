@@ -204,7 +204,7 @@ bool isJsonSpace(char c)
 class CommentFinder
 {
 public:
-    explicit CommentFinder(const QByteArray &text) : m_in(text), m_lastClose(text.lastIndexOf("*/")) { }
+    explicit CommentFinder(const QByteArray &text) : m_in(text) { }
 
     // Where the comment that begins at i ends, or -1 when none begins there: a line
     // comment before its line break, a block comment after its "*/". A block comment that
@@ -223,7 +223,7 @@ public:
             return end;
         }
         if (m_in.at(int(i + 1)) == '*') {
-            if (m_lastClose < i + 2)
+            if (lastClose() < i + 2)
                 return -1;
             return m_in.indexOf("*/", int(i + 2)) + 2;
         }
@@ -247,8 +247,26 @@ public:
     }
 
 private:
+    // Where the text's last "*/" begins, -1 when it has none; looked for on the first
+    // block comment, which most texts never have.
+    qsizetype lastClose() const
+    {
+        if (m_lastClose == Unknown) {
+            const char *data = m_in.constData();
+            m_lastClose = -1;
+            for (qsizetype i = m_in.size() - 1; i > 0; --i) {
+                if (data[i] == '/' && data[i - 1] == '*') {
+                    m_lastClose = i - 1;
+                    break;
+                }
+            }
+        }
+        return m_lastClose;
+    }
+
+    static constexpr qsizetype Unknown = -2;
     const QByteArray &m_in;
-    const qsizetype m_lastClose; // -1 when the text closes no block comment
+    mutable qsizetype m_lastClose = Unknown;
 };
 
 // Comments and trailing commas out, outside string literals; every other byte as it is.
