@@ -4,6 +4,7 @@
 // Exit status: 0 when every file loaded, 1 when one was refused or an output could not
 // be written, 2 for bad arguments.
 
+#include "calendar.h"
 #include "loading.h"
 #include "report.h"
 
@@ -108,7 +109,13 @@ int main(int argc, char **argv)
         QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
                        "(logo.png, logo@2x.png). Takes a single FILE."),
         QStringLiteral("DIR"));
-    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption});
+    const QCommandLineOption icsOption(
+        QStringLiteral("ics"),
+        QStringLiteral("Also write the passes' events into FILE as iCalendar (RFC 5545): an event ticket's event, a "
+                       "boarding pass's departure, upcoming events, else the relevant dates. A pass without any "
+                       "date gives none, and FILE is not written when no pass gives one."),
+        QStringLiteral("FILE"));
+    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
                                                 "given."),
@@ -163,6 +170,7 @@ int main(int argc, char **argv)
     bool onePass = files.size() == 1;
     QJsonArray documents;
     QString cards;
+    Inspect::Calendar calendar;
     for (const QString &file : files) {
         const std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
         onePass = onePass && passes.size() == 1 && passes.front().member.isEmpty();
@@ -184,6 +192,11 @@ int main(int argc, char **argv)
                     status = ExitRefused;
                 }
             }
+            if (loaded.pass && parser.isSet(icsOption) && !calendar.add(*loaded.pass)) {
+                const QString where = loaded.member.isEmpty() ? file : file + QStringLiteral(": ") + loaded.member;
+                complain(QStringLiteral("note: ") + where
+                         + QStringLiteral(": no calendar event, the pass gives no date"));
+            }
             if (json) {
                 documents.append(Inspect::describe(loaded, int(ratio), extracted));
             } else {
@@ -191,6 +204,16 @@ int main(int argc, char **argv)
                     cards += QLatin1Char('\n');
                 cards += Inspect::card(loaded, int(ratio), extracted);
             }
+        }
+    }
+
+    if (parser.isSet(icsOption)) {
+        QString error;
+        if (calendar.isEmpty()) {
+            complain(QStringLiteral("note: no calendar events, %1 not written").arg(parser.value(icsOption)));
+        } else if (!calendar.write(parser.value(icsOption), &error)) {
+            complain(error);
+            status = ExitRefused;
         }
     }
 

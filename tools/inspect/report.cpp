@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "semantics.h"
+
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
@@ -212,6 +214,8 @@ QJsonObject otherKeys(const Pass &pass)
     QJsonObject others = pass.passJson();
     for (const char *key : modelledKeys)
         others.remove(QLatin1String(key));
+    for (const QString &key : semanticRootKeys())
+        others.remove(key);
     QString styleKey = enumKey(pass.type());
     styleKey[0] = styleKey.at(0).toLower();
     others.remove(styleKey);
@@ -514,6 +518,7 @@ QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QStrin
     for (const QString &kind : imageKinds())
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
+    describeSemantics(pass, root);
     root.insert(QStringLiteral("otherKeys"), otherKeys(pass));
     return root;
 }
@@ -547,6 +552,8 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
             QStringLiteral("background %1, foreground %2, label %3")
                 .arg(color(pass.backgroundColor()), color(pass.foregroundColor()), color(pass.labelColor())));
     top.row(QStringLiteral("Logo text"), orNone(pass.logoText()));
+    for (const auto &row : newerKeyRows(pass))
+        top.row(row.first, row.second);
     QString text = top.text();
 
     int labelWidth = 12;
@@ -572,6 +579,17 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
         }
     }
     text += QLatin1Char('\n') + fields.text();
+
+    for (const CardSection &section : semanticsSections(pass)) {
+        int width = 12;
+        for (const auto &row : section.rows)
+            width = std::max(width, int(row.first.size()));
+        Card semantics(std::min(width, 28));
+        semantics.heading(section.title);
+        for (const auto &row : section.rows)
+            semantics.row(row.first, row.second, 2);
+        text += QLatin1Char('\n') + semantics.text();
+    }
 
     Card rest(12);
     const QVector<Barcode> barcodes = pass.barcodes();
