@@ -3,12 +3,9 @@
 #include <tolvane/field.h>
 
 #include "isodate_p.h"
-#include "limits_p.h"
 #include "sharedprivate_p.h"
 
 #include <QtCore/QJsonArray>
-
-#include <algorithm>
 
 namespace Tolvane {
 
@@ -34,16 +31,14 @@ const QLatin1String IsUnannouncedKey("isUnannounced");
 const QLatin1String IsUndeterminedKey("isUndetermined");
 const QLatin1String TimeZoneKey("timeZone");
 
-// The section's fields as the pass's own sections give them: the first of them, each made
-// by the pass, so that it translates while the pass lives.
+// The section's fields, each made by the pass, so that it translates while the pass lives.
 QVector<Field> fieldsOf(const QJsonObject &obj, QLatin1String key, const Pass *pass)
 {
     const QJsonArray array = obj.value(key).toArray();
-    const int count = int(std::min<qsizetype>(array.size(), Limits::MaxFieldsPerSection));
     QVector<Field> fields;
-    fields.reserve(count);
-    for (int i = 0; i < count; ++i)
-        fields.append(Field(array.at(i).toObject(), pass));
+    fields.reserve(array.size());
+    for (const QJsonValue &field : array)
+        fields.append(Field(field.toObject(), pass));
     return fields;
 }
 

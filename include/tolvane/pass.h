@@ -169,7 +169,7 @@ public:
     bool sharingProhibited() const; ///< true when the issuer asks to hide the share button (a JSON true only)
     /** The layouts to try in order ("posterEventTicket", "semanticBoardingPass" ...), as written. */
     QStringList preferredStyleSchemes() const;
-    /** The further events the ticket admits to, in order: the first 100 of the entries that are objects. */
+    /** The further events the ticket admits to, in order; entries that are not objects left out. */
     QVector<UpcomingPassInformationEntry> upcomingPassInformation() const;
     QString eventLogoText() const;        ///< the text beside a poster ticket's logo; translated
     QColor footerBackgroundColor() const; ///< by the rule of the other colours; invalid when missing or unreadable

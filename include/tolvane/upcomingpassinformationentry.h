@@ -73,8 +73,8 @@ public:
      * other than texts are left out.
      */
     QMap<QString, QString> urls() const;
-    QVector<Field> additionalInfoFields() const; ///< the first 256 of them; empty when missing or not a list
-    QVector<Field> backFields() const;           ///< the first 256 of them; empty when missing or not a list
+    QVector<Field> additionalInfoFields() const; ///< empty when missing or not a list
+    QVector<Field> backFields() const;           ///< empty when missing or not a list
     QJsonObject json() const;                    ///< the entry as written, untranslated
 
 private:
