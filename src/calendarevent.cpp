@@ -6,7 +6,9 @@
 #include <tolvane/upcomingpassinformationentry.h>
 
 #include "icalendar_p.h"
+#include "limits_p.h"
 #include "sharedprivate_p.h"
+#include "zipreader_p.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonObject>
@@ -24,6 +26,20 @@ namespace {
 constexpr double MaxDurationSeconds = 366.0 * 24 * 3600;
 
 const QString RouteArrow = QStringLiteral(" \u2192 ");
+
+// What a pass without a serial number is known by: its pass.json as written, which stays
+// the same however its artwork changes, and costs a few microseconds to hash where the
+// whole package costs a millisecond a megabyte.
+QString passJsonHash(const Pass &pass)
+{
+    QByteArray json;
+    const PassPrivate *d = PassPrivate::get(&pass);
+    if (d->zip) {
+        if (const ZipFile *file = d->zip->rootDirectory()->file(QStringLiteral("pass.json")))
+            json = d->zip->fileContent(file, Limits::MaxPassJsonSize);
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha1).toHex());
+}
 
 QString firstOf(std::initializer_list<QString> texts)
 {
@@ -212,12 +228,10 @@ QVector<CalendarEvent> CalendarEvent::fromPass(const Pass &pass)
         }
 
         // Serial number and pass type identify a pass for its issuer's server and for the
-        // wallet; a pass without a serial number is known by its bytes.
+        // wallet.
         const QString serial = pass.serialNumber();
         const QString type = pass.passTypeIdentifier();
-        const QString identity = !serial.isEmpty()
-            ? serial
-            : QString::fromLatin1(QCryptographicHash::hash(pass.rawData(), QCryptographicHash::Sha1).toHex());
+        const QString identity = !serial.isEmpty() ? serial : passJsonHash(pass);
         const QString domain = type.isEmpty() ? QString() : QLatin1Char('@') + type;
 
         QVector<CalendarEvent> events;

@@ -73,9 +73,9 @@ public:
 
     Kind kind() const;
     /**
-     * Unique and stable for the pass: its serial number (the SHA-1 of the package in hex
-     * when it has none), a part for the event when the pass gives several ("-2",
-     * "-" and an upcoming entry's identifier), "@" and its pass type identifier.
+     * Unique and stable for the pass: its serial number (the SHA-1 of its pass.json as
+     * written, in hex, when it has none), a part for the event when the pass gives several
+     * ("-2", "-" and an upcoming entry's identifier), "@" and its pass type identifier.
      */
     QString uid() const;
     /**

@@ -345,19 +345,22 @@ void tst_Calendar::events()
     QCOMPARE(catcher.messages(), QStringList());
 }
 
-// A pass without a serial number is known by the bytes of its package.
+// A pass without a serial number is known by its pass.json as written, whatever else
+// the package holds.
 void tst_Calendar::uidWithoutSerialNumber()
 {
-    const QByteArray package
-        = passPackage(R"({"formatVersion":1,"passTypeIdentifier":"pass.example.t","generic":{},)"
-                      R"("relevantDates":[{"date":"2031-05-17T18:00:00Z"},{"date":"2031-05-18T18:00:00Z"}]})");
-    const std::unique_ptr<Pass> pass(Pass::fromData(package));
-    QVERIFY(pass);
-    const QVector<CalendarEvent> events = CalendarEvent::fromPass(*pass);
-    QCOMPARE(events.size(), 2);
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha1).toHex());
-    QCOMPARE(events.at(0).uid(), hash + QStringLiteral("@pass.example.t"));
-    QCOMPARE(events.at(1).uid(), hash + QStringLiteral("-2@pass.example.t"));
+    const QByteArray json = R"({"formatVersion":1,"passTypeIdentifier":"pass.example.t","generic":{},)"
+                            R"("relevantDates":[{"date":"2031-05-17T18:00:00Z"},{"date":"2031-05-18T18:00:00Z"}]})";
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha1).toHex());
+    for (const QByteArray &package :
+         {passPackage(json), passPackage(json, {{QStringLiteral("logo.png"), pngBytes(4, 4)}})}) {
+        const std::unique_ptr<Pass> pass(Pass::fromData(package));
+        QVERIFY(pass);
+        const QVector<CalendarEvent> events = CalendarEvent::fromPass(*pass);
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.at(0).uid(), hash + QStringLiteral("@pass.example.t"));
+        QCOMPARE(events.at(1).uid(), hash + QStringLiteral("-2@pass.example.t"));
+    }
 }
 
 void tst_Calendar::defaultAndEmpty()
