@@ -63,14 +63,16 @@ QDateTime endOf(const QDateTime &start, const QDateTime &end, double duration)
     return QDateTime();
 }
 
-// The day a date falls on where it is to be shown: in timeZone when that is a zone Qt
-// knows, else as written.
+// The day a date falls on where it is to be shown: in timeZone when that is a zone of the
+// system's list, else as written. The list is asked first because Qt opens the file
+// /usr/share/zoneinfo/ plus the id for any id it is given: "../../../tmp/fifo" from a
+// pass would make it read a file of the pass's choosing, or wait for ever on a FIFO.
 QDateTime dayIn(const QDateTime &dateTime, const QString &timeZone)
 {
-    if (timeZone.isEmpty())
+    const QByteArray id = timeZone.toUtf8();
+    if (id.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(id))
         return dateTime;
-    const QTimeZone zone(timeZone.toUtf8());
-    return zone.isValid() ? dateTime.toTimeZone(zone) : dateTime;
+    return dateTime.toTimeZone(QTimeZone(id));
 }
 
 } // namespace

@@ -14,13 +14,17 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,6 +211,7 @@ private Q_SLOTS:
     void events_data();
     void events();
     void uidWithoutSerialNumber();
+    void timeZoneThatNamesAFile();
     void defaultAndEmpty();
     void iCalendarText();
     void escapingAndFolding_data();
@@ -361,6 +366,44 @@ void tst_Calendar::uidWithoutSerialNumber()
         QCOMPARE(events.at(0).uid(), hash + QStringLiteral("@pass.example.t"));
         QCOMPARE(events.at(1).uid(), hash + QStringLiteral("-2@pass.example.t"));
     }
+}
+
+// A time zone is only ever taken from the system's list: an id that is a path from the
+// zone directory to a FIFO must not make the library open it, which would wait for ever.
+void tst_Calendar::timeZoneThatNamesAFile()
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("zone")));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray id = "../../../.." + fifo;
+    const std::unique_ptr<Pass> pass(Pass::fromData(
+        passPackage(passJson("eventTicket",
+                             R"("semantics":{"eventName":"x","eventStartDateInfo":{"date":"2031-06-01T01:30:00+02:00",)"
+                             R"("unannounced":true,"timeZone":")"
+                                 + id + R"("}})"))));
+    QVERIFY(pass);
+
+    QVector<CalendarEvent> events;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        events = CalendarEvent::fromPass(*pass);
+        done = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 10000)
+        QThread::msleep(10);
+    const bool waited = !done;
+    if (waited) {
+        // Let the blocked open and read end, so that the thread can be joined.
+        const int writer = ::open(fifo.constData(), O_WRONLY);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    reader.join();
+    QVERIFY2(!waited, "the library opened the file that the time zone named");
+    QCOMPARE(describe(events),
+             QStringList{"Event | S1@pass.example.t | x | A ticket | - | - | day 2031-06-01 | - | reminder -"});
 }
 
 void tst_Calendar::defaultAndEmpty()
