@@ -64,9 +64,9 @@ QString orNone(const QString &text)
     return text.isEmpty() ? QStringLiteral("(none)") : text;
 }
 
-// A value the library gives, as scripts read it (forPeople false) or as the card shows it;
-// an undefined value when there is nothing to show. Inside a gadget only what is there
-// counts: an empty text, a NaN, false or an invalid date are missing members.
+// A value the library gives, as scripts read it and as the card shows it; undefined or
+// empty when there is nothing to show. Inside a gadget only what is there counts: an
+// empty text, a NaN, false or an invalid date are missing members.
 QJsonValue scriptValue(const QVariant &value);
 QString peopleText(const QVariant &value);
 
