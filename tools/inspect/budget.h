@@ -19,7 +19,7 @@ namespace Inspect {
 class OutputBudget
 {
 public:
-    /** 16 MiB: 2,000 times the largest report of a real pass (7.6 KiB of JSON). */
+    /** 16 MiB: almost 2,000 times the largest report of a real pass (8.7 KiB of JSON). */
     static constexpr qint64 MaxBytes = 16 * 1024 * 1024;
 
     explicit OutputBudget(qint64 bytes = MaxBytes) : m_left(bytes) { }
