@@ -82,11 +82,16 @@ qint64 jsonSize(const QJsonValue &value, int depth, qint64 limit)
 
 } // namespace
 
+void OutputBudget::cut()
+{
+    m_cut = true;
+    m_left = 0;
+}
+
 bool OutputBudget::take(qint64 bytes)
 {
     if (m_cut || bytes > m_left) {
-        m_cut = true;
-        m_left = 0;
+        cut();
         return false;
     }
     m_left -= bytes;
@@ -97,7 +102,7 @@ QString OutputBudget::jsonText(const QString &text)
 {
     const qint64 room = m_left - LineOverhead - 2;
     if (m_cut || room < 0) {
-        take(m_left + 1);
+        cut();
         return QString();
     }
     qint64 used = 0;
@@ -114,7 +119,7 @@ QString OutputBudget::jsonText(const QString &text)
     }
     if (length > 0 && text.at(length - 1).isHighSurrogate())
         --length; // never half a character
-    take(m_left + 1);
+    cut();
     return text.left(length);
 }
 

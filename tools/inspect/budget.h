@@ -40,6 +40,8 @@ public:
     static qint64 jsonTextSize(QStringView text); ///< quotes and escapes included
 
 private:
+    void cut();
+
     qint64 m_left;
     bool m_cut = false;
 };
