@@ -41,7 +41,8 @@ constexpr int MaxImageSide = 8192;
 /**
  * The most pixels of any image the provider makes: 2048 x 4096, 32 MiB at four bytes a
  * pixel, 1.7 times a card of 414 x 736 points at four pixels a point. A card background
- * that large is blurred in 0.8 s, the slowest request there is.
+ * that large, the slowest request there is, takes 0.8 to 1.0 s (most of it the blur) and
+ * 50 MiB at its peak.
  */
 constexpr qint64 MaxImagePixels = 2048 * 4096;
 
