@@ -105,7 +105,8 @@ void TestTones::under_data()
     QTest::newRow("region partly outside the area, cut to it")
         << "strip" << QRectF(-5, -5, 20, 20) << card << 2 << 0.0 << Strip;
     QTest::newRow("region far wider than the area") << "strip" << QRectF(0, 0, 1e300, 10) << card << 2 << 0.0 << Strip;
-    QTest::newRow("region wholly outside the area") << "strip" << QRectF(400, 0, 10, 10) << card << 2 << 0.0 << QColor();
+    QTest::newRow("region wholly outside the area")
+        << "strip" << QRectF(400, 0, 10, 10) << card << 2 << 0.0 << QColor();
     QTest::newRow("region beyond int's range") << "strip" << QRectF(huge, 0, 10, 10) << card << 2 << 0.0 << QColor();
     QTest::newRow("region at no number") << "strip" << QRectF(nan, nan, 10, 10) << card << 2 << 0.0 << QColor();
     QTest::newRow("region infinitely wide") << "strip" << QRectF(0, 0, infinite, 10) << card << 2 << 0.0 << QColor();
@@ -120,10 +121,10 @@ void TestTones::under_data()
     QTest::newRow("area of no number") << "strip" << QRectF(0, 0, 10, 10) << QSizeF(nan, 10) << 1 << 0.0 << QColor();
     QTest::newRow("empty area") << "strip" << QRectF(0, 0, 10, 10) << QSizeF(0.4, 10) << 1 << 0.0 << QColor();
     QTest::newRow("ratio 0") << "strip" << QRectF(0, 0, 10, 10) << card << 0 << 0.0 << QColor();
-    QTest::newRow("radius of no number")
-        << "background" << QRectF(20, 20, 10, 10) << QSizeF(320, 420) << 2 << nan << QColor();
-    QTest::newRow("negative radius")
-        << "background" << QRectF(20, 20, 10, 10) << QSizeF(320, 420) << 2 << -1.0 << QColor();
+    QTest::newRow("radius of no number") << "background" << QRectF(20, 20, 10, 10) << QSizeF(320, 420) << 2 << nan
+                                         << QColor();
+    QTest::newRow("negative radius") << "background" << QRectF(20, 20, 10, 10) << QSizeF(320, 420) << 2 << -1.0
+                                     << QColor();
     QTest::newRow("image the pass lacks") << "logo" << QRectF(0, 0, 10, 10) << card << 2 << 0.0 << QColor();
 }
 
