@@ -20,10 +20,11 @@ namespace TolvaneQml {
  * whole device pixels per module, fitted into W x H device pixels. Only a symbol that
  * reads back as those bytes is handed out.
  *
- * No image the provider makes, handed out or made on the way, has a side of more than
- * MaxImageSide pixels or more than MaxImagePixels pixels in all: a request for more (a
- * card of W x H points at RATIO is W * RATIO by H * RATIO pixels, an image at RATIO is its
- * size in points times RATIO) is refused.
+ * No image the provider hands out has a side of more than MaxImageSide pixels or more
+ * than MaxImagePixels pixels in all, and none it makes on the way is larger than the
+ * pass's own image or the one handed out (but for a margin of two pixels a side): a
+ * request for more (a card of W x H points at RATIO is W * RATIO by H * RATIO pixels, an
+ * image at RATIO is its size in points times RATIO) is refused.
  *
  * What cannot be given (an unknown id, name or index, a missing image, a barcode that
  * cannot be drawn, a size past those bounds) is one transparent pixel: an Image shows
@@ -48,8 +49,8 @@ constexpr qint64 MaxImagePixels = 2048 * 4096;
 
 /**
  * The image scaled to cover target, centred, and cut to it, as ARGB32 premultiplied. Made
- * without any image larger than the original or the target. Null for a null image or a
- * target past the bounds above.
+ * without any image larger than the original or the target (but for a margin of two
+ * pixels a side). Null for a null image or a target past the bounds above.
  */
 QImage coverImage(const QImage &image, const QSize &target);
 

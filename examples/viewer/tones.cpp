@@ -18,7 +18,8 @@ namespace {
 
 // Far larger than any card at any density (one of 414 x 736 points at four pixels a point
 // is 4.9 million pixels), and small enough to draw an image to it in no time: no image
-// made here, nor any made on the way, is larger than this, 32 MiB at four bytes a pixel.
+// made here is larger than this, 32 MiB at four bytes a pixel, but for a margin of two
+// pixels a side on the way.
 constexpr int MaxAreaSide = 4096;
 constexpr qint64 MaxAreaPixels = 8 * 1024 * 1024;
 
