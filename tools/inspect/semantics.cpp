@@ -26,6 +26,9 @@ using Tolvane::UpcomingPassInformationEntry;
 
 const QLatin1String SecretMask("********");
 
+// The depth at which the JSON writer puts a member of the root's members.
+constexpr int MemberDepth = 2;
+
 // The gadgets' properties that are no member of the JSON they read.
 bool isConvenience(const QMetaProperty &property)
 {
@@ -64,11 +67,30 @@ QString orNone(const QString &text)
     return text.isEmpty() ? QStringLiteral("(none)") : text;
 }
 
-// A value the library gives, as scripts read it and as the card shows it; undefined or
-// empty when there is nothing to show. Inside a gadget only what is there counts: an
-// empty text, a NaN, false or an invalid date are missing members.
-QJsonValue scriptValue(const QVariant &value);
-QString peopleText(const QVariant &value);
+QJsonValue textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+/**
+ * How much text the card's sections may still make: no more than a report can show. A
+ * catalog may give every seat of a few hundred thousand a text of a MiB, so the sections
+ * stop where the budget would cut them anyway.
+ */
+class Room
+{
+public:
+    bool isFull() const { return m_left <= 0; }
+    /** Counts text; false once the room is full. */
+    bool spend(const QString &text)
+    {
+        m_left -= OutputBudget::utf8Size(text) + 1;
+        return !isFull();
+    }
+
+private:
+    qint64 m_left = OutputBudget::MaxBytes;
+};
 
 template<typename Visit> void visitGadget(const QVariant &gadget, Visit &&visit)
 {
@@ -85,34 +107,49 @@ bool isGadget(const QVariant &value)
     return QMetaType(value.userType()).flags() & QMetaType::IsGadget;
 }
 
-QJsonValue scriptValue(const QVariant &value)
+// A value the library gives, as scripts read it, its texts through the budget; undefined
+// when there is nothing to show. Inside a gadget only what is there counts: an empty
+// text, a NaN, false or an invalid date are missing members.
+QJsonValue scriptValue(const QVariant &value, OutputBudget *budget, int depth)
 {
+    const auto scalar = [&](const QJsonValue &json) {
+        return budget->takeJsonMember(QString(), json, depth) ? json : QJsonValue(QJsonValue::Undefined);
+    };
     switch (value.userType()) {
     case QMetaType::QString:
-        return value.toString().isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(value.toString());
+        return value.toString().isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                                          : QJsonValue(budget->jsonText(value.toString()));
     case QMetaType::QDateTime:
-        return value.toDateTime().isValid() ? utcDate(value.toDateTime()) : QJsonValue(QJsonValue::Undefined);
+        return value.toDateTime().isValid() ? scalar(utcDate(value.toDateTime())) : QJsonValue(QJsonValue::Undefined);
     case QMetaType::Int:
-        return value.toInt() ? QJsonValue(value.toInt()) : QJsonValue(QJsonValue::Undefined);
+        return value.toInt() ? scalar(value.toInt()) : QJsonValue(QJsonValue::Undefined);
     case QMetaType::Double:
-        return std::isfinite(value.toDouble()) ? QJsonValue(value.toDouble()) : QJsonValue(QJsonValue::Undefined);
+        return std::isfinite(value.toDouble()) ? scalar(value.toDouble()) : QJsonValue(QJsonValue::Undefined);
     case QMetaType::Bool:
-        return value.toBool() ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined);
+        return value.toBool() ? scalar(true) : QJsonValue(QJsonValue::Undefined);
     case QMetaType::QColor: {
         const QColor color = value.value<QColor>();
-        return color.isValid() ? QJsonValue(color.name()) : QJsonValue(QJsonValue::Undefined);
+        return color.isValid() ? scalar(color.name()) : QJsonValue(QJsonValue::Undefined);
     }
     case QMetaType::QUrl: {
         const QUrl url = value.toUrl();
-        return url.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(url.toString(QUrl::FullyEncoded));
+        return url.isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                             : QJsonValue(budget->jsonText(url.toString(QUrl::FullyEncoded)));
     }
-    case QMetaType::QStringList:
-        return QJsonArray::fromStringList(value.toStringList());
+    case QMetaType::QStringList: {
+        QJsonArray array;
+        const QStringList texts = value.toStringList();
+        for (auto it = texts.cbegin(); it != texts.cend() && !budget->isCut(); ++it)
+            array.append(budget->jsonText(*it));
+        return array;
+    }
     case QMetaType::QVariantList: {
         QJsonArray array;
         const QVariantList list = value.toList();
-        for (const QVariant &element : list)
-            array.append(scriptValue(element));
+        for (auto it = list.cbegin(); it != list.cend() && !budget->isCut(); ++it) {
+            const QJsonValue element = scriptValue(*it, budget, depth + 1);
+            array.append(element.isUndefined() ? QJsonValue(QJsonObject()) : element);
+        }
         return array;
     }
     default:
@@ -122,14 +159,19 @@ QJsonValue scriptValue(const QVariant &value)
         return QJsonValue::Undefined;
     QJsonObject object;
     visitGadget(value, [&](const QMetaProperty &property, const QVariant &member) {
-        const QJsonValue shown = scriptValue(member);
+        if (budget->isCut())
+            return;
+        const QJsonValue shown = isSecret(property) && !member.toString().isEmpty()
+            ? QJsonValue(budget->jsonText(SecretMask))
+            : scriptValue(member, budget, depth + 1);
         if (!shown.isUndefined())
-            object.insert(QLatin1String(property.name()), isSecret(property) ? QJsonValue(SecretMask) : shown);
+            object.insert(QLatin1String(property.name()), shown);
     });
     return object;
 }
 
-QString peopleText(const QVariant &value)
+// The same for the card, no longer than the room holds.
+QString peopleText(const QVariant &value, Room &room)
 {
     switch (value.userType()) {
     case QMetaType::QDateTime:
@@ -146,13 +188,20 @@ QString peopleText(const QVariant &value)
     }
     case QMetaType::QUrl:
         return value.toUrl().toString();
-    case QMetaType::QStringList:
-        return value.toStringList().join(QLatin1String(", "));
+    case QMetaType::QStringList: {
+        QStringList parts;
+        const QStringList texts = value.toStringList();
+        for (auto it = texts.cbegin(); it != texts.cend() && room.spend(*it); ++it)
+            parts.append(*it);
+        return parts.join(QLatin1String(", "));
+    }
     case QMetaType::QVariantList: {
         QStringList lines;
         const QVariantList list = value.toList();
-        for (const QVariant &element : list)
-            lines.append(peopleText(element));
+        for (auto it = list.cbegin(); it != list.cend() && !room.isFull(); ++it) {
+            lines.append(peopleText(*it, room));
+            room.spend(lines.last());
+        }
         return lines.join(QLatin1Char('\n'));
     }
     default:
@@ -162,7 +211,7 @@ QString peopleText(const QVariant &value)
         return value.toString();
     QStringList parts;
     visitGadget(value, [&](const QMetaProperty &property, const QVariant &member) {
-        const QString text = peopleText(member);
+        const QString text = room.isFull() ? QString() : peopleText(member, room);
         if (!text.isEmpty())
             parts.append(QLatin1String(property.name()) + QLatin1Char(' ')
                          + (isSecret(property) ? QString(SecretMask) : text));
@@ -170,25 +219,35 @@ QString peopleText(const QVariant &value)
     return parts.join(QLatin1String(", "));
 }
 
-// What the library reads of a member of a "semantics" object that it models, for scripts:
-// null where it reads a value of another type than the key's as missing.
-QJsonValue readingJson(const QVariant &read, const QJsonValue &written)
+// Whether the library reads a member of a "semantics" object that it models, or takes it
+// for missing: a value of another type than the key's, or a date or number it cannot read.
+bool isRead(const QVariant &read, const QJsonValue &written)
 {
     switch (read.userType()) {
     case QMetaType::QString:
-        return written.isString() ? QJsonValue(read.toString()) : QJsonValue(QJsonValue::Null);
+        return written.isString();
     case QMetaType::Int:
-        return written.isDouble() && double(read.toInt()) == written.toDouble() ? QJsonValue(read.toInt())
-                                                                                : QJsonValue(QJsonValue::Null);
+        return written.isDouble() && double(read.toInt()) == written.toDouble();
+    case QMetaType::Double:
+        return std::isfinite(read.toDouble());
+    case QMetaType::QDateTime:
+        return read.toDateTime().isValid();
     case QMetaType::QStringList:
     case QMetaType::QVariantList:
-        return written.isArray() ? scriptValue(read) : QJsonValue(QJsonValue::Null);
+        return written.isArray();
     default:
-        break;
+        return isGadget(read) && written.isObject();
     }
-    if (isGadget(read))
-        return written.isObject() ? scriptValue(read) : QJsonValue(QJsonValue::Null);
-    const QJsonValue value = scriptValue(read);
+}
+
+// What the library reads of such a member, for scripts: null for one it takes for missing.
+QJsonValue readingJson(const QVariant &read, const QJsonValue &written, OutputBudget *budget, int depth)
+{
+    if (!isRead(read, written))
+        return QJsonValue::Null;
+    if (read.userType() == QMetaType::QString)
+        return budget->jsonText(read.toString());
+    const QJsonValue value = scriptValue(read, budget, depth);
     return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
 }
 
@@ -200,34 +259,42 @@ QMetaProperty tagProperty(const QString &key)
     return index < 0 || isConvenience(meta.property(index)) ? QMetaProperty() : meta.property(index);
 }
 
-// Each member of a "semantics" object by the key the pass writes: what the library reads
-// of a key it models, through its property of that name, any other as written.
-QJsonObject tagsJson(const SemanticTags &tags)
+// Each member of a "semantics" object (itself at depth) by the key the pass writes: what
+// the library reads of a key it models, through its property of that name, any other as
+// written; the members from where the budget is cut are left out.
+QJsonObject tagsJson(const SemanticTags &tags, OutputBudget *budget, int depth)
 {
     const QJsonObject written = tags.json();
     QJsonObject object;
-    for (auto it = written.constBegin(); it != written.constEnd(); ++it) {
+    for (auto it = written.constBegin(); it != written.constEnd() && !budget->isCut(); ++it) {
         const QMetaProperty property = tagProperty(it.key());
-        object.insert(it.key(),
-                      property.isValid() ? readingJson(property.readOnGadget(&tags), it.value()) : it.value());
+        // A modelled key is one of the property names; any other is counted with its value.
+        if (property.isValid())
+            object.insert(it.key(), readingJson(property.readOnGadget(&tags), it.value(), budget, depth + 1));
+        else if (budget->takeJsonMember(it.key(), it.value(), depth + 1))
+            object.insert(it.key(), it.value());
     }
     return object;
 }
 
 // The same as card rows: the key, and what the library reads or the value as written.
-QVector<QPair<QString, QString>> tagsRows(const SemanticTags &tags)
+QVector<QPair<QString, QString>> tagsRows(const SemanticTags &tags, Room &room)
 {
     const QJsonObject written = tags.json();
     QVector<QPair<QString, QString>> rows;
-    for (auto it = written.constBegin(); it != written.constEnd(); ++it) {
+    for (auto it = written.constBegin(); it != written.constEnd() && !room.isFull(); ++it) {
         const QMetaProperty property = tagProperty(it.key());
         QString text;
-        if (!property.isValid())
+        if (!property.isValid()) {
             text = QStringLiteral("as written: ") + compactJson(it.value());
-        else if (readingJson(property.readOnGadget(&tags), it.value()).isNull())
-            text = QStringLiteral("(not read: ") + compactJson(it.value()) + QLatin1Char(')');
-        else
-            text = peopleText(property.readOnGadget(&tags));
+        } else {
+            const QVariant read = property.readOnGadget(&tags);
+            text = isRead(read, it.value())
+                ? peopleText(read, room)
+                : QStringLiteral("(not read: ") + compactJson(it.value()) + QLatin1Char(')');
+        }
+        room.spend(it.key());
+        room.spend(text);
         rows.append({it.key(), text});
     }
     return rows;
@@ -257,53 +324,52 @@ QVector<Field> fieldsWithSemantics(const Pass &pass)
     return found;
 }
 
-QJsonObject fieldJson(const Field &field)
-{
-    QJsonObject object;
-    object.insert(QStringLiteral("key"), field.key());
-    object.insert(QStringLiteral("label"), field.label());
-    object.insert(QStringLiteral("value"), field.valueDisplayString());
-    return object;
-}
-
-QJsonArray fieldsJson(const QVector<Field> &fields)
+QJsonArray fieldsJson(const QVector<Field> &fields, OutputBudget *budget)
 {
     QJsonArray array;
-    for (const Field &field : fields)
-        array.append(fieldJson(field));
+    for (auto it = fields.cbegin(); it != fields.cend() && !budget->isCut(); ++it) {
+        QJsonObject object;
+        object.insert(QStringLiteral("key"), budget->jsonText(it->key()));
+        object.insert(QStringLiteral("label"), budget->jsonText(it->label()));
+        object.insert(QStringLiteral("value"), budget->jsonText(it->valueDisplayString()));
+        array.append(object);
+    }
     return array;
 }
 
-QJsonValue textOrNull(const QString &text)
+QJsonObject entryJson(const UpcomingPassInformationEntry &entry, OutputBudget *budget)
 {
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
-
-QJsonObject entryJson(const UpcomingPassInformationEntry &entry)
-{
+    // A pass may hold hundreds of thousands of entries: each line is counted, the fixed
+    // ones too, and a member that does not fit is left out.
+    constexpr int Depth = MemberDepth + 1;
     QJsonObject object;
-    object.insert(QStringLiteral("identifier"), entry.identifier());
-    object.insert(QStringLiteral("name"), entry.name());
-    object.insert(QStringLiteral("type"), entry.type());
-    object.insert(QStringLiteral("isActive"), entry.isActive());
-    object.insert(QStringLiteral("date"), utcDate(entry.date()));
-    object.insert(QStringLiteral("ignoreTimeComponents"), entry.ignoreTimeComponents());
-    object.insert(QStringLiteral("isAllDay"), entry.isAllDay());
-    object.insert(QStringLiteral("isUnannounced"), entry.isUnannounced());
-    object.insert(QStringLiteral("isUndetermined"), entry.isUndetermined());
-    object.insert(QStringLiteral("timeZone"), textOrNull(entry.timeZone()));
-    object.insert(QStringLiteral("semantics"), tagsJson(entry.semantics()));
+    const auto put = [&](const QString &key, const QJsonValue &value) {
+        if (budget->takeJsonMember(key, value, Depth))
+            object.insert(key, value);
+    };
+    object.insert(QStringLiteral("identifier"), budget->jsonText(entry.identifier()));
+    object.insert(QStringLiteral("name"), budget->jsonText(entry.name()));
+    object.insert(QStringLiteral("type"), budget->jsonText(entry.type()));
+    put(QStringLiteral("isActive"), entry.isActive());
+    put(QStringLiteral("date"), utcDate(entry.date()));
+    put(QStringLiteral("ignoreTimeComponents"), entry.ignoreTimeComponents());
+    put(QStringLiteral("isAllDay"), entry.isAllDay());
+    put(QStringLiteral("isUnannounced"), entry.isUnannounced());
+    put(QStringLiteral("isUndetermined"), entry.isUndetermined());
+    object.insert(QStringLiteral("timeZone"), textOrNull(budget->jsonText(entry.timeZone())));
+    object.insert(QStringLiteral("semantics"), tagsJson(entry.semantics(), budget, Depth));
     QJsonObject urls;
     const QMap<QString, QString> links = entry.urls();
-    for (auto it = links.constBegin(); it != links.constEnd(); ++it)
-        urls.insert(it.key(), it.value());
+    for (auto it = links.constBegin(); it != links.constEnd() && budget->take(OutputBudget::jsonTextSize(it.key()));
+         ++it)
+        urls.insert(it.key(), budget->jsonText(it.value()));
     object.insert(QStringLiteral("URLs"), urls);
-    object.insert(QStringLiteral("additionalInfoFields"), fieldsJson(entry.additionalInfoFields()));
-    object.insert(QStringLiteral("backFields"), fieldsJson(entry.backFields()));
+    object.insert(QStringLiteral("additionalInfoFields"), fieldsJson(entry.additionalInfoFields(), budget));
+    object.insert(QStringLiteral("backFields"), fieldsJson(entry.backFields(), budget));
     return object;
 }
 
-QString entryText(const UpcomingPassInformationEntry &entry)
+QString entryText(const UpcomingPassInformationEntry &entry, Room &room)
 {
     QVector<QPair<QString, QString>> rows;
     rows.append({QStringLiteral("name"), orNone(entry.name())});
@@ -327,17 +393,19 @@ QString entryText(const UpcomingPassInformationEntry &entry)
                  notes.isEmpty()
                      ? date
                      : QString(date + QStringLiteral(" (") + notes.join(QLatin1String(", ")) + QLatin1Char(')'))});
-    for (const auto &row : tagsRows(entry.semantics()))
+    for (const auto &row : tagsRows(entry.semantics(), room))
         rows.append({QStringLiteral("semantics ") + row.first, row.second});
     const QMap<QString, QString> links = entry.urls();
-    for (auto it = links.constBegin(); it != links.constEnd(); ++it)
+    for (auto it = links.constBegin(); it != links.constEnd() && room.spend(it.value()); ++it)
         rows.append({it.key(), it.value()});
-    for (const Field &field : entry.additionalInfoFields())
-        rows.append({QStringLiteral("additional info ") + field.key(),
-                     field.label() + QStringLiteral(": ") + field.valueDisplayString()});
-    for (const Field &field : entry.backFields())
-        rows.append({QStringLiteral("back field ") + field.key(),
-                     field.label() + QStringLiteral(": ") + field.valueDisplayString()});
+    const auto addFields = [&](const QString &what, const QVector<Field> &fields) {
+        for (auto it = fields.cbegin(); it != fields.cend() && !room.isFull(); ++it) {
+            rows.append({what + it->key(), it->label() + QStringLiteral(": ") + it->valueDisplayString()});
+            room.spend(rows.last().second);
+        }
+    };
+    addFields(QStringLiteral("additional info "), entry.additionalInfoFields());
+    addFields(QStringLiteral("back field "), entry.backFields());
     return rowsText(rows);
 }
 
@@ -361,33 +429,43 @@ const QStringList &semanticRootKeys()
     return keys;
 }
 
-void describeSemantics(const Pass &pass, QJsonObject &root)
+void describeSemantics(const Pass &pass, QJsonObject &root, OutputBudget *budget)
 {
-    root.insert(QStringLiteral("semantics"), tagsJson(pass.semantics()));
+    root.insert(QStringLiteral("semantics"), tagsJson(pass.semantics(), budget, 1));
     QJsonObject fieldSemantics;
-    for (const Field &field : fieldsWithSemantics(pass))
-        fieldSemantics.insert(field.key(), tagsJson(field.semantics()));
+    const QVector<Field> fields = fieldsWithSemantics(pass);
+    for (auto it = fields.cbegin(); it != fields.cend() && budget->take(OutputBudget::jsonTextSize(it->key())); ++it)
+        fieldSemantics.insert(it->key(), tagsJson(it->semantics(), budget, MemberDepth));
     root.insert(QStringLiteral("fieldSemantics"), fieldSemantics);
 
-    root.insert(QStringLiteral("teamIdentifier"), textOrNull(pass.teamIdentifier()));
+    root.insert(QStringLiteral("teamIdentifier"), textOrNull(budget->jsonText(pass.teamIdentifier())));
     root.insert(QStringLiteral("sharingProhibited"), pass.sharingProhibited());
-    root.insert(QStringLiteral("preferredStyleSchemes"), QJsonArray::fromStringList(pass.preferredStyleSchemes()));
+    QJsonArray schemes;
+    const QStringList names = pass.preferredStyleSchemes();
+    for (auto it = names.cbegin(); it != names.cend() && !budget->isCut(); ++it)
+        schemes.append(budget->jsonText(*it));
+    root.insert(QStringLiteral("preferredStyleSchemes"), schemes);
     QJsonArray entries;
-    for (const UpcomingPassInformationEntry &entry : pass.upcomingPassInformation())
-        entries.append(entryJson(entry));
+    const QVector<UpcomingPassInformationEntry> upcoming = pass.upcomingPassInformation();
+    for (auto it = upcoming.cbegin(); it != upcoming.cend() && !budget->isCut(); ++it)
+        entries.append(entryJson(*it, budget));
     root.insert(QStringLiteral("upcomingPassInformation"), entries);
-    root.insert(QStringLiteral("eventLogoText"), pass.eventLogoText());
+    root.insert(QStringLiteral("eventLogoText"), budget->jsonText(pass.eventLogoText()));
     const QColor footer = pass.footerBackgroundColor();
     root.insert(QStringLiteral("footerBackgroundColor"),
                 footer.isValid() ? QJsonValue(footer.name()) : QJsonValue(QJsonValue::Null));
     const QUrl launch = pass.appLaunchURL();
     root.insert(QStringLiteral("appLaunchURL"),
-                launch.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(launch.toString(QUrl::FullyEncoded)));
+                launch.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                 : QJsonValue(budget->jsonText(launch.toString(QUrl::FullyEncoded))));
     QJsonArray stores;
-    for (qint64 identifier : pass.associatedStoreIdentifiers())
-        stores.append(double(identifier));
+    const QVector<qint64> identifiers = pass.associatedStoreIdentifiers();
+    for (auto it = identifiers.cbegin(); it != identifiers.cend() && budget->take(24); ++it)
+        stores.append(double(*it));
     root.insert(QStringLiteral("associatedStoreIdentifiers"), stores);
-    root.insert(QStringLiteral("userInfo"), pass.userInfo());
+    const QJsonObject userInfo = pass.userInfo();
+    root.insert(QStringLiteral("userInfo"),
+                budget->takeJsonMember(QStringLiteral("userInfo"), userInfo, 1) ? userInfo : QJsonObject());
     root.insert(QStringLiteral("nfc"), pass.hasNfcPayload());
 }
 
@@ -415,23 +493,25 @@ QVector<QPair<QString, QString>> newerKeyRows(const Pass &pass)
 
 QVector<CardSection> semanticsSections(const Pass &pass)
 {
+    Room room;
     QVector<CardSection> sections;
     const SemanticTags tags = pass.semantics();
-    sections.append({tags.isEmpty() ? QStringLiteral("Semantics: none") : QStringLiteral("Semantics"), tagsRows(tags)});
+    sections.append(
+        {tags.isEmpty() ? QStringLiteral("Semantics: none") : QStringLiteral("Semantics"), tagsRows(tags, room)});
 
     const QVector<Field> fields = fieldsWithSemantics(pass);
-    if (!fields.isEmpty()) {
+    if (!fields.isEmpty() && !room.isFull()) {
         CardSection section{QStringLiteral("Field semantics"), {}};
-        for (const Field &field : fields)
-            section.rows.append({field.key(), rowsText(tagsRows(field.semantics()))});
+        for (auto it = fields.cbegin(); it != fields.cend() && !room.isFull(); ++it)
+            section.rows.append({it->key(), rowsText(tagsRows(it->semantics(), room))});
         sections.append(section);
     }
 
     const QVector<UpcomingPassInformationEntry> entries = pass.upcomingPassInformation();
-    if (!entries.isEmpty()) {
+    if (!entries.isEmpty() && !room.isFull()) {
         CardSection section{QStringLiteral("Upcoming events"), {}};
-        for (const UpcomingPassInformationEntry &entry : entries)
-            section.rows.append({orNone(entry.identifier()), entryText(entry)});
+        for (auto it = entries.cbegin(); it != entries.cend() && !room.isFull(); ++it)
+            section.rows.append({orNone(it->identifier()), entryText(*it, room)});
         sections.append(section);
     }
     return sections;
