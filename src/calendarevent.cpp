@@ -22,6 +22,18 @@ namespace Tolvane {
 
 namespace {
 
+// A text as an event writes it: no more than its first MaxCalendarTextLength characters,
+// never half of one.
+QString calendarText(const QString &text)
+{
+    if (text.size() <= Limits::MaxCalendarTextLength)
+        return text;
+    int length = Limits::MaxCalendarTextLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
 // Longer than any event or journey, short enough that adding it to a date stays in range.
 constexpr double MaxDurationSeconds = 366.0 * 24 * 3600;
 
@@ -247,6 +259,9 @@ QVector<CalendarEvent> CalendarEvent::fromPass(const Pass &pass)
             else if (event.kind == RelevantInterval && relevantIndex++ > 0)
                 part = QLatin1Char('-') + QString::number(relevantIndex);
             event.uid = identity + part + domain;
+            if (event.uid.toUtf8().size() > Limits::MaxCalendarUidSize)
+                event.uid = QString::fromLatin1(
+                    QCryptographicHash::hash(event.uid.toUtf8(), QCryptographicHash::Sha1).toHex());
             if (event.summary != description)
                 event.description = description;
             events.append(CalendarEventPrivate::make(event));
@@ -281,9 +296,9 @@ QByteArray CalendarEvent::toICalendar(const QVector<CalendarEvent> &events, cons
                 if (e.end.isValid())
                     writer.dateTime("DTEND", e.end);
             }
-            writer.text("SUMMARY", e.summary);
-            writer.text("DESCRIPTION", e.description);
-            writer.text("LOCATION", e.location);
+            writer.text("SUMMARY", calendarText(e.summary));
+            writer.text("DESCRIPTION", calendarText(e.description));
+            writer.text("LOCATION", calendarText(e.location));
             const double latitude = e.geo.latitude();
             const double longitude = e.geo.longitude();
             if (std::abs(latitude) <= 90 && std::abs(longitude) <= 180)
@@ -292,7 +307,7 @@ QByteArray CalendarEvent::toICalendar(const QVector<CalendarEvent> &events, cons
             if (e.reminder.isValid()) {
                 writer.begin("VALARM");
                 writer.property("ACTION", "DISPLAY");
-                writer.text("DESCRIPTION", e.summary.isEmpty() ? QStringLiteral("Boarding") : e.summary);
+                writer.text("DESCRIPTION", e.summary.isEmpty() ? QStringLiteral("Boarding") : calendarText(e.summary));
                 writer.property("TRIGGER;VALUE=DATE-TIME", ICalendarWriter::utcDateTime(e.reminder));
                 writer.end("VALARM");
             }

@@ -1,5 +1,7 @@
 #include <tolvane/seat.h>
 
+#include "seat_p.h"
+
 #include "color_p.h"
 #include "sharedprivate_p.h"
 
@@ -19,65 +21,65 @@ const QLatin1String SeatSectionColorKey("seatSectionColor");
 const QLatin1String SeatSectionKey("seatSection");
 const QLatin1String SeatTypeKey("seatType");
 
+// The seat's text for a key, translated: the issuer may localize all of them but the colour.
+QString seatText(const SeatPrivate &d, QLatin1String key)
+{
+    return noThrow([&] { return translatedText(d.catalog, d.obj.value(key).toString()); });
+}
+
 } // namespace
 
-class SeatPrivate
+Seat SeatPrivate::create(const QJsonObject &obj, const MessageCatalog &catalog)
 {
-public:
-    explicit SeatPrivate(const QJsonObject &o = QJsonObject()) : obj(o) { }
-
-    QString text(QLatin1String key) const
-    {
-        return noThrow([&] { return obj.value(key).toString(); });
-    }
-
-    const QJsonObject obj;
-};
+    Seat seat;
+    seat.d = makePrivate<SeatPrivate>(obj, catalog);
+    return seat;
+}
 
 Seat::Seat() : d(makePrivate<SeatPrivate>()) { }
 
-Seat::Seat(const QJsonObject &obj) : d(makePrivate<SeatPrivate>(obj)) { }
+Seat::Seat(const QJsonObject &obj) : d(makePrivate<SeatPrivate>(obj, MessageCatalog())) { }
 
 Seat::~Seat() = default;
 
 QString Seat::seatSection() const
 {
-    return d->text(SeatSectionKey);
+    return seatText(*d, SeatSectionKey);
 }
 
 QString Seat::seatRow() const
 {
-    return d->text(SeatRowKey);
+    return seatText(*d, SeatRowKey);
 }
 
 QString Seat::seatNumber() const
 {
-    return d->text(SeatNumberKey);
+    return seatText(*d, SeatNumberKey);
 }
 
 QString Seat::seatIdentifier() const
 {
-    return d->text(SeatIdentifierKey);
+    return seatText(*d, SeatIdentifierKey);
 }
 
 QString Seat::seatType() const
 {
-    return d->text(SeatTypeKey);
+    return seatText(*d, SeatTypeKey);
 }
 
 QString Seat::seatDescription() const
 {
-    return d->text(SeatDescriptionKey);
+    return seatText(*d, SeatDescriptionKey);
 }
 
 QString Seat::seatAisle() const
 {
-    return d->text(SeatAisleKey);
+    return seatText(*d, SeatAisleKey);
 }
 
 QString Seat::seatLevel() const
 {
-    return d->text(SeatLevelKey);
+    return seatText(*d, SeatLevelKey);
 }
 
 QColor Seat::seatSectionColor() const

@@ -4,7 +4,9 @@
 #include <tolvane/wifinetwork.h>
 
 #include "isodate_p.h"
+#include "seat_p.h"
 #include "sharedprivate_p.h"
+#include "translation_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -24,29 +26,15 @@ const QLatin1String WifiAccessKey("wifiAccess");
 const QLatin1String DepartureAirportTimeZoneKey("departureAirportTimeZone");
 const QLatin1String DestinationAirportTimeZoneKey("destinationAirportTimeZone");
 
-// The members of a seat that its issuer may localize: all but the colour.
-const QLatin1String seatTextKeys[] = {
-    QLatin1String("seatAisle"),   QLatin1String("seatDescription"), QLatin1String("seatIdentifier"),
-    QLatin1String("seatLevel"),   QLatin1String("seatNumber"),      QLatin1String("seatRow"),
-    QLatin1String("seatSection"), QLatin1String("seatType"),
-};
-
 } // namespace
 
 class SemanticTagsPrivate
 {
 public:
     SemanticTagsPrivate() = default;
-    SemanticTagsPrivate(const QJsonObject &o, const QHash<QString, QString> &c) : obj(o), catalog(c) { }
+    SemanticTagsPrivate(const QJsonObject &o, const MessageCatalog &c) : obj(o), catalog(c) { }
 
-    // As PassPrivate::message(): the catalog's text for a key, else the key.
-    QString translated(const QString &text) const
-    {
-        if (text.isEmpty() || catalog.isEmpty())
-            return text;
-        const auto it = catalog.constFind(text);
-        return it != catalog.constEnd() ? it.value() : text;
-    }
+    QString translated(const QString &text) const { return translatedText(catalog, text); }
 
     QString text(QLatin1String key) const
     {
@@ -70,14 +58,13 @@ public:
     }
 
     const QJsonObject obj;
-    // Shared with the pass's own, never copied: texts stay translated after the pass is gone.
-    const QHash<QString, QString> catalog;
+    const MessageCatalog catalog;
 };
 
 SemanticTags::SemanticTags() : d(makePrivate<SemanticTagsPrivate>()) { }
 
 SemanticTags::SemanticTags(const QJsonObject &obj, const Pass *pass)
-    : d(makePrivate<SemanticTagsPrivate>(obj, pass ? PassPrivate::get(pass)->messages : QHash<QString, QString>()))
+    : d(makePrivate<SemanticTagsPrivate>(obj, pass ? PassPrivate::get(pass)->messages : MessageCatalog()))
 {
 }
 
@@ -204,17 +191,10 @@ QVector<Seat> SemanticTags::seats() const
         QVector<Seat> seats;
         seats.reserve(array.size());
         for (const QJsonValue &element : array) {
-            if (!element.isObject())
-                continue;
-            QJsonObject seat = element.toObject();
-            if (!d->catalog.isEmpty()) {
-                for (QLatin1String key : seatTextKeys) {
-                    const QJsonValue text = seat.value(key);
-                    if (text.isString())
-                        seat.insert(key, d->translated(text.toString()));
-                }
-            }
-            seats.append(Seat(seat));
+            // Translated as they are read: a catalog entry of a MiB, written into each of
+            // a few hundred thousand seats, would take gigabytes.
+            if (element.isObject())
+                seats.append(SeatPrivate::create(element.toObject(), d->catalog));
         }
         return seats;
     });

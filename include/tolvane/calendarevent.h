@@ -67,7 +67,9 @@ public:
     /**
      * The events as an iCalendar object: one VEVENT each, times in UTC, texts escaped and
      * lines folded as RFC 5545 says, a boarding time as an alarm; stamp (now when invalid)
-     * is every event's DTSTAMP. Empty when events is, since a calendar needs one component.
+     * is every event's DTSTAMP. Of each text the first 256 characters are written, since a
+     * pass may repeat a long one in every event. Empty when events is, since a calendar
+     * needs one component.
      */
     static QByteArray toICalendar(const QVector<CalendarEvent> &events, const QDateTime &stamp = QDateTime());
 
@@ -75,7 +77,9 @@ public:
     /**
      * Unique and stable for the pass: its serial number (the SHA-1 of its pass.json as
      * written, in hex, when it has none), a part for the event when the pass gives several
-     * ("-2", "-" and an upcoming entry's identifier), "@" and its pass type identifier.
+     * ("-2", "-" and an upcoming entry's identifier), "@" and its pass type identifier;
+     * the SHA-1 of all that, in hex, when it is longer than the 255 octets that RFC 5545
+     * asks a calendar to keep.
      */
     QString uid() const;
     /**

@@ -53,6 +53,7 @@ public:
     QColor seatSectionColor() const;
 
 private:
+    friend class SeatPrivate;
     std::shared_ptr<const SeatPrivate> d;
 };
 

@@ -73,20 +73,16 @@ QJsonValue textOrNull(const QString &text)
 }
 
 /**
- * How much text the card's sections may still make: no more than a report can show. A
- * catalog may give every seat of a few hundred thousand a text of a MiB, so the sections
- * stop where the budget would cut them anyway.
+ * How much text the card's sections may still make: as much as a report can show, and the
+ * piece that passes it, so that the card's budget cuts where it would have. A catalog may
+ * give every seat of a few hundred thousand a text of a MiB, and the sections stop there.
  */
 class Room
 {
 public:
-    bool isFull() const { return m_left <= 0; }
-    /** Counts text; false once the room is full. */
-    bool spend(const QString &text)
-    {
-        m_left -= OutputBudget::utf8Size(text) + 1;
-        return !isFull();
-    }
+    bool isFull() const { return m_left < 0; }
+    /** Counts text that was made. */
+    void spend(const QString &text) { m_left -= OutputBudget::utf8Size(text) + 1; }
 
 private:
     qint64 m_left = OutputBudget::MaxBytes;
@@ -170,53 +166,63 @@ QJsonValue scriptValue(const QVariant &value, OutputBudget *budget, int depth)
     return object;
 }
 
-// The same for the card, no longer than the room holds.
+// The same for the card, each piece counted in the room; lists stop once it is full.
 QString peopleText(const QVariant &value, Room &room)
 {
+    QString text;
     switch (value.userType()) {
     case QMetaType::QDateTime:
-        return value.toDateTime().isValid() ? localDate(value.toDateTime()) : QString();
+        text = value.toDateTime().isValid() ? localDate(value.toDateTime()) : QString();
+        break;
     case QMetaType::Int:
-        return value.toInt() ? QString::number(value.toInt()) : QString();
+        text = value.toInt() ? QString::number(value.toInt()) : QString();
+        break;
     case QMetaType::Double:
-        return std::isfinite(value.toDouble()) ? QString::number(value.toDouble(), 'g', 10) : QString();
+        text = std::isfinite(value.toDouble()) ? QString::number(value.toDouble(), 'g', 10) : QString();
+        break;
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("yes") : QString();
+        text = value.toBool() ? QStringLiteral("yes") : QString();
+        break;
     case QMetaType::QColor: {
         const QColor color = value.value<QColor>();
-        return color.isValid() ? color.name() : QString();
+        text = color.isValid() ? color.name() : QString();
+        break;
     }
     case QMetaType::QUrl:
-        return value.toUrl().toString();
+        text = value.toUrl().toString();
+        break;
     case QMetaType::QStringList: {
         QStringList parts;
         const QStringList texts = value.toStringList();
-        for (auto it = texts.cbegin(); it != texts.cend() && room.spend(*it); ++it)
+        for (auto it = texts.cbegin(); it != texts.cend() && !room.isFull(); ++it) {
             parts.append(*it);
+            room.spend(*it);
+        }
         return parts.join(QLatin1String(", "));
     }
     case QMetaType::QVariantList: {
         QStringList lines;
         const QVariantList list = value.toList();
-        for (auto it = list.cbegin(); it != list.cend() && !room.isFull(); ++it) {
+        for (auto it = list.cbegin(); it != list.cend() && !room.isFull(); ++it)
             lines.append(peopleText(*it, room));
-            room.spend(lines.last());
-        }
         return lines.join(QLatin1Char('\n'));
     }
     default:
+        if (isGadget(value)) {
+            QStringList parts;
+            visitGadget(value, [&](const QMetaProperty &property, const QVariant &member) {
+                const QString part = room.isFull() ? QString() : peopleText(member, room);
+                if (!part.isEmpty())
+                    parts.append(QLatin1String(property.name()) + QLatin1Char(' ')
+                                 + (isSecret(property) ? QString(SecretMask) : part));
+            });
+            return parts.join(QLatin1String(", "));
+        }
+        text = value.toString();
         break;
     }
-    if (!isGadget(value))
-        return value.toString();
-    QStringList parts;
-    visitGadget(value, [&](const QMetaProperty &property, const QVariant &member) {
-        const QString text = room.isFull() ? QString() : peopleText(member, room);
-        if (!text.isEmpty())
-            parts.append(QLatin1String(property.name()) + QLatin1Char(' ')
-                         + (isSecret(property) ? QString(SecretMask) : text));
-    });
-    return parts.join(QLatin1String(", "));
+    room.spend(text);
+    return text;
 }
 
 // Whether the library reads a member of a "semantics" object that it models, or takes it
@@ -284,17 +290,18 @@ QVector<QPair<QString, QString>> tagsRows(const SemanticTags &tags, Room &room)
     QVector<QPair<QString, QString>> rows;
     for (auto it = written.constBegin(); it != written.constEnd() && !room.isFull(); ++it) {
         const QMetaProperty property = tagProperty(it.key());
+        const QVariant read = property.isValid() ? property.readOnGadget(&tags) : QVariant();
         QString text;
-        if (!property.isValid()) {
-            text = QStringLiteral("as written: ") + compactJson(it.value());
+        if (property.isValid() && isRead(read, it.value())) {
+            text = peopleText(read, room); // counted as it is made
         } else {
-            const QVariant read = property.readOnGadget(&tags);
-            text = isRead(read, it.value())
-                ? peopleText(read, room)
-                : QStringLiteral("(not read: ") + compactJson(it.value()) + QLatin1Char(')');
+            if (property.isValid())
+                text = QStringLiteral("(not read: ") + compactJson(it.value()) + QLatin1Char(')');
+            else
+                text = QStringLiteral("as written: ") + compactJson(it.value());
+            room.spend(text);
         }
         room.spend(it.key());
-        room.spend(text);
         rows.append({it.key(), text});
     }
     return rows;
@@ -396,8 +403,10 @@ QString entryText(const UpcomingPassInformationEntry &entry, Room &room)
     for (const auto &row : tagsRows(entry.semantics(), room))
         rows.append({QStringLiteral("semantics ") + row.first, row.second});
     const QMap<QString, QString> links = entry.urls();
-    for (auto it = links.constBegin(); it != links.constEnd() && room.spend(it.value()); ++it)
+    for (auto it = links.constBegin(); it != links.constEnd() && !room.isFull(); ++it) {
         rows.append({it.key(), it.value()});
+        room.spend(it.value());
+    }
     const auto addFields = [&](const QString &what, const QVector<Field> &fields) {
         for (auto it = fields.cbegin(); it != fields.cend() && !room.isFull(); ++it) {
             rows.append({what + it->key(), it->label() + QStringLiteral(": ") + it->valueDisplayString()});

@@ -212,6 +212,7 @@ private Q_SLOTS:
     void events();
     void uidWithoutSerialNumber();
     void timeZoneThatNamesAFile();
+    void longTextsAndIdentifiers();
     void defaultAndEmpty();
     void iCalendarText();
     void escapingAndFolding_data();
@@ -404,6 +405,39 @@ void tst_Calendar::timeZoneThatNamesAFile()
     QVERIFY2(!waited, "the library opened the file that the time zone named");
     QCOMPARE(describe(events),
              QStringList{"Event | S1@pass.example.t | x | A ticket | - | - | day 2031-06-01 | - | reminder -"});
+}
+
+// A pass repeats its description in every event it gives, and a catalog entry of a MiB
+// in every upcoming one: each text is written to its first 256 characters, never half a
+// character, and a UID longer than RFC 5545's 255 octets is the SHA-1 of it.
+void tst_Calendar::longTextsAndIdentifiers()
+{
+    const QString serial = QString(300, QLatin1Char('s'));
+    // A character of two UTF-16 units where the cut falls: the text is cut before it.
+    const QString description
+        = QString(255, QLatin1Char('d')) + QStringLiteral("\U0001F3B6") + QString(50, QLatin1Char('d'));
+    QJsonObject root
+        = QJsonDocument::fromJson(passJson("generic", R"("relevantDate":"2031-02-03T20:00:00Z")")).object();
+    root.insert(QStringLiteral("serialNumber"), serial);
+    root.insert(QStringLiteral("description"), description);
+    const std::unique_ptr<Pass> pass(Pass::fromData(passPackage(QJsonDocument(root).toJson())));
+    QVERIFY(pass);
+    const QVector<CalendarEvent> events = CalendarEvent::fromPass(*pass);
+    QCOMPARE(events.size(), 1);
+    // The event keeps the whole text; only what is written is cut.
+    QCOMPARE(events.first().summary(), description);
+    const QString fullUid = serial + QStringLiteral("@pass.example.t");
+    QCOMPARE(events.first().uid(),
+             QString::fromLatin1(QCryptographicHash::hash(fullUid.toUtf8(), QCryptographicHash::Sha1).toHex()));
+
+    QString skipReason;
+    const QVector<QJsonArray> parsed = readBack({CalendarEvent::toICalendar(events, Stamp)}, &skipReason);
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    QCOMPARE(parsed.size(), 1);
+    const QJsonObject event = parsed.first().first().toObject();
+    QCOMPARE(event.value(QStringLiteral("summary")).toString(), QString(255, QLatin1Char('d')));
+    QCOMPARE(event.value(QStringLiteral("uid")).toString(), events.first().uid());
 }
 
 void tst_Calendar::defaultAndEmpty()

@@ -152,6 +152,32 @@ QByteArray datelessPass()
 // What no output may show: the Wi-Fi password, the NFC message and its key.
 const char *const secrets[] = {"secret-wifi", "nfc-secret", "KEYKEY"};
 
+// A pass that names one catalog entry of 300 Ki characters a hundred times: in its tags,
+// in its fields' tags or in its upcoming entries.
+QByteArray amplifyingPass(const QByteArray &where)
+{
+    QByteArray list;
+    for (int i = 0; i < 100; ++i) {
+        if (i)
+            list += ',';
+        if (where == "tags")
+            list += i % 2 ? R"({"seatNumber":"k"})" : R"("k")";
+        else if (where == "fields")
+            list += R"({"key":"f)" + QByteArray::number(i) + R"(","value":"v","semantics":{"eventName":"k"}})";
+        else
+            list += R"({"name":"k","dateInformation":{"date":"2031-01-01T10:00:00Z"}})";
+    }
+    QByteArray json = R"({"formatVersion":1,"serialNumber":"A-1","passTypeIdentifier":"pass.example.a",)";
+    if (where == "tags")
+        json += R"("eventTicket":{},"semantics":{"performerNames":[)" + list + R"(],"seats":[)" + list + "]}}";
+    else if (where == "fields")
+        json += R"("eventTicket":{"backFields":[)" + list + "]}}";
+    else
+        json += R"("eventTicket":{},"upcomingPassInformation":[)" + list + "]}";
+    return passPackage(
+        json, {{QStringLiteral("en.lproj/pass.strings"), "\"k\" = \"" + QByteArray(300 * 1024, 'x') + "\";\n"}});
+}
+
 QString longDate(const char *iso)
 {
     return QLocale::c().toString(QDateTime::fromString(QLatin1String(iso), Qt::ISODate).toUTC(), QLocale::LongFormat);
@@ -172,6 +198,9 @@ private Q_SLOTS:
     void calendarOfSeveralFiles();
     void calendarWithoutDates();
     void calendarNotWritable();
+    void reportsAreBounded_data();
+    void reportsAreBounded();
+    void calendarTextsAreBounded();
 };
 
 void tst_InspectSemantics::json_data()
@@ -347,6 +376,56 @@ void tst_InspectSemantics::calendarNotWritable()
     QCOMPARE(run.err.size(), 1);
     QVERIFY2(run.err.first().startsWith(Name + QStringLiteral(": cannot write ") + ics + QLatin1Char(':')),
              qPrintable(run.err.first()));
+}
+
+void tst_InspectSemantics::reportsAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("where");
+    QTest::addColumn<bool>("json");
+    for (const char *where : {"tags", "fields", "upcoming"}) {
+        QTest::addRow("%s, card", where) << QByteArray(where) << false;
+        QTest::addRow("%s, JSON", where) << QByteArray(where) << true;
+    }
+}
+
+// A hundred references to one long catalog entry make 30 MB of text: the report stops at
+// the budget, as it does for the pass's fields, and says so.
+void tst_InspectSemantics::reportsAreBounded()
+{
+    QFETCH(QByteArray, where);
+    QFETCH(bool, json);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("amplifying.pkpass"), amplifyingPass(where));
+    const Run run = inspect(json ? QStringList{QStringLiteral("--json"), path} : QStringList{path});
+    QCOMPARE(run.err,
+             QStringList{Name + QStringLiteral(": note: ") + path + QStringLiteral(": the report is cut at 16 MiB")});
+    QCOMPARE(run.exitCode, 0);
+    constexpr qint64 Limit = 17 * 1024 * 1024; // the budget and the layout around it
+    QVERIFY2(run.out.size() <= Limit, QByteArray::number(run.out.size()).constData());
+    QVERIFY(run.out.size() >= 15 * 1024 * 1024);
+    if (json)
+        QCOMPARE(QJsonDocument::fromJson(run.out).object().value(QStringLiteral("truncated")), QJsonValue(true));
+    else
+        QVERIFY(run.out.endsWith("the rest is left out.)\n"));
+}
+
+// Each event writes its texts to their first 256 characters: a hundred events that each
+// name a catalog entry of 300 Ki characters make a calendar of kilobytes.
+void tst_InspectSemantics::calendarTextsAreBounded()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("amplifying.pkpass"), amplifyingPass("upcoming"));
+    const QString ics = dir.filePath(QStringLiteral("amplifying.ics"));
+    const Run run = inspect({QStringLiteral("--json"), QStringLiteral("--ics"), ics, path});
+    QCOMPARE(run.exitCode, 0);
+    QFile file(ics);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray calendar = file.readAll();
+    QCOMPARE(calendar.count("BEGIN:VEVENT\r\n"), 100);
+    QVERIFY2(calendar.size() < 100 * 1024, QByteArray::number(calendar.size()).constData());
+    QByteArray unfolded = calendar;
+    unfolded.replace("\r\n ", "");
+    QCOMPARE(unfolded.count("\r\nSUMMARY:" + QByteArray(256, 'x') + "\r\n"), 100);
 }
 
 QTEST_GUILESS_MAIN(tst_InspectSemantics)

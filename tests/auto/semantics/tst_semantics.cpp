@@ -204,6 +204,7 @@ private Q_SLOTS:
     void corpus_data();
     void corpus();
     void translations();
+    void translationsAreShared();
     void fieldSemantics();
     void newerRootKeys_data();
     void newerRootKeys();
@@ -553,6 +554,28 @@ void tst_Semantics::translations()
     // Read without a pass, nothing is translated.
     QCOMPARE(tag(SemanticTags(tags.json()), "eventName"), QStringLiteral(R"("ev")"));
     QCOMPARE(catcher.messages(), QStringList());
+}
+
+// A catalog entry that a pass names in many places is handed out, never copied into each:
+// a MiB of it in each of a few hundred thousand seats would be gigabytes.
+void tst_Semantics::translationsAreShared()
+{
+    const QByteArray json = passJson("eventTicket",
+                                     R"("semantics":{"performerNames":["k","k"],)"
+                                     R"("seats":[{"seatNumber":"k"},{"seatNumber":"k","seatRow":"k"}]})");
+    const std::unique_ptr<Pass> pass = load(json, "\"k\" = \"" + QByteArray(4096, 'x') + "\";\n");
+    QVERIFY(pass);
+    const SemanticTags tags = pass->semantics();
+    const QVector<Seat> seats = tags.seats();
+    const QStringList performers = tags.performerNames();
+    QCOMPARE(seats.size(), 2);
+    QCOMPARE(performers.size(), 2);
+    const QChar *shared = seats.at(0).seatNumber().constData();
+    QCOMPARE(seats.at(0).seatNumber(), QString(4096, QLatin1Char('x')));
+    QCOMPARE(seats.at(1).seatNumber().constData(), shared);
+    QCOMPARE(seats.at(1).seatRow().constData(), shared);
+    QCOMPARE(performers.at(0).constData(), shared);
+    QCOMPARE(performers.at(1).constData(), shared);
 }
 
 void tst_Semantics::fieldSemantics()
