@@ -910,6 +910,19 @@ QString Pass::imageFileName(const QString &baseName, unsigned int devicePixelRat
     return found.name;
 }
 
+QByteArray Pass::imageData(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    Q_D(const Pass);
+    return noThrow([&] {
+        const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+        if (!found.file)
+            return QByteArray();
+        // Read and refused as image() reads a file before decoding it: by its method, its
+        // header and the size that allows; the pixels are never looked at.
+        return d->zip->fileContent(found.file, imageFileLimit);
+    });
+}
+
 bool Pass::hasIcon() const
 {
     return hasImage(QStringLiteral("icon"));
