@@ -1,4 +1,4 @@
-#include <tolvane/passloader.h>
+#include "passloader_p.h"
 
 #include "limits_p.h"
 #include "messages_p.h"
@@ -8,13 +8,113 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QIODevice>
 
+Q_LOGGING_CATEGORY(lcTolvane, Tolvane::Messages::CategoryName, QtInfoMsg)
+
 namespace Tolvane {
+
+namespace {
+
+const QLatin1String PassJsonName("pass.json");
+
+// The first directory at the root that holds a pass.json, or an empty name.
+QString folderWithPassJson(const ZipDirectory *root)
+{
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        const ZipEntry *entry = root->entry(name);
+        if (entry->isDirectory() && static_cast<const ZipDirectory *>(entry)->file(PassJsonName))
+            return name;
+    }
+    return QString();
+}
+
+} // namespace
+
+void LoadOutcome::refuse(Reason why, const QString &what, qint64 where)
+{
+    error = errorFor(why);
+    reason = why;
+    argument = what;
+    offset = where;
+}
+
+void LoadOutcome::refuseWithoutPassJson(const ZipDirectory *root)
+{
+    const QString folder = folderWithPassJson(root);
+    if (!bundleMembers(root).isEmpty())
+        refuse(BundleNotPass);
+    else if (!folder.isEmpty())
+        refuse(PassJsonInFolder, folder);
+    else
+        refuse(NoPassJson);
+}
+
+void LoadOutcome::refuseUnreadable(const QIODevice &device)
+{
+    // A pipe or a character device opens as a file but reads as a stream, which no
+    // archive can be read from.
+    if (device.isSequential())
+        refuse(NotRegularFile);
+    else if (device.size() == 0)
+        refuse(EmptyInput);
+    else
+        refuse(NotZipArchive);
+}
+
+PassLoader::Error LoadOutcome::errorFor(Reason reason)
+{
+    switch (reason) {
+    case Loaded:
+        return PassLoader::NoError;
+    case OpenFailed:
+        return PassLoader::FileOpenError;
+    case NotRegularFile:
+        return PassLoader::NotRegularFileError;
+    case EntryUnreadable:
+    case ReadFailed:
+        return PassLoader::ReadError;
+    case EmptyInput:
+        return PassLoader::EmptyInputError;
+    case NotZipArchive:
+        return PassLoader::NotZipArchiveError;
+    case NoPassJson:
+    case PassJsonInFolder:
+        return PassLoader::MissingPassJsonError;
+    case BundleNotPass:
+        return PassLoader::NotSinglePassError;
+    case SyntaxError:
+        return PassLoader::PassJsonSyntaxError;
+    case UnsupportedVersion:
+        return PassLoader::UnsupportedVersionError;
+    case NoPassStyle:
+        return PassLoader::MissingPassStyleError;
+    case PassJsonTooLarge:
+    case TooManyBundlePasses:
+    case BundleTooLarge:
+        return PassLoader::SizeLimitError;
+    case NoPassInBundle:
+    case PassNotBundle:
+        return PassLoader::EmptyBundleError;
+    }
+    return PassLoader::NoError;
+}
+
+QStringList bundleMembers(const ZipDirectory *root)
+{
+    QStringList members;
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        if (name.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive) && root->file(name))
+            members.append(name);
+    }
+    return members;
+}
 
 class PassLoaderPrivate
 {
 public:
-    Pass *finish(Pass *pass, const PassPrivate::Outcome &outcome);
-    QVector<PassLoader::BundleEntry> readBundle(std::unique_ptr<QIODevice> device, PassPrivate::Outcome &outcome,
+    Pass *finish(Pass *pass, const LoadOutcome &outcome);
+    QVector<PassLoader::BundleEntry> readBundle(std::unique_ptr<QIODevice> device, LoadOutcome &outcome,
                                                 QObject *parent);
 
     PassLoader::Options options;
@@ -27,9 +127,9 @@ public:
 namespace {
 
 // The sentence for the user; every refusal of the loader has one.
-QString describe(const PassPrivate::Outcome &outcome)
+QString describe(const LoadOutcome &outcome)
 {
-    using Outcome = PassPrivate::Outcome;
+    using Outcome = LoadOutcome;
     switch (outcome.reason) {
     case Outcome::Loaded:
         return QString();
@@ -97,7 +197,7 @@ QString describe(const PassPrivate::Outcome &outcome)
     return QString();
 }
 
-PassLoader::BundleEntry bundleEntry(const QString &name, Pass *pass, const PassPrivate::Outcome &outcome)
+PassLoader::BundleEntry bundleEntry(const QString &name, Pass *pass, const LoadOutcome &outcome)
 {
     PassLoader::BundleEntry entry;
     entry.name = name;
@@ -111,7 +211,7 @@ PassLoader::BundleEntry bundleEntry(const QString &name, Pass *pass, const PassP
 
 } // namespace
 
-Pass *PassLoaderPrivate::finish(Pass *pass, const PassPrivate::Outcome &outcome)
+Pass *PassLoaderPrivate::finish(Pass *pass, const LoadOutcome &outcome)
 {
     error = outcome.error;
     errorString = describe(outcome);
@@ -120,22 +220,22 @@ Pass *PassLoaderPrivate::finish(Pass *pass, const PassPrivate::Outcome &outcome)
     return pass;
 }
 
-QVector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<QIODevice> device,
-                                                               PassPrivate::Outcome &outcome, QObject *parent)
+QVector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<QIODevice> device, LoadOutcome &outcome,
+                                                               QObject *parent)
 {
-    using Outcome = PassPrivate::Outcome;
+    using Outcome = LoadOutcome;
     QVector<PassLoader::BundleEntry> entries;
     if (!device)
         return entries;
     ZipReader reader(device.get());
     if (!reader.open()) {
-        PassPrivate::refuseUnreadable(*device, outcome);
+        outcome.refuseUnreadable(*device);
         return entries;
     }
     const ZipDirectory *root = reader.rootDirectory();
-    const QStringList members = PassPrivate::bundleMembers(root);
+    const QStringList members = bundleMembers(root);
     if (members.isEmpty()) {
-        outcome.refuse(root->file(QStringLiteral("pass.json")) ? Outcome::PassNotBundle : Outcome::NoPassInBundle);
+        outcome.refuse(root->file(PassJsonName) ? Outcome::PassNotBundle : Outcome::NoPassInBundle);
         return entries;
     }
     // Counted before anything is read: a bundle of a million empty names costs no more
@@ -193,19 +293,19 @@ PassLoader::Options PassLoader::options() const
 
 Pass *PassLoader::load(const QString &fileName, QObject *parent)
 {
-    PassPrivate::Outcome outcome;
+    LoadOutcome outcome;
     return d->finish(PassPrivate::fromFile(fileName, parent, d->options, &outcome), outcome);
 }
 
 Pass *PassLoader::loadData(const QByteArray &data, QObject *parent)
 {
-    PassPrivate::Outcome outcome;
+    LoadOutcome outcome;
     return d->finish(PassPrivate::fromData(data, parent, d->options, &outcome), outcome);
 }
 
 QVector<PassLoader::BundleEntry> PassLoader::loadBundle(const QString &fileName, QObject *parent)
 {
-    PassPrivate::Outcome outcome;
+    LoadOutcome outcome;
     QVector<BundleEntry> entries = d->readBundle(PassPrivate::openFile(fileName, outcome), outcome, parent);
     d->finish(nullptr, outcome);
     return entries;
@@ -213,7 +313,7 @@ QVector<PassLoader::BundleEntry> PassLoader::loadBundle(const QString &fileName,
 
 QVector<PassLoader::BundleEntry> PassLoader::loadBundleData(const QByteArray &data, QObject *parent)
 {
-    PassPrivate::Outcome outcome;
+    LoadOutcome outcome;
     QVector<BundleEntry> entries = d->readBundle(PassPrivate::openData(data), outcome, parent);
     d->finish(nullptr, outcome);
     return entries;
