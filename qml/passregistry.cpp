@@ -73,7 +73,7 @@ Handle::Handle(const QString &id)
         return;
     }
     Tolvane::PassLoader loader(entry.options);
-    m_copy.reset(loader.loadData(entry.package));
+    m_copy.reset(loader.loadFromData(entry.package));
     m_pass = m_copy.get();
 }
 

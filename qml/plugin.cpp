@@ -1,6 +1,6 @@
 // The QML module "Tolvane": the library's classes under their own names, so that QML reads
-// the enumerations by name, the declarative PassLoader, and the "tolvane" image provider
-// for a pass's images and barcodes.
+// the enumerations by name, the declarative PassLoader with the library's error codes
+// (LoadError), and the "tolvane" image provider for a pass's images and barcodes.
 
 #include "declarativepassloader.h"
 #include "imageprovider.h"
@@ -8,6 +8,7 @@
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -28,6 +29,10 @@ public:
         qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, uri, 1, 0, "Barcode",
                                          QStringLiteral("barcodes come from a pass"));
         qmlRegisterType<TolvaneQml::DeclarativePassLoader>(uri, 1, 0, "PassLoader");
+        // The library's loader, for the names of its error codes: QML's PassLoader is the
+        // declarative one above.
+        qmlRegisterUncreatableMetaObject(Tolvane::PassLoader::staticMetaObject, uri, 1, 0, "LoadError",
+                                         QStringLiteral("LoadError holds the error codes of a PassLoader"));
     }
 
     void initializeEngine(QQmlEngine *engine, const char *uri) override

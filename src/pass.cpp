@@ -93,6 +93,7 @@ QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, L
     }
     qCWarning(lcTolvane) << Messages::ParseFailed << error.errorString() << error.offset;
     const QJsonParseError first = error;
+    outcome.parseError = first;
     root = QJsonDocument::fromJson(repairJsonSyntax(json), &error).object();
     const bool repaired = error.error == QJsonParseError::NoError;
     if (repaired)

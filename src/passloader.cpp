@@ -2,11 +2,15 @@
 
 #include "limits_p.h"
 #include "messages_p.h"
+#include "nothrow_p.h"
 #include "pass_p.h"
 #include "zipreader_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QIODevice>
+
+#include <array>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcTolvane, Tolvane::Messages::CategoryName, QtInfoMsg)
 
@@ -110,18 +114,48 @@ QStringList bundleMembers(const ZipDirectory *root)
     return members;
 }
 
-class PassLoaderPrivate
+class PassLoaderResultPrivate
 {
 public:
-    Pass *finish(Pass *pass, const LoadOutcome &outcome);
-    QVector<PassLoader::BundleEntry> readBundle(std::unique_ptr<QIODevice> device, LoadOutcome &outcome,
-                                                QObject *parent);
+    /** A private for each error code that holds the code alone, made without allocating. */
+    static const std::shared_ptr<const PassLoaderResultPrivate> &bare(PassLoader::Error error);
 
-    PassLoader::Options options;
     PassLoader::Error error = PassLoader::NoError;
     QString errorString;
     qint64 errorOffset = -1;
     PassLoader::Repairs repairs;
+    QJsonParseError parseError = LoadOutcome::noParseError();
+};
+
+const std::shared_ptr<const PassLoaderResultPrivate> &PassLoaderResultPrivate::bare(PassLoader::Error error)
+{
+    // What a result falls back to when memory runs out while it is made: the code is
+    // kept, the sentence is not.
+    constexpr int Codes = PassLoader::EmptyBundleError + 1;
+    static const auto privates = [] {
+        std::array<PassLoaderResultPrivate, Codes> all;
+        for (int code = 0; code < Codes; ++code)
+            all[code].error = PassLoader::Error(code);
+        return all;
+    }();
+    static const auto shared = [] {
+        std::array<std::shared_ptr<const PassLoaderResultPrivate>, Codes> all;
+        for (int code = 0; code < Codes; ++code)
+            all[code] = std::shared_ptr<const PassLoaderResultPrivate>(std::shared_ptr<void>(), &privates[code]);
+        return all;
+    }();
+    return shared[error >= 0 && error < Codes ? error : PassLoader::NoError];
+}
+
+class PassLoaderPrivate
+{
+public:
+    /** What an application reads of the outcome; never throws. */
+    static PassLoader::Result resultOf(const LoadOutcome &outcome);
+    std::vector<PassLoader::BundleEntry> readBundle(std::unique_ptr<QIODevice> device, LoadOutcome &outcome);
+
+    PassLoader::Options options;
+    PassLoader::Result result;
 };
 
 namespace {
@@ -197,34 +231,28 @@ QString describe(const LoadOutcome &outcome)
     return QString();
 }
 
-PassLoader::BundleEntry bundleEntry(const QString &name, Pass *pass, const LoadOutcome &outcome)
-{
-    PassLoader::BundleEntry entry;
-    entry.name = name;
-    entry.pass = pass;
-    entry.error = outcome.error;
-    entry.errorString = describe(outcome);
-    entry.errorOffset = outcome.offset;
-    entry.repairs = outcome.repairs;
-    return entry;
-}
-
 } // namespace
 
-Pass *PassLoaderPrivate::finish(Pass *pass, const LoadOutcome &outcome)
+PassLoader::Result PassLoaderPrivate::resultOf(const LoadOutcome &outcome)
 {
-    error = outcome.error;
-    errorString = describe(outcome);
-    errorOffset = outcome.offset;
-    repairs = outcome.repairs;
-    return pass;
+    return noThrow(
+        [&] {
+            auto d = std::make_shared<PassLoaderResultPrivate>();
+            d->error = outcome.error;
+            d->errorString = describe(outcome);
+            d->errorOffset = outcome.offset;
+            d->repairs = outcome.repairs;
+            d->parseError = outcome.parseError;
+            return PassLoader::Result(std::move(d));
+        },
+        PassLoader::Result(PassLoaderResultPrivate::bare(outcome.error)));
 }
 
-QVector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<QIODevice> device, LoadOutcome &outcome,
-                                                               QObject *parent)
+std::vector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<QIODevice> device,
+                                                                   LoadOutcome &outcome)
 {
     using Outcome = LoadOutcome;
-    QVector<PassLoader::BundleEntry> entries;
+    std::vector<PassLoader::BundleEntry> entries;
     if (!device)
         return entries;
     ZipReader reader(device.get());
@@ -253,7 +281,8 @@ QVector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<Q
     bool overLimit = false;
     for (const QString &name : members) {
         Outcome member;
-        Pass *pass = nullptr;
+        PassLoader::BundleEntry entry;
+        entry.name = name;
         const QByteArray bytes = overLimit ? QByteArray() : reader.fileContent(root->file(name));
         if (!overLimit && bytes.size() > PassLoader::MaxBundleSize - total) {
             qCWarning(lcTolvane) << Messages::BundleTooLarge << PassLoader::MaxBundleSize << "bytes at" << name;
@@ -265,9 +294,11 @@ QVector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<Q
             member.refuse(Outcome::EntryUnreadable, name);
         } else {
             total += bytes.size();
-            pass = PassPrivate::fromData(bytes, parent, options, &member);
+            entry.pass.reset(PassPrivate::fromData(bytes, nullptr, options, &member));
         }
-        entries.append(bundleEntry(name, pass, member));
+        entry.result = resultOf(member);
+        // Reserved above, so that this moves the entry in without allocating.
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -294,49 +325,94 @@ PassLoader::Options PassLoader::options() const
 Pass *PassLoader::load(const QString &fileName, QObject *parent)
 {
     LoadOutcome outcome;
-    return d->finish(PassPrivate::fromFile(fileName, parent, d->options, &outcome), outcome);
+    Pass *pass = PassPrivate::fromFile(fileName, parent, d->options, &outcome);
+    d->result = PassLoaderPrivate::resultOf(outcome);
+    return pass;
 }
 
-Pass *PassLoader::loadData(const QByteArray &data, QObject *parent)
+Pass *PassLoader::loadFromData(const QByteArray &data, QObject *parent)
 {
     LoadOutcome outcome;
-    return d->finish(PassPrivate::fromData(data, parent, d->options, &outcome), outcome);
+    Pass *pass = PassPrivate::fromData(data, parent, d->options, &outcome);
+    d->result = PassLoaderPrivate::resultOf(outcome);
+    return pass;
 }
 
-QVector<PassLoader::BundleEntry> PassLoader::loadBundle(const QString &fileName, QObject *parent)
+std::vector<PassLoader::BundleEntry> PassLoader::loadBundle(const QString &fileName)
 {
     LoadOutcome outcome;
-    QVector<BundleEntry> entries = d->readBundle(PassPrivate::openFile(fileName, outcome), outcome, parent);
-    d->finish(nullptr, outcome);
+    std::vector<BundleEntry> entries
+        = noThrow([&] { return d->readBundle(PassPrivate::openFile(fileName, outcome), outcome); });
+    d->result = PassLoaderPrivate::resultOf(outcome);
     return entries;
 }
 
-QVector<PassLoader::BundleEntry> PassLoader::loadBundleData(const QByteArray &data, QObject *parent)
+std::vector<PassLoader::BundleEntry> PassLoader::loadBundleFromData(const QByteArray &data)
 {
     LoadOutcome outcome;
-    QVector<BundleEntry> entries = d->readBundle(PassPrivate::openData(data), outcome, parent);
-    d->finish(nullptr, outcome);
+    std::vector<BundleEntry> entries = noThrow([&] { return d->readBundle(PassPrivate::openData(data), outcome); });
+    d->result = PassLoaderPrivate::resultOf(outcome);
     return entries;
+}
+
+PassLoader::Result PassLoader::result() const
+{
+    return d->result;
 }
 
 PassLoader::Error PassLoader::error() const
 {
-    return d->error;
+    return d->result.error();
 }
 
 QString PassLoader::errorString() const
 {
-    return d->errorString;
+    return d->result.errorString();
 }
 
 qint64 PassLoader::errorOffset() const
 {
-    return d->errorOffset;
+    return d->result.errorOffset();
 }
 
 PassLoader::Repairs PassLoader::repairs() const
 {
+    return d->result.repairs();
+}
+
+PassLoader::Result::Result() : d(PassLoaderResultPrivate::bare(NoError)) { }
+
+PassLoader::Result::Result(std::shared_ptr<const PassLoaderResultPrivate> d) : d(std::move(d)) { }
+
+PassLoader::Result::Result(const Result &other) noexcept = default;
+
+PassLoader::Result &PassLoader::Result::operator=(const Result &other) noexcept = default;
+
+PassLoader::Result::~Result() = default;
+
+PassLoader::Error PassLoader::Result::error() const
+{
+    return d->error;
+}
+
+QString PassLoader::Result::errorString() const
+{
+    return d->errorString;
+}
+
+qint64 PassLoader::Result::errorOffset() const
+{
+    return d->errorOffset;
+}
+
+PassLoader::Repairs PassLoader::Result::repairs() const
+{
     return d->repairs;
+}
+
+QJsonParseError PassLoader::Result::parseError() const
+{
+    return d->parseError;
 }
 
 } // namespace Tolvane

@@ -3,6 +3,7 @@
 
 #include <tolvane/passloader.h>
 
+#include <QtCore/QJsonParseError>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -48,12 +49,22 @@ struct LoadOutcome
 
     /** The one mapping from what the loader saw to the code an application reads. */
     static PassLoader::Error errorFor(Reason reason);
+    /** What parseError holds while pass.json parsed at once, or was never parsed: the same in every Qt. */
+    static QJsonParseError noParseError()
+    {
+        QJsonParseError none;
+        none.error = QJsonParseError::NoError;
+        none.offset = -1;
+        return none;
+    }
 
     PassLoader::Error error = PassLoader::NoError;
     Reason reason = Loaded;
     QString argument;
     qint64 offset = -1;
     PassLoader::Repairs repairs;
+    // The first parse of pass.json as the package holds it, when it failed.
+    QJsonParseError parseError = noParseError();
 };
 
 /** The ".pkpass" files at the root of a bundle, in the archive's order. */

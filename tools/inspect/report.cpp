@@ -307,64 +307,31 @@ QString densityList(const QVector<int> &densities)
     return names.join(QLatin1String(", "));
 }
 
-QString errorName(PassLoader::Error error)
-{
-    switch (error) {
-    case PassLoader::NoError:
-        return QStringLiteral("NoError");
-    case PassLoader::FileOpenError:
-        return QStringLiteral("FileOpenError");
-    case PassLoader::NotRegularFileError:
-        return QStringLiteral("NotRegularFileError");
-    case PassLoader::ReadError:
-        return QStringLiteral("ReadError");
-    case PassLoader::EmptyInputError:
-        return QStringLiteral("EmptyInputError");
-    case PassLoader::NotZipArchiveError:
-        return QStringLiteral("NotZipArchiveError");
-    case PassLoader::MissingPassJsonError:
-        return QStringLiteral("MissingPassJsonError");
-    case PassLoader::PassJsonSyntaxError:
-        return QStringLiteral("PassJsonSyntaxError");
-    case PassLoader::UnsupportedVersionError:
-        return QStringLiteral("UnsupportedVersionError");
-    case PassLoader::MissingPassStyleError:
-        return QStringLiteral("MissingPassStyleError");
-    case PassLoader::SizeLimitError:
-        return QStringLiteral("SizeLimitError");
-    case PassLoader::NotSinglePassError:
-        return QStringLiteral("NotSinglePassError");
-    case PassLoader::EmptyBundleError:
-        return QStringLiteral("EmptyBundleError");
-    }
-    return QString::number(int(error));
-}
-
-// Each repair with its name for scripts and its words for people.
-struct RepairName
+// Each repair in the words the card gives it; scripts get its name from the meta-object.
+struct RepairWords
 {
     PassLoader::Repair repair;
-    QLatin1String key;
     QLatin1String words;
 };
 
-const RepairName repairNames[] = {
-    {PassLoader::ClassicRepair, QLatin1String("ClassicRepair"),
-     QLatin1String("a comma between closing brackets (the classic repair)")},
-    {PassLoader::TrailingCommas, QLatin1String("TrailingCommas"), QLatin1String("trailing commas")},
-    {PassLoader::Comments, QLatin1String("Comments"), QLatin1String("comments")},
-    {PassLoader::ByteOrderMark, QLatin1String("ByteOrderMark"), QLatin1String("a UTF-8 byte-order mark")},
-    {PassLoader::Utf16Text, QLatin1String("Utf16Text"), QLatin1String("UTF-16 text")},
-    {PassLoader::Windows1252Bytes, QLatin1String("Windows1252Bytes"),
-     QLatin1String("bytes that are not UTF-8, read as Windows-1252")},
+const RepairWords repairWordList[] = {
+    {PassLoader::ClassicRepair, QLatin1String("a comma between closing brackets (the classic repair)")},
+    {PassLoader::TrailingCommas, QLatin1String("trailing commas")},
+    {PassLoader::Comments, QLatin1String("comments")},
+    {PassLoader::ByteOrderMark, QLatin1String("a UTF-8 byte-order mark")},
+    {PassLoader::Utf16Text, QLatin1String("UTF-16 text")},
+    {PassLoader::Windows1252Bytes, QLatin1String("bytes that are not UTF-8, read as Windows-1252")},
 };
 
+// The names of the repairs made, in the order of their bits.
 QJsonArray repairKeys(PassLoader::Repairs repairs)
 {
+    const QMetaEnum names = QMetaEnum::fromType<PassLoader::Repairs>();
     QJsonArray keys;
-    for (const RepairName &name : repairNames) {
-        if (repairs.testFlag(name.repair))
-            keys.append(QString(name.key));
+    for (int i = 0; i < names.keyCount(); ++i) {
+        const int bit = names.value(i);
+        if (bit != 0 && repairs.testFlag(PassLoader::Repair(bit)))
+            keys.append(QString::fromLatin1(names.key(i)));
     }
     return keys;
 }
@@ -372,9 +339,9 @@ QJsonArray repairKeys(PassLoader::Repairs repairs)
 QString repairWords(PassLoader::Repairs repairs)
 {
     QStringList words;
-    for (const RepairName &name : repairNames) {
-        if (repairs.testFlag(name.repair))
-            words.append(name.words);
+    for (const RepairWords &repair : repairWordList) {
+        if (repairs.testFlag(repair.repair))
+            words.append(repair.words);
     }
     return words.join(QLatin1String(", "));
 }
@@ -462,7 +429,7 @@ QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QStrin
     root.insert(QStringLiteral("member"), textOrNull(loaded.member));
     root.insert(QStringLiteral("repairs"), repairKeys(loaded.repairs));
     if (!loaded.pass) {
-        root.insert(QStringLiteral("error"), errorName(loaded.error));
+        root.insert(QStringLiteral("error"), enumKey(loaded.error));
         root.insert(QStringLiteral("reason"), loaded.reason);
         return root;
     }

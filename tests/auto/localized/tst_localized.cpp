@@ -46,7 +46,7 @@ std::unique_ptr<Pass> load(const QJsonObject &members, const Files &files, PassL
     root.insert(QLatin1String("formatVersion"), 1);
     root.insert(QLatin1String("storeCard"), QJsonObject());
     return std::unique_ptr<Pass>(
-        PassLoader(options).loadData(passPackage(QJsonDocument(root).toJson(QJsonDocument::Compact), files)));
+        PassLoader(options).loadFromData(passPackage(QJsonDocument(root).toJson(QJsonDocument::Compact), files)));
 }
 
 // The size of the image stored under the index-th name, distinct for every index, so that
@@ -274,7 +274,7 @@ void tst_Localized::images()
     for (const bool localize : {true, false}) {
         WarningCatcher catcher;
         const PassLoader::Options options = localize ? PassLoader::LocalizedImages : PassLoader::NoOptions;
-        const std::unique_ptr<Pass> pass(PassLoader(options).loadData(package));
+        const std::unique_ptr<Pass> pass(PassLoader(options).loadFromData(package));
         QVERIFY(pass);
         const QString expected = localize ? localized : classic;
         const QString what = localize ? QStringLiteral("localized: ") : QStringLiteral("classic: ");
@@ -309,7 +309,7 @@ void tst_Localized::kinds()
                                                 {QStringLiteral("de.lproj")});
         for (const bool localize : {true, false}) {
             const std::unique_ptr<Pass> pass(
-                PassLoader(localize ? PassLoader::LocalizedImages : PassLoader::NoOptions).loadData(package));
+                PassLoader(localize ? PassLoader::LocalizedImages : PassLoader::NoOptions).loadFromData(package));
             QVERIFY(pass);
             for (const ImageKind &kind : allImageKinds) {
                 const bool expected = localize && &kind == &present;

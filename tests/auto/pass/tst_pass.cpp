@@ -675,7 +675,7 @@ void tst_Pass::passJson()
     QCOMPARE(catcher.messages(), warnings);
     catcher.clear();
     // The options change what some accessors make of the object, not the object.
-    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadData(passPackage(json)));
+    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadFromData(passPackage(json)));
     QVERIFY(wallet);
     QCOMPARE(wallet->passJson(), pass->passJson());
     QCOMPARE(catcher.messages(), warnings);
@@ -850,7 +850,7 @@ void tst_Pass::corpusWithTolerantSyntax()
     for (const bool fromFile : {true, false}) {
         catcher.clear();
         PassLoader loader(PassLoader::TolerantSyntax);
-        std::unique_ptr<Pass> pass(fromFile ? loader.load(path) : loader.loadData(bytesOfFile(path)));
+        std::unique_ptr<Pass> pass(fromFile ? loader.load(path) : loader.loadFromData(bytesOfFile(path)));
         QCOMPARE(typeOf(pass.get()), tolerantType);
         QCOMPARE(int(loader.repairs()), repairs);
         QCOMPARE(catcher.messages(), tolerantWarnings);

@@ -138,7 +138,7 @@ void tst_RelevantDate::fromPass()
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(members))));
     QVERIFY(pass);
     QCOMPARE(describe(pass->relevantDates()), expected);
-    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadData(passPackage(passJson(members))));
+    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadFromData(passPackage(passJson(members))));
     QVERIFY(wallet);
     QCOMPARE(describe(wallet->relevantDates()), expected);
     QCOMPARE(catcher.messages(), QStringList());
