@@ -4,6 +4,7 @@
 
 #include "declarativepassloader.h"
 #include "imageprovider.h"
+#include "passextension.h"
 
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
@@ -23,8 +24,10 @@ public:
     void registerTypes(const char *uri) override
     {
         const QString reason = QStringLiteral("passes come from a PassLoader");
-        qmlRegisterUncreatableType<Tolvane::Pass>(uri, 1, 0, "Pass", reason);
-        qmlRegisterUncreatableType<Tolvane::BoardingPass>(uri, 1, 0, "BoardingPass", reason);
+        // Each with the attached properties that QML reads besides the library's own.
+        qmlRegisterExtendedUncreatableType<Tolvane::Pass, TolvaneQml::PassAttachment>(uri, 1, 0, "Pass", reason);
+        qmlRegisterExtendedUncreatableType<Tolvane::BoardingPass, TolvaneQml::PassAttachment>(uri, 1, 0, "BoardingPass",
+                                                                                              reason);
         // A gadget: only its enumeration is wanted, which a meta-object alone gives.
         qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, uri, 1, 0, "Barcode",
                                          QStringLiteral("barcodes come from a pass"));

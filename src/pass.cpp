@@ -532,27 +532,29 @@ QDateTime isoDate(const QJsonObject &object, QLatin1String key)
 QVector<RelevantDate> Pass::relevantDates() const
 {
     Q_D(const Pass);
-    const QJsonArray array = d->passObj.value(RelevantDatesKey).toArray();
-    QVector<RelevantDate> dates;
-    dates.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        const QJsonObject entry = element.toObject();
-        QDateTime start = isoDate(entry, StartDateKey);
-        if (!start.isValid())
-            start = isoDate(entry, RelevantDateKey);
-        if (!start.isValid())
-            start = isoDate(entry, DateKey);
-        const QDateTime end = isoDate(entry, EndDateKey);
-        if (start.isValid() || end.isValid())
-            dates.append(RelevantDate(start, end));
-    }
-    // Wallets before iOS 18 know only the single date; a pass may give both forms.
-    if (dates.isEmpty()) {
-        const QDateTime classic = relevantDate();
-        if (classic.isValid())
-            dates.append(RelevantDate(classic, QDateTime()));
-    }
-    return dates;
+    return noThrow([&] {
+        const QJsonArray array = d->passObj.value(RelevantDatesKey).toArray();
+        QVector<RelevantDate> dates;
+        dates.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            const QJsonObject entry = element.toObject();
+            QDateTime start = isoDate(entry, StartDateKey);
+            if (!start.isValid())
+                start = isoDate(entry, RelevantDateKey);
+            if (!start.isValid())
+                start = isoDate(entry, DateKey);
+            const QDateTime end = isoDate(entry, EndDateKey);
+            if (start.isValid() || end.isValid())
+                dates.append(RelevantDate(start, end));
+        }
+        // Wallets before iOS 18 know only the single date; a pass may give both forms.
+        if (dates.isEmpty()) {
+            const QDateTime classic = relevantDate();
+            if (classic.isValid())
+                dates.append(RelevantDate(classic, QDateTime()));
+        }
+        return dates;
+    });
 }
 
 bool Pass::isVoided() const

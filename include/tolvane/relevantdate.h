@@ -4,6 +4,7 @@
 #include <tolvane/tolvane_export.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QMetaType>
 
 #include <memory>
 
@@ -17,8 +18,13 @@ class RelevantDatePrivate;
  */
 class TOLVANE_EXPORT RelevantDate
 {
+    Q_GADGET
+    Q_PROPERTY(QDateTime startDate READ startDate CONSTANT)
+    Q_PROPERTY(QDateTime endDate READ endDate CONSTANT)
+
 public:
-    RelevantDate();
+    RelevantDate(); ///< both dates invalid
+    /** An interval, or with an invalid endDate the single date from which on the pass is relevant. */
     RelevantDate(const QDateTime &startDate, const QDateTime &endDate);
     ~RelevantDate();
 
@@ -33,5 +39,7 @@ private:
 };
 
 } // namespace Tolvane
+
+Q_DECLARE_METATYPE(Tolvane::RelevantDate)
 
 #endif // TOLVANE_RELEVANTDATE_H

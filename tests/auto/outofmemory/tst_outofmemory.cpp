@@ -4,6 +4,7 @@
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
+#include <tolvane/relevantdate.h>
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -184,6 +185,8 @@ QStringList readEverything(const Pass &pass)
         shown << READ(barcode.message()) << READ(barcode.alternativeText()) << QString::number(READ(barcode.format()));
     for (const Location &location : READ(pass.locations()))
         shown << QString::number(READ(location.latitude())) << READ(location.relevantText());
+    for (const RelevantDate &date : READ(pass.relevantDates()))
+        shown << READ(date.startDate()).toString() << READ(date.endDate()).toString();
     for (const char *base : {"icon", "logo", "strip"})
         shown << QString::number(READ(pass.hasImage(QLatin1String(base))));
 #undef READ

@@ -100,6 +100,28 @@ TestCase {
         ]
     }
 
+    // QML reads them beside the pass's own properties, on a pass of either class.
+    function test_relevantDates_data() {
+        return [
+            { tag: "intervals and a single date, of a boarding pass", file: "boarding",
+              dates: [["2024-05-01T08:00:00.000Z", "2024-05-01T10:30:00.000Z"], ["2024-06-01T08:00:00.000Z", ""]] },
+            { tag: "the classic relevantDate alone, of a coupon", file: "coupon",
+              dates: [["2024-07-01T09:15:00.000Z", ""]] },
+        ]
+    }
+
+    function test_relevantDates(data) {
+        var loader = createTemporaryObject(loaderComponent, this, { source: fixtures.url(data.file) })
+        var dates = loader.pass.Pass.relevantDates
+        var seen = []
+        for (var i = 0; i < dates.length; ++i) {
+            // An invalid QDateTime is an invalid Date.
+            var end = dates[i].endDate
+            seen.push([dates[i].startDate.toISOString(), isNaN(end.getTime()) ? "" : end.toISOString()])
+        }
+        compare(seen, data.dates)
+    }
+
     // LoadError is the library's PassLoader: its codes, by their names and their values.
     function test_errorCodesAreTheLibrarys() {
         compare(LoadError.NoError, 0)
