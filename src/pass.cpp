@@ -557,6 +557,16 @@ QVector<RelevantDate> Pass::relevantDates() const
     });
 }
 
+QString Pass::catalogLanguage() const
+{
+    Q_D(const Pass);
+    // Wallet formatting takes the fallback's locale from the user's, so the private keeps
+    // no language for it.
+    if (d->catalogLanguage.isEmpty() && !d->languageDirectory.isEmpty())
+        return QStringLiteral("en");
+    return d->catalogLanguage;
+}
+
 bool Pass::isVoided() const
 {
     Q_D(const Pass);
@@ -741,6 +751,16 @@ QString Pass::imageFileName(const QString &baseName, unsigned int devicePixelRat
     if (found.directory == d->imageDirectory)
         return found.directory->name() + QLatin1Char('/') + found.name;
     return found.name;
+}
+
+QStringList Pass::imageKinds()
+{
+    return noThrow([] {
+        static const QStringList kinds
+            = {QStringLiteral("icon"),       QStringLiteral("logo"),   QStringLiteral("strip"),
+               QStringLiteral("background"), QStringLiteral("footer"), QStringLiteral("thumbnail")};
+        return kinds;
+    });
 }
 
 bool Pass::hasIcon() const

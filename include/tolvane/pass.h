@@ -6,6 +6,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
@@ -113,6 +114,12 @@ public:
      * date of relevantDate(); empty when neither is readable.
      */
     QVector<RelevantDate> relevantDates() const;
+    /**
+     * The user-interface language whose catalog translates the pass, as Qt names it in
+     * QLocale::uiLanguages() ("de-DE"); "en" when the English catalog was read because no
+     * language of the user's has one; empty when the package has no catalog that was read.
+     */
+    QString catalogLanguage() const;
 
     // Loaded with LocalizedImages, the images are looked for in the language directory of
     // the catalog (or, without a catalog, the one a catalog would come from) and then at
@@ -130,6 +137,11 @@ public:
     QImage image(const QString &baseName, unsigned int devicePixelRatio = 1) const;
     /** The file image() picks, as named in the package ("de.lproj/logo@2x.png"); empty when none. */
     QString imageFileName(const QString &baseName, unsigned int devicePixelRatio = 1) const;
+    /**
+     * The base names of the six images a pass may hold, in the order of the accessors
+     * below: "icon", "logo", "strip", "background", "footer" and "thumbnail".
+     */
+    static QStringList imageKinds();
     // hasImage() and image() for the six images a pass may hold.
     bool hasIcon() const;
     bool hasLogo() const;

@@ -388,14 +388,6 @@ QString typeText(const Pass &pass)
 
 } // namespace
 
-const QStringList &imageKinds()
-{
-    static const QStringList kinds
-        = {QStringLiteral("icon"),       QStringLiteral("logo"),   QStringLiteral("strip"),
-           QStringLiteral("background"), QStringLiteral("footer"), QStringLiteral("thumbnail")};
-    return kinds;
-}
-
 QString imageFileName(const QString &kind, int ratio)
 {
     return ratio > 1 ? QStringLiteral("%1@%2x.png").arg(kind).arg(ratio) : kind + QLatin1String(".png");
@@ -408,7 +400,7 @@ QMap<QString, QString> extractImages(const Pass &pass, int ratio, const QString 
         *error = QStringLiteral("cannot create the directory %1").arg(dir);
         return written;
     }
-    for (const QString &kind : imageKinds()) {
+    for (const QString &kind : Pass::imageKinds()) {
         const QImage image = pass.image(kind, unsigned(ratio));
         if (image.isNull())
             continue;
@@ -478,7 +470,7 @@ QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QStrin
 
     root.insert(QStringLiteral("imageRatio"), ratio);
     QJsonObject images;
-    for (const QString &kind : imageKinds())
+    for (const QString &kind : Pass::imageKinds())
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
     root.insert(QStringLiteral("otherKeys"), otherKeys(pass));
@@ -573,7 +565,7 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
                                                   : TokenMask + QStringLiteral(" (present, not shown)"),
              2);
     rest.heading(QStringLiteral("Images at ratio %1").arg(ratio));
-    for (const QString &kind : imageKinds()) {
+    for (const QString &kind : Pass::imageKinds()) {
         const ImageReport image = inspectImage(pass, kind, ratio);
         QString line;
         if (!image.present) {

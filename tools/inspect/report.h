@@ -12,9 +12,6 @@
 
 namespace Inspect {
 
-/** The six kinds of image a pass may carry, in the order they are shown. */
-const QStringList &imageKinds();
-
 /** The file name an extracted image gets: logo.png at ratio 1, logo@2x.png at 2. */
 QString imageFileName(const QString &kind, int ratio);
 

@@ -392,6 +392,13 @@ void tst_Images::kinds()
         QCOMPARE(describe(((*pass).*kind.get)(2)), expected ? describe(sizeAt(1), 2) : QStringLiteral("null"));
         QCOMPARE(describe(((*pass).*kind.get)(Largest)), expected ? describe(sizeAt(1), 2) : QStringLiteral("null"));
     }
+    // The list a viewer walks names the images of the six accessors, in their order.
+    QStringList accessorNames;
+    for (const ImageKind &kind : allImageKinds)
+        accessorNames.append(QString::fromLatin1(kind.baseName));
+    QCOMPARE(Pass::imageKinds(), accessorNames);
+    for (const QString &listed : Pass::imageKinds())
+        QCOMPARE(pass->hasImage(listed), listed == present);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
