@@ -2,6 +2,7 @@
 #include <tolvane/pass.h>
 
 #include "catalog_p.h"
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -590,13 +591,11 @@ void tst_Catalog::corpusCatalogs()
     QFETCH(QString, logoText);
     QFETCH(QStringList, headerLabels);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("the third-party corpus is not beside this checkout");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
     SET_UI_LANGUAGES(QStringList{language});
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
     QCOMPARE(pass->logoText(), logoText);
     QStringList labels;

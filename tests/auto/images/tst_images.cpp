@@ -1,6 +1,7 @@
 #include <tolvane/pass.h>
 
 #include "imagekinds.h"
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -44,19 +45,6 @@ QByteArray imagePackage(const QStringList &names)
             zip.addFile(names.at(i), pngBytes(sizeAt(i).width(), sizeAt(i).height()));
     }
     return zip.build();
-}
-
-QString describe(QSize size, qreal ratio)
-{
-    return QStringLiteral("%1x%2 at %3")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(QString::number(ratio, 'g', QLocale::FloatingPointShortest));
-}
-
-QString describe(const QImage &image)
-{
-    return image.isNull() ? QStringLiteral("null") : describe(image.size(), image.devicePixelRatio());
 }
 
 QByteArray encoded(QSize size, const char *format, bool progressive = false)
@@ -484,12 +472,10 @@ void tst_Images::corpus()
     QFETCH(QString, expected);
     QFETCH(QStringList, messages);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(file))
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
     QCOMPARE(pass->hasImage(baseName), has);
     QCOMPARE(describe(pass->image(baseName, request)), expected);
@@ -498,15 +484,14 @@ void tst_Images::corpus()
 
 void tst_Images::wholeCorpusDecodes()
 {
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    const QStringList files = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QStringList files = QDir(corpusFolder()).entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
 
     int decoded = 0;
     for (const QString &file : files) {
         WarningCatcher catcher; // some packages warn while loading; that is not under test here
-        std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+        std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
         if (!pass)
             continue;
         catcher.clear();

@@ -4,6 +4,7 @@
 #include "pass_p.h"
 #include "zipreader_p.h"
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -752,9 +753,8 @@ void tst_Pass::loggingCategory()
 
 void tst_Pass::corpusListsEveryPackage()
 {
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("the third-party corpus is not beside this checkout");
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QDir corpus(corpusFolder());
     QStringList listed;
     for (const CorpusPackage &package : corpusPackages())
         listed.append(QString::fromLatin1(package.file));
@@ -778,10 +778,8 @@ void tst_Pass::corpus()
     QFETCH(int, type);
     QFETCH(QStringList, warnings);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("the third-party corpus is not beside this checkout");
-    const QString path = corpus.filePath(file);
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QString path = corpusFile(file);
     QVERIFY(QFile::exists(path));
 
     WarningCatcher catcher;
@@ -834,10 +832,8 @@ void tst_Pass::corpusWithTolerantSyntax()
     QFETCH(int, repairs);
     QFETCH(QStringList, tolerantWarnings);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("the third-party corpus is not beside this checkout");
-    const QString path = corpus.filePath(file);
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QString path = corpusFile(file);
 
     // The classic loading through a loader: the same verdict, and the reason as a code.
     WarningCatcher catcher;
@@ -859,7 +855,7 @@ void tst_Pass::corpusWithTolerantSyntax()
             QCOMPARE(int(loader.error()), error);
         // What the classic loading reads, the tolerant one reads the same.
         if (classic && pass)
-            QCOMPARE(PassPrivate::get(pass.get())->passObj, PassPrivate::get(classic.get())->passObj);
+            QCOMPARE(pass->passJson(), classic->passJson());
         if (pass)
             QCOMPARE(pass->rawData(), bytesOfFile(path));
     }

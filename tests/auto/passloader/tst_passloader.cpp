@@ -5,6 +5,7 @@
 #include "pass_p.h"
 #include "zipreader_p.h"
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -134,7 +135,7 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 QByteArray genericPass(const QByteArray &description)
 {
-    return passPackage(R"({"formatVersion":1,"description":")" + description + R"(","generic":{}})");
+    return passPackage(passJson("\"description\":\"" + description + '"'));
 }
 
 QByteArray bundleOf(const QVector<QPair<QString, QByteArray>> &members)
