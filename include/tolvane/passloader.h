@@ -102,7 +102,7 @@ public:
     PassLoader();
     /** A loader that reads with these options. */
     explicit PassLoader(Options options);
-    ~PassLoader();
+    ~PassLoader(); ///< the passes it made are their owners' and stay
     PassLoader(const PassLoader &) = delete;
     PassLoader &operator=(const PassLoader &) = delete;
 
@@ -142,10 +142,10 @@ private:
 class TOLVANE_EXPORT PassLoader::Result
 {
 public:
-    Result();
-    Result(const Result &other) noexcept; ///< shares the private; never allocates
-    Result &operator=(const Result &other) noexcept;
-    ~Result();
+    Result();                                        ///< NoError, as of a load that refused nothing
+    Result(const Result &other) noexcept;            ///< shares the private; never allocates
+    Result &operator=(const Result &other) noexcept; ///< shares the private; never allocates
+    ~Result();                                       ///< the last copy frees the private
 
     Error error() const;         ///< NoError when a pass (or a bundle's list) was read
     QString errorString() const; ///< a sentence for the user; empty when nothing was refused
@@ -153,8 +153,8 @@ public:
     Repairs repairs() const;     ///< NoRepairs when pass.json parsed at once, or never
     /**
      * What the first parse of pass.json, as the package holds it, stopped at: the parser's
-     * error and offset; QJsonParseError::NoError when pass.json parsed at once or was never
-     * parsed. With a pass and repairs(), it says what the repairs mended.
+     * error and offset; QJsonParseError::NoError with offset -1 when pass.json parsed at once
+     * or was never parsed. With a pass and repairs(), it says what the repairs mended.
      */
     QJsonParseError parseError() const;
 

@@ -26,7 +26,7 @@ public:
     RelevantDate(); ///< both dates invalid
     /** An interval, or with an invalid endDate the single date from which on the pass is relevant. */
     RelevantDate(const QDateTime &startDate, const QDateTime &endDate);
-    ~RelevantDate();
+    ~RelevantDate(); ///< the last copy frees the private
 
     QDateTime startDate() const; ///< the single date of an entry that gives one; invalid when only an end is given
     QDateTime endDate() const;   ///< invalid for a single date and for an interval open at its end
