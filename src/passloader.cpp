@@ -275,13 +275,16 @@ std::vector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_p
     }
 
     // Every pass keeps its bytes for its life, so the bundle's limit is on what stays in
-    // memory: once a member would pass it, neither it nor any later one is read.
-    entries.reserve(members.size());
+    // memory: once a member would pass it, neither it nor any later one is read. The list
+    // is made whole at once, and filled in place: the library then instantiates none of
+    // std::vector's out-of-line members, which an exported type's would export.
+    entries = std::vector<PassLoader::BundleEntry>(size_t(members.size()));
     qint64 total = 0;
     bool overLimit = false;
-    for (const QString &name : members) {
+    for (int i = 0; i < members.size(); ++i) {
+        const QString &name = members.at(i);
         Outcome member;
-        PassLoader::BundleEntry entry;
+        PassLoader::BundleEntry &entry = entries[size_t(i)];
         entry.name = name;
         const QByteArray bytes = overLimit ? QByteArray() : reader.fileContent(root->file(name));
         if (!overLimit && bytes.size() > PassLoader::MaxBundleSize - total) {
@@ -297,8 +300,6 @@ std::vector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_p
             entry.pass.reset(PassPrivate::fromData(bytes, nullptr, options, &member));
         }
         entry.result = resultOf(member);
-        // Reserved above, so that this moves the entry in without allocating.
-        entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -381,8 +382,6 @@ PassLoader::Repairs PassLoader::repairs() const
 }
 
 PassLoader::Result::Result() : d(PassLoaderResultPrivate::bare(NoError)) { }
-
-PassLoader::Result::Result(std::shared_ptr<const PassLoaderResultPrivate> d) : d(std::move(d)) { }
 
 PassLoader::Result::Result(const Result &other) noexcept = default;
 

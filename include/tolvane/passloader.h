@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -160,7 +161,8 @@ public:
 
 private:
     friend class PassLoaderPrivate;
-    explicit Result(std::shared_ptr<const PassLoaderResultPrivate> d);
+    // Inline, so that no exported symbol names the private.
+    explicit Result(std::shared_ptr<const PassLoaderResultPrivate> d) : d(std::move(d)) { }
     std::shared_ptr<const PassLoaderResultPrivate> d;
 };
 
