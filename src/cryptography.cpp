@@ -443,17 +443,22 @@ SignatureCheck checkSignature(const QByteArray &signature, const QByteArray *man
         return refuse(Authenticity::SignatureUntrusted, SignatureCheck::ChainFails, QStringLiteral("out of memory"));
     X509_VERIFY_PARAM *parameters = X509_STORE_CTX_get0_param(context.get());
     // Pass certificates carry no standard purpose; the signature says which time counts.
+    // An anchor is whatever the application trusts, a root or not (a pinned issuer).
     X509_VERIFY_PARAM_set_purpose(parameters, X509_PURPOSE_ANY);
+    X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_PARTIAL_CHAIN);
     X509_VERIFY_PARAM_set_depth(parameters, MaxIntermediates);
     X509_VERIFY_PARAM_set_time(parameters, time_t(seconds));
     const bool verified = X509_verify_cert(context.get()) == 1;
 
+    // Up to the anchor: a pinned leaf is trusted with its issuer still after it.
     const STACK_OF(X509) *chain = X509_STORE_CTX_get0_chain(context.get());
     for (int i = 0; chain && i < sk_X509_num(chain); ++i) {
         X509 *certificate = sk_X509_value(chain, i);
+        const bool anchor = contains(handles.anchorList.get(), certificate);
         check.chain.append(derOf(certificate));
-        check.added.append(i > 0 && !contains(carried.get(), certificate)
-                           && !contains(handles.anchorList.get(), certificate));
+        check.added.append(i > 0 && !anchor && !contains(carried.get(), certificate));
+        if (anchor)
+            break;
     }
     if (verified) {
         check.state = Authenticity::SignatureValid;

@@ -51,7 +51,7 @@ public:
     static QVector<Certificate> bundledIntermediates();
 
     QVector<Certificate> trustAnchors() const;
-    /** The roots a chain must end at; null certificates are left out. Empty: nothing is trusted. */
+    /** What a chain must end at, roots or not; null certificates are left out. Empty: nothing is trusted. */
     void setTrustAnchors(const QVector<Certificate> &anchors);
     void addTrustAnchors(const QVector<Certificate> &anchors);
     QVector<Certificate> intermediates() const;
