@@ -126,7 +126,8 @@ Identity make(const Subject &subject, const Key &key, X509 *issuer, EVP_PKEY *is
     auto *publicKey = static_cast<EVP_PKEY *>(key.handle());
     X509_set_pubkey(certificate.get(), publicKey);
     X509 *signer = issuer ? issuer : certificate.get();
-    addExtension(certificate.get(), signer, NID_basic_constraints, subject.ca ? "critical,CA:TRUE" : "critical,CA:FALSE");
+    addExtension(certificate.get(), signer, NID_basic_constraints,
+                 subject.ca ? "critical,CA:TRUE" : "critical,CA:FALSE");
     addExtension(certificate.get(), signer, NID_key_usage,
                  subject.ca ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature");
     addExtension(certificate.get(), signer, NID_subject_key_identifier, "hash");
@@ -145,7 +146,8 @@ Key Key::rsa()
 {
     static const Key key = [] {
         Key made;
-        made.m_key = std::shared_ptr<void>(EVP_RSA_gen(2048), [](void *k) { EVP_PKEY_free(static_cast<EVP_PKEY *>(k)); });
+        made.m_key
+            = std::shared_ptr<void>(EVP_RSA_gen(2048), [](void *k) { EVP_PKEY_free(static_cast<EVP_PKEY *>(k)); });
         if (!made.m_key)
             fail("making an RSA key");
         return made;
@@ -158,7 +160,8 @@ Key Key::ec(int which)
     static std::map<int, Key> keys;
     Key &key = keys[which];
     if (!key.m_key) {
-        key.m_key = std::shared_ptr<void>(EVP_EC_gen("P-256"), [](void *k) { EVP_PKEY_free(static_cast<EVP_PKEY *>(k)); });
+        key.m_key
+            = std::shared_ptr<void>(EVP_EC_gen("P-256"), [](void *k) { EVP_PKEY_free(static_cast<EVP_PKEY *>(k)); });
         if (!key.m_key)
             fail("making an EC key");
     }

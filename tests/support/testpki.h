@@ -19,8 +19,8 @@ namespace TestPki {
 class Key
 {
 public:
-    static Key rsa();              ///< the process's RSA-2048 key
-    static Key ec(int which = 0);  ///< the process's P-256 key number which
+    static Key rsa();                            ///< the process's RSA-2048 key
+    static Key ec(int which = 0);                ///< the process's P-256 key number which
     void *handle() const { return m_key.get(); } ///< an EVP_PKEY *
 
 private:
@@ -66,9 +66,9 @@ struct SignOptions
     bool keyIdentifier = false; ///< name the signer by subject key identifier, not issuer and serial
     bool noAttributes = false;  ///< sign the content itself, without signed attributes
     bool withSignerCertificate = true;
-    QVector<Identity> alsoSignedBy; ///< more signers, each with its certificate
-    QVector<QByteArray> certificates;  ///< carried besides the signer's, in this order (DER)
-    bool embedContent = false;         ///< keep the content inside instead of detached
+    QVector<Identity> alsoSignedBy;   ///< more signers, each with its certificate
+    QVector<QByteArray> certificates; ///< carried besides the signer's, in this order (DER)
+    bool embedContent = false;        ///< keep the content inside instead of detached
 };
 
 /** A CMS signature of content by signer (DER); empty when OpenSSL refused. */

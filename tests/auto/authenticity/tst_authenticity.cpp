@@ -102,8 +102,9 @@ const Chain &testChain()
     static const Chain chain = [] {
         Chain made;
         made.root = TestPki::selfSigned(caSubject(QStringLiteral("Tolvane Test Root")), TestPki::Key::ec());
-        made.intermediate = TestPki::issued(caSubject(QStringLiteral("Tolvane Test Intermediate"), QStringLiteral("T1")),
-                                            TestPki::Key::ec(), made.root);
+        made.intermediate
+            = TestPki::issued(caSubject(QStringLiteral("Tolvane Test Intermediate"), QStringLiteral("T1")),
+                              TestPki::Key::ec(), made.root);
         made.leaf = TestPki::issued(TestPki::passTypeSubject(PassType, Team), TestPki::Key::rsa(), made.intermediate);
         return made;
     }();
@@ -351,8 +352,8 @@ void tst_Authenticity::corpus_data()
                {QStringLiteral("ueman-Event.pkpass"), QStringLiteral("2015-07-23T18:34:42Z")},
                {QStringLiteral("ueman-Generic.pkpass"), QStringLiteral("2015-07-21T23:16:52Z")},
                {QStringLiteral("ueman-StoreCard.pkpass"), QStringLiteral("2015-07-23T18:35:34Z")}};
-        row(file, A::Authentic, A::ManifestOk, A::SignatureValid, A::Sha1,
-            qPrintable(times.value(QLatin1String(file))), "pass.com.apple.devpubs.example", "A93A5CM278");
+        row(file, A::Authentic, A::ManifestOk, A::SignatureValid, A::Sha1, qPrintable(times.value(QLatin1String(file))),
+            "pass.com.apple.devpubs.example", "A93A5CM278");
     }
     // The signer named by subject key identifier.
     row("ueman-cinema.pkpass", A::Authentic, A::ManifestOk, A::SignatureValid, A::Sha256, "2024-06-27T18:06:53Z",
@@ -522,8 +523,7 @@ void tst_Authenticity::corpusAgreesWithOpenSsl()
         QCOMPARE(found.signatureState(), Authenticity::SignatureUnparseable);
         return;
     }
-    const bool signatureHolds
-        = !manifest.isNull()
+    const bool signatureHolds = !manifest.isNull()
         && run(cms
                + QStringList{QStringLiteral("-verify"), QStringLiteral("-binary"), QStringLiteral("-noverify"),
                              QStringLiteral("-content"), work.filePath(QStringLiteral("manifest.json")),
@@ -535,7 +535,8 @@ void tst_Authenticity::corpusAgreesWithOpenSsl()
     }
 
     // "signingTime: ... UTCTIME:Jun 27 18:06:53 2024 GMT"
-    const QRegularExpression timeLine(QStringLiteral(R"(signingTime[^\n]*\n(?:[^\n]*\n){0,3}?\s*UTCTIME:([^\n]+) GMT)"));
+    const QRegularExpression timeLine(
+        QStringLiteral(R"(signingTime[^\n]*\n(?:[^\n]*\n){0,3}?\s*UTCTIME:([^\n]+) GMT)"));
     const QRegularExpressionMatch time = timeLine.match(QString::fromLatin1(printed));
     QVERIFY2(time.hasMatch(), printed.constData());
     const QDateTime signingTime
@@ -547,15 +548,17 @@ void tst_Authenticity::corpusAgreesWithOpenSsl()
                 + QStringList{QStringLiteral("-cmsout"), QStringLiteral("-certsout"),
                               work.filePath(QStringLiteral("carried.pem")), QStringLiteral("-out"),
                               work.filePath(QStringLiteral("copy"))}));
-    QVERIFY(write(QStringLiteral("helpers.pem"), readFile(work.filePath(QStringLiteral("carried.pem"))) + intermediates));
+    QVERIFY(
+        write(QStringLiteral("helpers.pem"), readFile(work.filePath(QStringLiteral("carried.pem"))) + intermediates));
     const auto chainHolds = [&](const QString &untrusted) {
         QByteArray said;
-        const bool ok = run({QStringLiteral("verify"), QStringLiteral("-attime"),
-                             QString::number(QDateTime(signingTime.date(), signingTime.time(), Qt::UTC).toSecsSinceEpoch()),
-                             QStringLiteral("-purpose"), QStringLiteral("any"), QStringLiteral("-CAfile"),
-                             work.filePath(QStringLiteral("roots.pem")), QStringLiteral("-untrusted"),
-                             work.filePath(untrusted), work.filePath(QStringLiteral("leaf.pem"))},
-                            &said);
+        const bool ok
+            = run({QStringLiteral("verify"), QStringLiteral("-attime"),
+                   QString::number(QDateTime(signingTime.date(), signingTime.time(), Qt::UTC).toSecsSinceEpoch()),
+                   QStringLiteral("-purpose"), QStringLiteral("any"), QStringLiteral("-CAfile"),
+                   work.filePath(QStringLiteral("roots.pem")), QStringLiteral("-untrusted"), work.filePath(untrusted),
+                   work.filePath(QStringLiteral("leaf.pem"))},
+                  &said);
         return ok ? QByteArray("OK") : said;
     };
     const QByteArray alone = chainHolds(QStringLiteral("carried.pem"));
@@ -598,59 +601,56 @@ void tst_Authenticity::corpusTampered_data()
         return build(files);
     }) << A::Tampered << A::ManifestHasProblems
                                   << A::SignatureValid << QStringList{QStringLiteral("NotInManifest strip.png")};
-    QTest::newRow("a file removed") << PackageMaker([=] { return build(without(original(), QStringLiteral("logo.png"))); })
-                                    << A::Tampered << A::ManifestHasProblems << A::SignatureValid
-                                    << QStringList{QStringLiteral("MissingFile logo.png")};
+    QTest::newRow("a file removed") << PackageMaker([=] {
+        return build(without(original(), QStringLiteral("logo.png")));
+    }) << A::Tampered << A::ManifestHasProblems
+                                    << A::SignatureValid << QStringList{QStringLiteral("MissingFile logo.png")};
     QTest::newRow("the manifest rewritten to match an edited pass.json") << PackageMaker([=] {
         Files files = editedPassJson(original());
         const Files content = without(without(files, QStringLiteral("manifest.json")), QStringLiteral("signature"));
         return build(replaced(files, QStringLiteral("manifest.json"), manifestOf(content)));
-    }) << A::Tampered << A::ManifestOk
-        << A::SignatureDigestMismatch << QStringList();
+    }) << A::Tampered << A::ManifestOk << A::SignatureDigestMismatch << QStringList();
     QTest::newRow("the signature of another pass") << PackageMaker([=] {
         const QByteArray other = entry(entriesOf(readFile(corpusPath(OtherCorpusPass))), QStringLiteral("signature"));
         return build(replaced(original(), QStringLiteral("signature"), other));
-    }) << A::Tampered << A::ManifestOk
-                                                   << A::SignatureDigestMismatch << QStringList();
+    }) << A::Tampered << A::ManifestOk << A::SignatureDigestMismatch
+                                                   << QStringList();
     QTest::newRow("the intermediates stripped") << PackageMaker([=] {
         // Re-signing is impossible without the issuer's key; the signature of a pass that
         // carries the wrong intermediate stands in, with its own manifest and files.
         return readFile(corpusPath(QStringLiteral("uemanui-coupon.pkpass")));
-    }) << A::Authentic << A::ManifestOk
-                                                << A::SignatureValid << QStringList();
+    }) << A::Authentic << A::ManifestOk << A::SignatureValid
+                                                << QStringList();
     QTest::newRow("the signature truncated") << PackageMaker([=] {
         const Files files = original();
         return build(replaced(files, QStringLiteral("signature"), entry(files, QStringLiteral("signature")).left(600)));
-    }) << A::Untrusted << A::ManifestOk
-                                             << A::SignatureUnparseable << QStringList();
-    QTest::newRow("the signature empty") << PackageMaker([=] {
-        return build(replaced(original(), QStringLiteral("signature"), QByteArray("")));
-    }) << A::Untrusted << A::ManifestOk
-                                         << A::SignatureUnparseable << QStringList();
+    }) << A::Untrusted << A::ManifestOk << A::SignatureUnparseable
+                                             << QStringList();
+    QTest::newRow("the signature empty") << PackageMaker(
+        [=] { return build(replaced(original(), QStringLiteral("signature"), QByteArray(""))); })
+                                         << A::Untrusted << A::ManifestOk << A::SignatureUnparseable << QStringList();
     QTest::newRow("the signature replaced by garbage") << PackageMaker([=] {
         return build(replaced(original(), QStringLiteral("signature"), QByteArray(2000, '\x5a')));
-    }) << A::Untrusted << A::ManifestOk
-                                                       << A::SignatureUnparseable << QStringList();
+    }) << A::Untrusted << A::ManifestOk << A::SignatureUnparseable
+                                                       << QStringList();
     QTest::newRow("a manifest that is not JSON") << PackageMaker([=] {
         return build(replaced(original(), QStringLiteral("manifest.json"), QByteArray("pass.json: 1234")));
-    }) << A::Tampered << A::ManifestUnreadable
-                                                 << A::SignatureDigestMismatch << QStringList();
-    QTest::newRow("the manifest removed") << PackageMaker([=] {
-        return build(without(original(), QStringLiteral("manifest.json")));
-    }) << A::Tampered << A::ManifestAbsent
-                                          << A::SignatureDigestMismatch << QStringList();
+    }) << A::Tampered << A::ManifestUnreadable << A::SignatureDigestMismatch
+                                                 << QStringList();
+    QTest::newRow("the manifest removed")
+        << PackageMaker([=] { return build(without(original(), QStringLiteral("manifest.json"))); }) << A::Tampered
+        << A::ManifestAbsent << A::SignatureDigestMismatch << QStringList();
     QTest::newRow("manifest and signature removed") << PackageMaker([=] {
         return build(without(without(original(), QStringLiteral("manifest.json")), QStringLiteral("signature")));
-    }) << A::Unsigned << A::ManifestAbsent
-                                                    << A::SignatureAbsent << QStringList();
+    }) << A::Unsigned << A::ManifestAbsent << A::SignatureAbsent
+                                                    << QStringList();
     // The loader reads the first of two entries of one name; a second one is no part of
     // what the signature covers.
     QTest::newRow("a second pass.json of other bytes") << PackageMaker([=] {
         Files files = original();
         files.append({QStringLiteral("pass.json"), entry(editedPassJson(files), QStringLiteral("pass.json"))});
         return build(files);
-    }) << A::Tampered << A::ManifestHasProblems
-                                                       << A::SignatureValid
+    }) << A::Tampered << A::ManifestHasProblems << A::SignatureValid
                                                        << QStringList{QStringLiteral("HashMismatch pass.json")};
     QTest::newRow("a second manifest.json") << PackageMaker([=] {
         Files files = original();
@@ -706,9 +706,9 @@ void tst_Authenticity::madeHere_data()
         });
     };
 
-    QTest::newRow("signed as Apple's tools sign") << PackageMaker([] { return signedPackage(passFiles()); })
-                                                  << Trust::TestRoot << A::Authentic << A::SignatureValid
-                                                  << QStringList() << true << 0;
+    QTest::newRow("signed as Apple's tools sign")
+        << PackageMaker([] { return signedPackage(passFiles()); }) << Trust::TestRoot << A::Authentic
+        << A::SignatureValid << QStringList() << true << 0;
     QTest::newRow("signer named by subject key identifier")
         << withOptions([](TestPki::SignOptions &o) { o.keyIdentifier = true; }) << Trust::TestRoot << A::Authentic
         << A::SignatureValid << QStringList() << true << 0;
@@ -725,8 +725,8 @@ void tst_Authenticity::madeHere_data()
         << A::ChainIncomplete << QStringList() << true << 0;
     QTest::newRow("the leaf expired since it signed") << PackageMaker([=] {
         return signedPackage(passFiles(), signedAsUsual(), leafValid(SigningTime.addDays(-30), Now.addDays(-1)));
-    }) << Trust::TestRoot << A::Authentic
-                                                      << A::SignatureValid << QStringList() << true << 0;
+    }) << Trust::TestRoot << A::Authentic << A::SignatureValid
+                                                      << QStringList() << true << 0;
 
     // Files and names.
     QTest::newRow("files in directories, one four deep") << PackageMaker([] {
@@ -734,8 +734,8 @@ void tst_Authenticity::madeHere_data()
         files.append({QStringLiteral("de.lproj/pass.strings"), QByteArray("\"Seat\" = \"Platz\";")});
         files.append({QStringLiteral("a/b/c/deep.txt"), QByteArray("deep")});
         return signedPackage(files);
-    }) << Trust::TestRoot << A::Authentic
-                                                         << A::SignatureValid << QStringList() << true << 0;
+    }) << Trust::TestRoot << A::Authentic << A::SignatureValid
+                                                         << QStringList() << true << 0;
     QTest::newRow("directory entries beside the files") << PackageMaker([] {
         const Files files = passFiles();
         const QByteArray manifest = manifestOf(files);
@@ -746,30 +746,29 @@ void tst_Authenticity::madeHere_data()
         zip.addFile(QStringLiteral("manifest.json"), manifest);
         zip.addFile(QStringLiteral("signature"), TestPki::sign(manifest, testChain().leaf, signedAsUsual()));
         return zip.build();
-    }) << Trust::TestRoot << A::Authentic
-                                                        << A::SignatureValid << QStringList() << true << 0;
+    }) << Trust::TestRoot << A::Authentic << A::SignatureValid
+                                                        << QStringList() << true << 0;
     QTest::newRow("SHA-256 digests in upper case, a slash escaped") << PackageMaker([] {
         Files files = passFiles();
         files.append({QStringLiteral("en.lproj/logo.png"), pngBytes(4, 4)});
         QJsonObject digests;
         for (const auto &file : files)
-            digests.insert(file.first, QString::fromLatin1(
-                                           QCryptographicHash::hash(file.second, QCryptographicHash::Sha256).toHex().toUpper()));
+            digests.insert(file.first,
+                           QString::fromLatin1(
+                               QCryptographicHash::hash(file.second, QCryptographicHash::Sha256).toHex().toUpper()));
         // As Apple's own example writes it.
         const QByteArray manifest = QJsonDocument(digests).toJson().replace("en.lproj/logo.png", "en.lproj\\/logo.png");
         return package(files, manifest, TestPki::sign(manifest, testChain().leaf, signedAsUsual()));
-    }) << Trust::TestRoot << A::Authentic
-                                                                    << A::SignatureValid << QStringList() << true
-                                                                    << 0;
-    QTest::newRow("names compare case by case") << PackageMaker([] {
-        Files files = passFiles();
-        const QByteArray manifest = manifestOf({files.at(0), {QStringLiteral("Icon.png"), files.at(1).second}});
-        return package(files, manifest, TestPki::sign(manifest, testChain().leaf, signedAsUsual()));
-    }) << Trust::TestRoot << A::Tampered
-                                                << A::SignatureValid
-                                                << QStringList{QStringLiteral("NotInManifest icon.png"),
-                                                               QStringLiteral("MissingFile Icon.png")}
-                                                << true << 0;
+    }) << Trust::TestRoot << A::Authentic << A::SignatureValid << QStringList()
+                                                                    << true << 0;
+    QTest::newRow("names compare case by case")
+        << PackageMaker([] {
+               Files files = passFiles();
+               const QByteArray manifest = manifestOf({files.at(0), {QStringLiteral("Icon.png"), files.at(1).second}});
+               return package(files, manifest, TestPki::sign(manifest, testChain().leaf, signedAsUsual()));
+           })
+        << Trust::TestRoot << A::Tampered << A::SignatureValid
+        << QStringList{QStringLiteral("NotInManifest icon.png"), QStringLiteral("MissingFile Icon.png")} << true << 0;
     QTest::newRow("an entry that fails its CRC") << PackageMaker([] {
         const Files files = passFiles();
         const QByteArray manifest = manifestOf(files);
@@ -779,48 +778,47 @@ void tst_Authenticity::madeHere_data()
         zip.addFile(QStringLiteral("manifest.json"), manifest);
         zip.addFile(QStringLiteral("signature"), TestPki::sign(manifest, testChain().leaf, signedAsUsual()));
         return zip.build();
-    }) << Trust::TestRoot << A::Tampered
-                                                 << A::SignatureValid
-                                                 << QStringList{QStringLiteral("UnreadableFile icon.png")} << true
-                                                 << 0;
+    }) << Trust::TestRoot << A::Tampered << A::SignatureValid
+                                                 << QStringList{QStringLiteral("UnreadableFile icon.png")} << true << 0;
     QTest::newRow("a manifest.json over 1 MiB") << PackageMaker([] {
         const Files files = passFiles();
         const QByteArray manifest = manifestOf(files) + QByteArray(PassVerifier::MaxManifestSize, ' ');
         return package(files, manifest, TestPki::sign(manifest, testChain().leaf, signedAsUsual()));
-    }) << Trust::TestRoot << A::Tampered
-                                                << A::SignatureDigestMismatch << QStringList() << true << 0;
+    }) << Trust::TestRoot << A::Tampered << A::SignatureDigestMismatch
+                                                << QStringList() << true << 0;
     QTest::newRow("a manifest of other hashes") << PackageMaker([] {
         const QByteArray manifest = R"({"pass.json": "0123456789abcdef0123456789abcdef"})";
         return package(passFiles(), manifest, TestPki::sign(manifest, testChain().leaf, signedAsUsual()));
-    }) << Trust::TestRoot << A::Tampered
-                                                << A::SignatureValid << QStringList() << true << 0;
+    }) << Trust::TestRoot << A::Tampered << A::SignatureValid
+                                                << QStringList() << true << 0;
 
     // The identity the certificate gives against what pass.json says.
     QTest::newRow("signed for another pass type") << PackageMaker([] {
         Files files = passFiles();
         files[0].second = passJson(QStringLiteral("pass.org.tolvane.other"));
         return signedPackage(files);
-    }) << Trust::TestRoot << A::Untrusted
-                                                  << A::SignatureValid << QStringList() << false << 0;
+    }) << Trust::TestRoot << A::Untrusted << A::SignatureValid
+                                                  << QStringList() << false << 0;
     QTest::newRow("signed for another team") << PackageMaker([] {
         Files files = passFiles();
         files[0].second = passJson(PassType, QStringLiteral("OTHERTEAM1"));
         return signedPackage(files);
-    }) << Trust::TestRoot << A::Untrusted
-                                             << A::SignatureValid << QStringList() << false << 0;
+    }) << Trust::TestRoot << A::Untrusted << A::SignatureValid
+                                             << QStringList() << false << 0;
 
     // Time.
     QTest::newRow("signed before the leaf was valid") << PackageMaker([=] {
         return signedPackage(passFiles(), signedAsUsual(), leafValid(SigningTime.addDays(1), Now.addYears(1)));
-    }) << Trust::TestRoot << A::Untrusted
-                                                      << A::SignatureUntrusted << QStringList() << true << 0;
+    }) << Trust::TestRoot << A::Untrusted << A::SignatureUntrusted
+                                                      << QStringList() << true << 0;
     QTest::newRow("signed after the leaf expired") << PackageMaker([=] {
-        return signedPackage(passFiles(), signedAsUsual(), leafValid(SigningTime.addYears(-1), SigningTime.addDays(-1)));
-    }) << Trust::TestRoot << A::Untrusted
-                                                   << A::SignatureUntrusted << QStringList() << true << 0;
-    QTest::newRow("signed in the future") << withOptions([](TestPki::SignOptions &o) { o.signingTime = Now.addDays(1); })
-                                          << Trust::TestRoot << A::Untrusted << A::SignatureUntrusted << QStringList()
-                                          << true << 0;
+        return signedPackage(passFiles(), signedAsUsual(),
+                             leafValid(SigningTime.addYears(-1), SigningTime.addDays(-1)));
+    }) << Trust::TestRoot << A::Untrusted << A::SignatureUntrusted
+                                                   << QStringList() << true << 0;
+    QTest::newRow("signed in the future")
+        << withOptions([](TestPki::SignOptions &o) { o.signingTime = Now.addDays(1); }) << Trust::TestRoot
+        << A::Untrusted << A::SignatureUntrusted << QStringList() << true << 0;
 
     // Signatures that are no pass signature.
     QTest::newRow("the signer's certificate left out")
@@ -829,21 +827,21 @@ void tst_Authenticity::madeHere_data()
     QTest::newRow("two signers") << withOptions([](TestPki::SignOptions &o) {
         o.alsoSignedBy = {TestPki::issued(TestPki::passTypeSubject(PassType, Team), TestPki::Key::rsa(),
                                           testChain().intermediate, 11)};
-    }) << Trust::TestRoot
-                                 << A::Untrusted << A::SignatureUnparseable << QStringList() << false << 0;
+    }) << Trust::TestRoot << A::Untrusted
+                                 << A::SignatureUnparseable << QStringList() << false << 0;
     QTest::newRow("SHA-512") << withOptions([](TestPki::SignOptions &o) { o.digest = TestPki::Digest::Sha512; })
                              << Trust::TestRoot << A::Untrusted << A::SignatureUnparseable << QStringList() << false
                              << 0;
-    QTest::newRow("no signed attributes") << withOptions([](TestPki::SignOptions &o) { o.noAttributes = true; })
-                                          << Trust::TestRoot << A::Untrusted << A::SignatureUnparseable
-                                          << QStringList() << false << 0;
+    QTest::newRow("no signed attributes")
+        << withOptions([](TestPki::SignOptions &o) { o.noAttributes = true; }) << Trust::TestRoot << A::Untrusted
+        << A::SignatureUnparseable << QStringList() << false << 0;
     QTest::newRow("a signature over 1 MiB") << PackageMaker([] {
         const Files files = passFiles();
         const QByteArray manifest = manifestOf(files);
         const QByteArray signature = TestPki::sign(manifest, testChain().leaf, signedAsUsual());
         return package(files, manifest, signature + QByteArray(PassVerifier::MaxSignatureSize, '\0'));
-    }) << Trust::TestRoot << A::Untrusted
-                                            << A::SignatureUnparseable << QStringList() << false << 0;
+    }) << Trust::TestRoot << A::Untrusted << A::SignatureUnparseable
+                                            << QStringList() << false << 0;
 
     // Impostors: their own roots, by Apple's names or none.
     QTest::newRow("a self-signed leaf whose UID and OU match") << PackageMaker([] {
@@ -851,8 +849,8 @@ void tst_Authenticity::madeHere_data()
         TestPki::SignOptions options = signedAsUsual();
         options.certificates.clear();
         return signedPackage(passFiles(), options, self);
-    }) << Trust::Bundled << A::Untrusted
-                                                               << A::SignatureUntrusted << QStringList() << true << 0;
+    }) << Trust::Bundled << A::Untrusted << A::SignatureUntrusted
+                                                               << QStringList() << true << 0;
     QTest::newRow("a fake Apple Root CA and WWDR G4") << PackageMaker([] {
         TestPki::Subject rootSubject;
         rootSubject.commonName = QStringLiteral("Apple Root CA");
@@ -868,11 +866,11 @@ void tst_Authenticity::madeHere_data()
         TestPki::SignOptions options = signedAsUsual();
         options.certificates = {wwdr.der, root.der};
         return signedPackage(passFiles(), options, leaf);
-    }) << Trust::Bundled << A::Untrusted
-                                                      << A::SignatureUntrusted << QStringList() << true << 0;
-    QTest::newRow("the test chain under Apple's roots") << PackageMaker([] { return signedPackage(passFiles()); })
-                                                        << Trust::Bundled << A::Untrusted << A::ChainIncomplete
-                                                        << QStringList() << true << 0;
+    }) << Trust::Bundled << A::Untrusted << A::SignatureUntrusted
+                                                      << QStringList() << true << 0;
+    QTest::newRow("the test chain under Apple's roots")
+        << PackageMaker([] { return signedPackage(passFiles()); }) << Trust::Bundled << A::Untrusted
+        << A::ChainIncomplete << QStringList() << true << 0;
 }
 
 void tst_Authenticity::madeHere()
@@ -928,18 +926,22 @@ void tst_Authenticity::errorStrings_data()
         options.signingTime = QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6), Qt::UTC);
         return signedPackage(passFiles(), options);
     }) << QStringLiteral("Its signing time, 2031-02-03T04:05:06Z, lies in the future.");
-    QTest::newRow("an incomplete chain") << PackageMaker([] {
-        TestPki::SignOptions options = signedAsUsual();
-        options.certificates.clear();
-        return signedPackage(passFiles(), options);
-    }) << QStringLiteral("The signer's certificate chain is incomplete: there is no certificate of "
-                         "Tolvane Test Intermediate (T1).");
-    QTest::newRow("another identity") << PackageMaker([] {
-        Files files = passFiles();
-        files[0].second = passJson(QStringLiteral("pass.org.tolvane.other"), QStringLiteral("OTHERTEAM1"));
-        return signedPackage(files);
-    }) << QStringLiteral("It is signed for pass.org.tolvane.test (team TOLVANE123), not for its own "
-                         "pass.org.tolvane.other (team OTHERTEAM1).");
+    QTest::newRow("an incomplete chain")
+        << PackageMaker([] {
+               TestPki::SignOptions options = signedAsUsual();
+               options.certificates.clear();
+               return signedPackage(passFiles(), options);
+           })
+        << QStringLiteral("The signer's certificate chain is incomplete: there is no certificate of "
+                          "Tolvane Test Intermediate (T1).");
+    QTest::newRow("another identity")
+        << PackageMaker([] {
+               Files files = passFiles();
+               files[0].second = passJson(QStringLiteral("pass.org.tolvane.other"), QStringLiteral("OTHERTEAM1"));
+               return signedPackage(files);
+           })
+        << QStringLiteral("It is signed for pass.org.tolvane.test (team TOLVANE123), not for its own "
+                          "pass.org.tolvane.other (team OTHERTEAM1).");
 }
 
 void tst_Authenticity::errorStrings()
@@ -965,7 +967,10 @@ void tst_Authenticity::hostileSignatures_data()
         return nested;
     }) << Authenticity::SignatureUnparseable;
     QTest::newRow("lengths of gigabytes") << PackageMaker([] {
-        return QByteArray::fromHex("308480000000" "06092a864886f70d010702" "a08480000000" "308480000000");
+        return QByteArray::fromHex("308480000000"
+                                   "06092a864886f70d010702"
+                                   "a08480000000"
+                                   "308480000000");
     }) << Authenticity::SignatureUnparseable;
     QTest::newRow("2000 certificates of the issuer's name") << PackageMaker([] {
         // Each one a candidate issuer of the leaf, signed by a key that is not the issuer's.
@@ -1011,9 +1016,9 @@ void tst_Authenticity::hashingBudget_data()
     QTest::newRow("sizes as they are") << true
                                        << QStringList{QStringLiteral("UnreadableFile second.bin"),
                                                       QStringLiteral("UnreadableFile after.txt")};
-    QTest::newRow("the second saying it holds a byte") << false
-                                                       << QStringList{QStringLiteral("UnreadableFile second.bin"),
-                                                                      QStringLiteral("UnreadableFile after.txt")};
+    QTest::newRow("the second saying it holds a byte")
+        << false
+        << QStringList{QStringLiteral("UnreadableFile second.bin"), QStringLiteral("UnreadableFile after.txt")};
 }
 
 void tst_Authenticity::hashingBudget()
@@ -1145,21 +1150,22 @@ void tst_Authenticity::certificateFromData_data()
     const Certificate leaf(testChain().leaf.der);
     const QByteArray rootPem = TestPki::pem(testChain().root.der).toLatin1();
     const QByteArray leafPem = TestPki::pem(testChain().leaf.der).toLatin1();
-    const QByteArray otherBlock = "-----BEGIN PUBLIC KEY-----\nMFkwEwYHKoZIzj0CAQYIKoZIzj0DAQc=\n-----END PUBLIC KEY-----\n";
+    const QByteArray otherBlock
+        = "-----BEGIN PUBLIC KEY-----\nMFkwEwYHKoZIzj0CAQYIKoZIzj0DAQc=\n-----END PUBLIC KEY-----\n";
 
     QTest::newRow("one PEM") << rootPem << QVector<Certificate>{root};
     QTest::newRow("two PEM, another block between, text around")
         << QByteArray("Root:\n" + rootPem + otherBlock + "Leaf:\n" + leafPem + "end\n")
         << QVector<Certificate>{root, leaf};
     QTest::newRow("one DER") << testChain().leaf.der << QVector<Certificate>{leaf};
-    QTest::newRow("two DER one after the other") << testChain().leaf.der + testChain().root.der
-                                                 << QVector<Certificate>{leaf, root};
-    QTest::newRow("DER, then bytes that are none") << testChain().root.der + QByteArray("\x30\x03\x02\x01", 4)
-                                                   << QVector<Certificate>{root};
+    QTest::newRow("two DER one after the other")
+        << testChain().leaf.der + testChain().root.der << QVector<Certificate>{leaf, root};
+    QTest::newRow("DER, then bytes that are none")
+        << testChain().root.der + QByteArray("\x30\x03\x02\x01", 4) << QVector<Certificate>{root};
     QTest::newRow("empty") << QByteArray() << QVector<Certificate>();
     QTest::newRow("garbage") << QByteArray(300, '\x30') << QVector<Certificate>();
-    QTest::newRow("a PEM block of other bytes") << QByteArray("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n")
-                                                << QVector<Certificate>();
+    QTest::newRow("a PEM block of other bytes")
+        << QByteArray("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n") << QVector<Certificate>();
 }
 
 void tst_Authenticity::certificateFromData()
@@ -1242,8 +1248,9 @@ void tst_Authenticity::propertiesForQml()
     QCOMPARE(read("chain").toList().size(), 3);
     QCOMPARE(read("addedIntermediates").toList().size(), 0);
     const QMetaObject &certificateMeta = Certificate::staticMetaObject;
-    QCOMPARE(certificateMeta.property(certificateMeta.indexOfProperty("teamIdentifier")).readOnGadget(&signer).toString(),
-             Team);
+    QCOMPARE(
+        certificateMeta.property(certificateMeta.indexOfProperty("teamIdentifier")).readOnGadget(&signer).toString(),
+        Team);
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         QVERIFY2(meta.property(i).isConstant() && !meta.property(i).isWritable(), meta.property(i).name());
 }
@@ -1284,8 +1291,9 @@ void tst_Authenticity::archiveListing()
     QStringList names;
     for (const ZipFile &file : files)
         names.append(file.name());
-    QCOMPARE(names, (QStringList{QStringLiteral("pass.json"), QStringLiteral("a/b/c/d/e.txt"),
-                                 QStringLiteral("pass.json"), QStringLiteral("zeros")}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("pass.json"), QStringLiteral("a/b/c/d/e.txt"), QStringLiteral("pass.json"),
+                          QStringLiteral("zeros")}));
     QCOMPARE(reader.fileContent(&files.at(2)), QByteArray("second"));
 
     qint64 inflated = 0;
