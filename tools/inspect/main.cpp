@@ -7,6 +7,8 @@
 #include "loading.h"
 #include "report.h"
 
+#include <tolvane/passverifier.h>
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -108,7 +110,11 @@ int main(int argc, char **argv)
         QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
                        "(logo.png, logo@2x.png). Takes a single FILE."),
         QStringLiteral("DIR"));
-    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption});
+    const QCommandLineOption noVerifyOption(
+        QStringLiteral("no-verify"),
+        QStringLiteral("Leave out the check of manifest.json and the signature, which reads every file of the "
+                       "package."));
+    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, noVerifyOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
                                                 "given."),
@@ -163,8 +169,14 @@ int main(int argc, char **argv)
     bool onePass = files.size() == 1;
     QJsonArray documents;
     QString cards;
+    const bool verify = !parser.isSet(noVerifyOption);
+    const Tolvane::PassVerifier verifier;
     for (const QString &file : files) {
-        const std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
+        std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
+        for (Inspect::Loaded &loaded : passes) {
+            if (verify && loaded.pass)
+                loaded.authenticity = verifier.verify(loaded.pass.get());
+        }
         onePass = onePass && passes.size() == 1 && passes.front().member.isEmpty();
         for (const Inspect::Loaded &loaded : passes) {
             QMap<QString, QString> extracted;

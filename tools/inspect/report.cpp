@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "authenticity.h"
+
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
@@ -515,6 +517,8 @@ QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QStrin
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
     root.insert(QStringLiteral("otherKeys"), otherKeys(pass));
+    if (loaded.authenticity.verdict() != Tolvane::Authenticity::Unverified)
+        root.insert(QStringLiteral("authenticity"), authenticityObject(loaded.authenticity));
     return root;
 }
 
@@ -536,6 +540,10 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
     top.row(QStringLiteral("Description"), orNone(pass.description()));
     top.row(QStringLiteral("Serial number"), orNone(pass.serialNumber()));
     top.row(QStringLiteral("Pass type"), orNone(pass.passTypeIdentifier()));
+    if (loaded.authenticity.verdict() != Tolvane::Authenticity::Unverified) {
+        const QPair<QString, QString> authenticity = authenticityRow(loaded.authenticity);
+        top.row(authenticity.first, authenticity.second);
+    }
     top.row(QStringLiteral("Grouping"), orNone(pass.groupingIdentifier()));
     top.row(QStringLiteral("Relevant date"), localDate(pass.relevantDate()));
     top.row(QStringLiteral("Relevant dates"), relevantDatesText(pass.relevantDates()));
