@@ -94,6 +94,85 @@ public:
 // Apple's marker of a Pass Type ID certificate; its value is the pass type identifier.
 const char PassTypeExtensionOid[] = "1.2.840.113635.100.6.1.16";
 
+// Real signatures carry two or three certificates. OpenSSL decodes each one's key as it
+// reads a signature, at about 0.14 ms a certificate (x86-64, OpenSSL 3.0), so that the
+// 4000 that fit into MaxSignatureSize would take over half a second, and several on a
+// phone: a signature that carries more than this is refused before it is decoded.
+constexpr int MaxCarriedCertificates = 16;
+// Deeper than any CMS signature nests; OpenSSL's own decoder stops at 30.
+constexpr int MaxNesting = 32;
+
+// Steps over one element, of definite or indefinite length; false when it is not one.
+bool skipElement(const unsigned char *&at, const unsigned char *end, int depth)
+{
+    long length = 0;
+    int tag = 0;
+    int tagClass = 0;
+    const int header = ASN1_get_object(&at, &length, &tag, &tagClass, long(end - at));
+    if (header & 0x80)
+        return false;
+    if (header == (V_ASN1_CONSTRUCTED | 1)) { // indefinite: elements up to end-of-contents
+        if (depth >= MaxNesting)
+            return false;
+        while (!(end - at >= 2 && at[0] == 0 && at[1] == 0)) {
+            if (at >= end || !skipElement(at, end, depth + 1))
+                return false;
+        }
+        at += 2;
+        return true;
+    }
+    at += length;
+    return true;
+}
+
+// Enters a constructed element of this tag; *contentEnd is null for an indefinite length.
+bool enter(const unsigned char *&at, const unsigned char *end, int wantedTag, int wantedClass,
+           const unsigned char **contentEnd)
+{
+    long length = 0;
+    int tag = 0;
+    int tagClass = 0;
+    const int header = ASN1_get_object(&at, &length, &tag, &tagClass, long(end - at));
+    if ((header & 0x80) || !(header & V_ASN1_CONSTRUCTED) || tag != wantedTag || tagClass != wantedClass)
+        return false;
+    *contentEnd = header == (V_ASN1_CONSTRUCTED | 1) ? nullptr : at + length;
+    return true;
+}
+
+// How many certificates a SignedData carries, read from the structure alone with OpenSSL's
+// element reader; at most MaxCarriedCertificates + 1, and -1 when the structure does not
+// read (OpenSSL's decoder then says why).
+int carriedCertificates(const QByteArray &der)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(der.constData());
+    const auto *const end = at + der.size();
+    const unsigned char *contentEnd = nullptr;
+    // ContentInfo { contentType, [0] EXPLICIT SignedData { version, digestAlgorithms,
+    // encapContentInfo, [0] IMPLICIT certificates OPTIONAL, ... } }
+    if (!enter(at, end, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, &contentEnd) || !skipElement(at, end, 1)
+        || !enter(at, end, 0, V_ASN1_CONTEXT_SPECIFIC, &contentEnd)
+        || !enter(at, end, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, &contentEnd))
+        return -1;
+    for (int i = 0; i < 3; ++i) {
+        if (!skipElement(at, end, 3))
+            return -1;
+    }
+    const unsigned char *certificatesEnd = nullptr;
+    const unsigned char *peek = at;
+    if (!enter(peek, end, 0, V_ASN1_CONTEXT_SPECIFIC, &certificatesEnd))
+        return 0;
+    at = peek;
+    int count = 0;
+    while (count <= MaxCarriedCertificates) {
+        if (certificatesEnd ? at >= certificatesEnd : (end - at >= 2 && at[0] == 0 && at[1] == 0))
+            break;
+        if (!skipElement(at, certificatesEnd ? certificatesEnd : end, 4))
+            return -1;
+        ++count;
+    }
+    return count;
+}
+
 // A pass chain is leaf, WWDR, root: the root is not counted, so one intermediate would do.
 // Four leave room for an issuer's own hierarchy and keep hostile chains short.
 constexpr int MaxIntermediates = 4;
@@ -352,6 +431,10 @@ SignatureCheck checkSignature(const QByteArray &signature, const QByteArray *man
         return check;
     };
 
+    const int carriedCount = carriedCertificates(signature);
+    if (carriedCount > MaxCarriedCertificates)
+        return refuse(Authenticity::SignatureUnparseable, SignatureCheck::TooManyCertificates,
+                      QString::number(MaxCarriedCertificates));
     // BER with indefinite lengths reads as DER does; nesting and lengths are OpenSSL's to bound.
     const auto *in = reinterpret_cast<const unsigned char *>(signature.constData());
     const CmsPtr cms(d2i_CMS_ContentInfo(nullptr, &in, long(signature.size())));

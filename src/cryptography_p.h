@@ -76,10 +76,11 @@ struct SignatureCheck
     /** Why the state is what it is, finer than the state. */
     enum Detail {
         Valid,
-        NotSignedData,      // not a CMS SignedData structure
-        SignerCount,        // argument: how many signer infos it has (a pass has one)
-        UnsupportedDigest,  // argument: the algorithm's name
-        NoSignedAttributes, // nothing signed but the content: no signing time, no digest to read
+        NotSignedData,       // not a CMS SignedData structure
+        TooManyCertificates, // argument: the most it may carry
+        SignerCount,         // argument: how many signer infos it has (a pass has one)
+        UnsupportedDigest,   // argument: the algorithm's name
+        NoSignedAttributes,  // nothing signed but the content: no signing time, no digest to read
         NoSignerCertificate,
         NoManifest,
         ContentDiffers, // the signature embeds other content than manifest.json

@@ -124,6 +124,9 @@ QString signatureSentence(const SignatureCheck &check, bool tooLarge)
         return QString();
     case SignatureCheck::NotSignedData:
         return tr("Its signature cannot be read.");
+    case SignatureCheck::TooManyCertificates:
+        return tr("Its signature carries more than %1 certificates, where a pass signature carries a few.")
+            .arg(check.argument);
     case SignatureCheck::SignerCount:
         return tr("Its signature has %1 signers, where a pass has one.").arg(check.argument);
     case SignatureCheck::UnsupportedDigest:

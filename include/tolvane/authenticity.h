@@ -64,9 +64,12 @@ public:
     Q_ENUM(ManifestState)
 
     enum SignatureState {
-        SignatureAbsent,      ///< no signature file at the package's root
-        SignatureUnparseable, ///< not a CMS signature with one signer, SHA-1 or SHA-256 and signed attributes; or over
-                              ///< 1 MiB
+        SignatureAbsent, ///< no signature file at the package's root
+        /**
+         * Not a CMS signature with one signer, SHA-1 or SHA-256 and signed attributes; over
+         * 1 MiB; or carrying more than 16 certificates (real ones carry two or three)
+         */
+        SignatureUnparseable,
         /**
          * The digest the signer signed is not that of manifest.json (or there is no
          * manifest.json), or the signature does not verify over its signed attributes

@@ -197,7 +197,8 @@ QByteArray sign(const QByteArray &content, const Identity &signer, const SignOpt
         X509Ptr certificate = fromDer(der);
         sk_X509_push(extra.get(), certificate.release());
     }
-    const unsigned int flags = CMS_BINARY | CMS_PARTIAL | (options.embedContent ? 0 : CMS_DETACHED);
+    const unsigned int flags = CMS_BINARY | CMS_PARTIAL | (options.embedContent ? 0 : CMS_DETACHED)
+        | (options.indefiniteLengths ? CMS_STREAM : 0);
     CmsPtr cms(CMS_sign(nullptr, nullptr, extra.get(), nullptr, flags));
     if (!cms)
         return QByteArray();
@@ -228,6 +229,15 @@ QByteArray sign(const QByteArray &content, const Identity &signer, const SignOpt
         }
     }
     const BioPtr data(BIO_new_mem_buf(content.constData(), int(content.size())));
+    if (options.indefiniteLengths) {
+        // Streamed out: the signing happens as the content passes, the lengths stay open.
+        const BioPtr out(BIO_new(BIO_s_mem()));
+        if (i2d_CMS_bio_stream(out.get(), cms.get(), data.get(), int(flags | CMS_STREAM) & ~CMS_PARTIAL) != 1)
+            return QByteArray();
+        char *bytes = nullptr;
+        const long length = BIO_get_mem_data(out.get(), &bytes);
+        return QByteArray(bytes, int(length));
+    }
     if (CMS_final(cms.get(), data.get(), nullptr, flags & ~CMS_PARTIAL) != 1)
         return QByteArray();
     unsigned char *out = nullptr;

@@ -69,6 +69,7 @@ struct SignOptions
     QVector<Identity> alsoSignedBy;   ///< more signers, each with its certificate
     QVector<QByteArray> certificates; ///< carried besides the signer's, in this order (DER)
     bool embedContent = false;        ///< keep the content inside instead of detached
+    bool indefiniteLengths = false;   ///< BER with indefinite lengths, as streamed, like Apple's 2015 samples
 };
 
 /** A CMS signature of content by signer (DER); empty when OpenSSL refused. */

@@ -712,6 +712,9 @@ void tst_Authenticity::madeHere_data()
     QTest::newRow("signer named by subject key identifier")
         << withOptions([](TestPki::SignOptions &o) { o.keyIdentifier = true; }) << Trust::TestRoot << A::Authentic
         << A::SignatureValid << QStringList() << true << 0;
+    QTest::newRow("BER of indefinite lengths")
+        << withOptions([](TestPki::SignOptions &o) { o.indefiniteLengths = true; }) << Trust::TestRoot << A::Authentic
+        << A::SignatureValid << QStringList() << true << 0;
     QTest::newRow("SHA-1") << withOptions([](TestPki::SignOptions &o) { o.digest = TestPki::Digest::Sha1; })
                            << Trust::TestRoot << A::Authentic << A::SignatureValid << QStringList() << true << 0;
     QTest::newRow("the content kept inside the signature")
@@ -953,6 +956,33 @@ void tst_Authenticity::errorStrings()
     QCOMPARE(verifyData(make(), verifier).errorString(), sentence);
 }
 
+namespace {
+
+// A DER element of definite length.
+QByteArray der(quint8 tag, const QByteArray &content)
+{
+    QByteArray length;
+    for (qint64 n = content.size(); n > 0; n >>= 8)
+        length.prepend(char(n & 0xFF));
+    const QByteArray header = content.size() < 0x80 ? QByteArray(1, char(content.size()))
+                                                    : QByteArray(1, char(0x80 | length.size())) + length;
+    return char(tag) + header + content;
+}
+
+// SignedData with nearly 1 MiB of SHA-1 algorithm identifiers and nothing signed.
+QByteArray manyDigestAlgorithms()
+{
+    const QByteArray sha1 = QByteArray::fromHex("300906052b0e03021a0500");
+    const QByteArray algorithms = der(0x31, sha1.repeated(90000));
+    const QByteArray signedData
+        = der(0x30,
+              QByteArray::fromHex("020101") + algorithms + der(0x30, QByteArray::fromHex("06092a864886f70d010701"))
+                  + der(0x31, QByteArray()));
+    return der(0x30, QByteArray::fromHex("06092a864886f70d010702") + der(0xA0, signedData));
+}
+
+} // namespace
+
 // Signatures made to cost the parser: each gets its verdict (the time they take is
 // bench/bench_verify's to measure).
 void tst_Authenticity::hostileSignatures_data()
@@ -972,7 +1002,39 @@ void tst_Authenticity::hostileSignatures_data()
                                    "a08480000000"
                                    "308480000000");
     }) << Authenticity::SignatureUnparseable;
-    QTest::newRow("2000 certificates of the issuer's name") << PackageMaker([] {
+    QTest::newRow("90000 digest algorithms, no signer")
+        << PackageMaker([] { return manyDigestAlgorithms(); }) << Authenticity::SignerMissing;
+    QTest::newRow("17 certificates, the issuer's last") << PackageMaker([] {
+        TestPki::SignOptions options = signedAsUsual();
+        options.certificates.clear();
+        TestPki::Subject impostor = caSubject(QStringLiteral("Tolvane Test Intermediate"), QStringLiteral("T1"));
+        const Identity other = TestPki::selfSigned(caSubject(QStringLiteral("Elsewhere")), TestPki::Key::ec(1));
+        for (int i = 0; i < 15; ++i)
+            options.certificates.append(TestPki::issued(impostor, TestPki::Key::ec(1), other, 100 + i).der);
+        options.certificates.append(testChain().intermediate.der);
+        return TestPki::sign(manifestOf(passFiles()), testChain().leaf, options);
+    }) << Authenticity::SignatureUnparseable;
+    QTest::newRow("16 certificates, the issuer's last") << PackageMaker([] {
+        TestPki::SignOptions options = signedAsUsual();
+        options.certificates.clear();
+        TestPki::Subject impostor = caSubject(QStringLiteral("Tolvane Test Intermediate"), QStringLiteral("T1"));
+        const Identity other = TestPki::selfSigned(caSubject(QStringLiteral("Elsewhere")), TestPki::Key::ec(1));
+        for (int i = 0; i < 14; ++i)
+            options.certificates.append(TestPki::issued(impostor, TestPki::Key::ec(1), other, 100 + i).der);
+        options.certificates.append(testChain().intermediate.der);
+        return TestPki::sign(manifestOf(passFiles()), testChain().leaf, options);
+    }) << Authenticity::SignatureValid;
+    QTest::newRow("17 certificates in BER of indefinite lengths") << PackageMaker([] {
+        TestPki::SignOptions options = signedAsUsual();
+        options.certificates.clear();
+        TestPki::Subject impostor = caSubject(QStringLiteral("Tolvane Test Intermediate"), QStringLiteral("T1"));
+        const Identity other = TestPki::selfSigned(caSubject(QStringLiteral("Elsewhere")), TestPki::Key::ec(1));
+        for (int i = 0; i < 16; ++i)
+            options.certificates.append(TestPki::issued(impostor, TestPki::Key::ec(1), other, 100 + i).der);
+        options.indefiniteLengths = true;
+        return TestPki::sign(manifestOf(passFiles()), testChain().leaf, options);
+    }) << Authenticity::SignatureUnparseable;
+    QTest::newRow("2000 certificates") << PackageMaker([] {
         // Each one a candidate issuer of the leaf, signed by a key that is not the issuer's.
         TestPki::SignOptions options = signedAsUsual();
         options.certificates.clear();
@@ -981,17 +1043,7 @@ void tst_Authenticity::hostileSignatures_data()
         for (int i = 0; i < 2000; ++i)
             options.certificates.append(TestPki::issued(impostor, TestPki::Key::ec(1), other, 100 + i).der);
         return TestPki::sign(manifestOf(passFiles()), testChain().leaf, options);
-    }) << Authenticity::ChainIncomplete;
-    QTest::newRow("2000 certificates, the issuer's last") << PackageMaker([] {
-        TestPki::SignOptions options = signedAsUsual();
-        options.certificates.clear();
-        TestPki::Subject impostor = caSubject(QStringLiteral("Tolvane Test Intermediate"), QStringLiteral("T1"));
-        const Identity other = TestPki::selfSigned(caSubject(QStringLiteral("Elsewhere")), TestPki::Key::ec(1));
-        for (int i = 0; i < 1999; ++i)
-            options.certificates.append(TestPki::issued(impostor, TestPki::Key::ec(1), other, 100 + i).der);
-        options.certificates.append(testChain().intermediate.der);
-        return TestPki::sign(manifestOf(passFiles()), testChain().leaf, options);
-    }) << Authenticity::SignatureValid;
+    }) << Authenticity::SignatureUnparseable;
 }
 
 void tst_Authenticity::hostileSignatures()
