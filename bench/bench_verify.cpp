@@ -165,7 +165,7 @@ void registerAll()
     if (verifyNames.isEmpty()) {
         addHeading(QStringLiteral("Corpus: not found at %1, skipped").arg(corpusDirectory()));
     } else {
-        addHeading(QStringLiteral("Check of each signed corpus package that loads without repair"));
+        addHeading(QStringLiteral("Check of each signed corpus package that Pass::fromData loads"));
         addMedianTime(QStringLiteral("verify"), verifyNames);
         addMedianTime(QStringLiteral("load"), loadNames);
         addMedianRatio(QStringLiteral("verify / load"), verifyNames, loadNames);

@@ -1,39 +1,51 @@
 #include <tolvane/certificate.h>
 
+#include "certificate_p.h"
 #include "cryptography_p.h"
 #include "pass_p.h"
 
 namespace Tolvane {
 
-class CertificatePrivate
+namespace {
+
+std::shared_ptr<const CertificatePrivate> readPrivate(const QByteArray &der)
 {
-public:
-    // The private a certificate falls back to when memory runs out while it is made.
-    static const std::shared_ptr<const CertificatePrivate> &empty()
-    {
-        static const CertificatePrivate instance;
-        static const std::shared_ptr<const CertificatePrivate> shared(std::shared_ptr<const CertificatePrivate>(),
-                                                                      &instance);
-        return shared;
-    }
+    auto read = std::make_shared<CertificatePrivate>();
+    if (!readCertificate(der, &read->fields))
+        return CertificatePrivate::empty();
+    return read;
+}
 
-    static std::shared_ptr<const CertificatePrivate> read(const QByteArray &der)
-    {
-        auto read = std::make_shared<CertificatePrivate>();
-        if (!readCertificate(der, &read->fields))
-            return empty();
-        return read;
-    }
+} // namespace
 
-    CertificateFields fields;
-};
+// The private a certificate falls back to when memory runs out while it is made.
+const std::shared_ptr<const CertificatePrivate> &CertificatePrivate::empty()
+{
+    static const CertificatePrivate instance;
+    static const std::shared_ptr<const CertificatePrivate> shared(std::shared_ptr<const CertificatePrivate>(),
+                                                                  &instance);
+    return shared;
+}
+
+Certificate CertificatePrivate::wrap(CertificateFields fields)
+{
+    return Certificate(noThrow(
+        [&] {
+            auto made = std::make_shared<CertificatePrivate>();
+            made->fields = std::move(fields);
+            return std::shared_ptr<const CertificatePrivate>(std::move(made));
+        },
+        empty()));
+}
 
 Certificate::Certificate() : d(CertificatePrivate::empty()) { }
 
 Certificate::Certificate(const QByteArray &der)
-    : d(noThrow([&] { return CertificatePrivate::read(der); }, CertificatePrivate::empty()))
+    : d(noThrow([&] { return readPrivate(der); }, CertificatePrivate::empty()))
 {
 }
+
+Certificate::Certificate(std::shared_ptr<const CertificatePrivate> read) : d(std::move(read)) { }
 
 Certificate::~Certificate() = default;
 

@@ -471,7 +471,7 @@ SignatureCheck checkSignature(const QByteArray &signature, const QByteArray *man
     }
     if (!signer)
         return refuse(Authenticity::SignerMissing, SignatureCheck::NoSignerCertificate);
-    check.signer = derOf(signer);
+    readFields(signer, &check.signer);
 
     if (!manifest)
         return refuse(Authenticity::SignatureDigestMismatch, SignatureCheck::NoManifest);
@@ -538,7 +538,12 @@ SignatureCheck checkSignature(const QByteArray &signature, const QByteArray *man
     for (int i = 0; chain && i < sk_X509_num(chain); ++i) {
         X509 *certificate = sk_X509_value(chain, i);
         const bool anchor = contains(handles.anchorList.get(), certificate);
-        check.chain.append(derOf(certificate));
+        CertificateFields fields;
+        if (i == 0)
+            fields = check.signer;
+        else
+            readFields(certificate, &fields);
+        check.chain.append(fields);
         check.added.append(i > 0 && !anchor && !contains(carried.get(), certificate));
         if (anchor)
             break;

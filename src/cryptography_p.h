@@ -96,9 +96,9 @@ struct SignatureCheck
     QString argument;
     Authenticity::DigestAlgorithm digest = Authenticity::NoDigest;
     QDateTime signingTime;
-    QByteArray signer;         ///< DER; empty when none was found
-    QVector<QByteArray> chain; ///< DER, from the signer on, as far as it was built
-    QVector<bool> added;       ///< per chain entry: an intermediate of the store, not carried by the signature
+    CertificateFields signer;         ///< its der is empty when none was found
+    QVector<CertificateFields> chain; ///< from the signer on, as far as it was built
+    QVector<bool> added;              ///< per chain entry: an intermediate of the store, not carried by the signature
 };
 
 /**

@@ -1,6 +1,7 @@
 #include <tolvane/passverifier.h>
 
 #include "authenticity_p.h"
+#include "certificate_p.h"
 #include "cryptography_p.h"
 #include "pass_p.h"
 #include "zipreader_p.h"
@@ -252,9 +253,10 @@ Authenticity PassVerifierPrivate::verify(const Pass *pass) const
         found.signatureState = check.state;
         found.digestAlgorithm = check.digest;
         found.signingTime = check.signingTime;
-        found.signer = Certificate(check.signer);
+        if (!check.signer.der.isEmpty())
+            found.signer = CertificatePrivate::wrap(check.signer);
         for (int i = 0; i < check.chain.size(); ++i) {
-            const Certificate certificate(check.chain.at(i));
+            const Certificate certificate = i == 0 ? found.signer : CertificatePrivate::wrap(check.chain.at(i));
             found.chain.append(certificate);
             if (check.added.value(i))
                 found.addedIntermediates.append(certificate);

@@ -67,6 +67,9 @@ public:
     bool operator!=(const Certificate &other) const { return !(*this == other); }
 
 private:
+    friend class CertificatePrivate;
+    explicit Certificate(std::shared_ptr<const CertificatePrivate> read);
+
     std::shared_ptr<const CertificatePrivate> d;
 };
 
