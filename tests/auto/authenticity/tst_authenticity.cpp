@@ -17,7 +17,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMetaProperty>
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -27,6 +26,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Tolvane;
 using TestPki::Identity;
@@ -163,6 +167,39 @@ QStringList problemTexts(const Authenticity &authenticity)
         texts.append(QString::fromLatin1(QMetaEnum::fromType<ManifestProblem::Kind>().valueToKey(problem.kind()))
                      + QLatin1Char(' ') + problem.fileName());
     return texts;
+}
+
+// QProcess starts children in a way that qemu-user does not emulate, and a cross-built
+// suite runs under it; plain fork and exec work everywhere. Output and errors go to
+// outputPath, then into *output.
+bool runProgram(const QString &program, const QStringList &arguments, const QString &outputPath,
+                QByteArray *output = nullptr)
+{
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        words.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray path = QFile::encodeName(outputPath);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+            _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return false;
+    if (output) {
+        QFile file(outputPath);
+        *output = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 QString corpusPath(const QString &name)
@@ -488,13 +525,7 @@ void tst_Authenticity::corpusAgreesWithOpenSsl()
         return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
     };
     const auto run = [&](const QStringList &arguments, QByteArray *output = nullptr) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(openssl, arguments);
-        process.waitForFinished(60000);
-        if (output)
-            *output = process.readAll();
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return runProgram(openssl, arguments, work.filePath(QStringLiteral("output")), output);
     };
 
     const QByteArray bytes = readFile(corpusPath(file));
