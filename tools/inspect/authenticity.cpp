@@ -115,16 +115,17 @@ QString certificateName(const Certificate &certificate)
 
 } // namespace
 
-QJsonObject authenticityObject(const Authenticity &authenticity)
+QJsonObject authenticityObject(const Authenticity &authenticity, OutputBudget *budget)
 {
     QJsonObject object;
     object.insert(QStringLiteral("verdict"), verdictName(authenticity.verdict()));
     object.insert(QStringLiteral("manifest"), manifestName(authenticity.manifestState()));
     QJsonArray problems;
     const QVector<ManifestProblem> found = authenticity.manifestProblems();
-    for (const ManifestProblem &problem : found) {
+    for (auto it = found.cbegin(); it != found.cend() && !budget->isCut(); ++it) {
+        const ManifestProblem &problem = *it;
         QJsonObject entry;
-        entry.insert(QStringLiteral("file"), problem.fileName());
+        entry.insert(QStringLiteral("file"), budget->jsonText(problem.fileName()));
         entry.insert(QStringLiteral("problem"), problemName(problem.kind()));
         problems.append(entry);
     }
@@ -137,10 +138,10 @@ QJsonObject authenticityObject(const Authenticity &authenticity)
         object.insert(QStringLiteral("signer"), QJsonValue::Null);
     } else {
         QJsonObject certificate;
-        certificate.insert(QStringLiteral("passTypeIdentifier"), signer.passTypeIdentifier());
-        certificate.insert(QStringLiteral("teamIdentifier"), signer.teamIdentifier());
-        certificate.insert(QStringLiteral("organization"), signer.organization());
-        certificate.insert(QStringLiteral("commonName"), signer.commonName());
+        certificate.insert(QStringLiteral("passTypeIdentifier"), budget->jsonText(signer.passTypeIdentifier()));
+        certificate.insert(QStringLiteral("teamIdentifier"), budget->jsonText(signer.teamIdentifier()));
+        certificate.insert(QStringLiteral("organization"), budget->jsonText(signer.organization()));
+        certificate.insert(QStringLiteral("commonName"), budget->jsonText(signer.commonName()));
         certificate.insert(QStringLiteral("notBefore"), utcDate(signer.notBefore()));
         certificate.insert(QStringLiteral("notAfter"), utcDate(signer.notAfter()));
         certificate.insert(QStringLiteral("passTypeExtension"), signer.hasPassTypeExtension());
@@ -151,10 +152,11 @@ QJsonObject authenticityObject(const Authenticity &authenticity)
     QJsonArray added;
     const QVector<Certificate> intermediates = authenticity.addedIntermediates();
     for (const Certificate &intermediate : intermediates)
-        added.append(certificateName(intermediate));
+        added.append(budget->jsonText(certificateName(intermediate)));
     object.insert(QStringLiteral("chainCompletedBy"), added);
     const QString reason = authenticity.errorString();
-    object.insert(QStringLiteral("reason"), reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(reason));
+    object.insert(QStringLiteral("reason"),
+                  reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(budget->jsonText(reason)));
     return object;
 }
 
