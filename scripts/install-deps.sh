@@ -23,6 +23,9 @@ else
         libbenchmark-dev
         # The check of signed passes is compared with the openssl command line's.
         openssl
+        # The calendar suite reads the library's iCalendar output back with an independent
+        # parser (run with Debian's /usr/bin/python3).
+        python3-icalendar
         # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
         # Mesa's software OpenGL and a font that is the same on every machine.
         libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core

@@ -5,6 +5,7 @@
 // made or an output could not be written, 2 for bad arguments.
 
 #include "budget.h"
+#include "calendar.h"
 #include "extraction.h"
 #include "loading.h"
 #include "report.h"
@@ -178,11 +179,17 @@ int run(int argc, char **argv)
                        "(logo.png, logo@2x.png); of a bundle, each member's into a directory of its own. "
                        "Takes a single FILE."),
         QStringLiteral("DIR"));
+    const QCommandLineOption icsOption(
+        QStringLiteral("ics"),
+        QStringLiteral("Also write the passes' events into FILE as iCalendar (RFC 5545): an event ticket's event, a "
+                       "boarding pass's departure, upcoming events, else the relevant dates. A pass without any "
+                       "date gives none, and FILE is not written when no pass gives one."),
+        QStringLiteral("FILE"));
     const QCommandLineOption noVerifyOption(
         QStringLiteral("no-verify"),
         QStringLiteral("Leave out the check of manifest.json and the signature, which reads every file of the "
                        "package."));
-    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, noVerifyOption});
+    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption, noVerifyOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
                                                 "given."),
@@ -237,6 +244,7 @@ int run(int argc, char **argv)
     const bool verify = !parser.isSet(noVerifyOption);
     const Tolvane::PassVerifier verifier;
     Printer printer(json);
+    Inspect::Calendar calendar;
     for (const QString &file : files) {
         try {
             std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
@@ -274,6 +282,9 @@ int run(int argc, char **argv)
                                      .arg(where)
                                      .arg(Inspect::OutputBudget::MaxBytes / (1024 * 1024)));
                     printer.print(report);
+                    if (loaded.pass && parser.isSet(icsOption) && !calendar.add(*loaded.pass))
+                        complain(QStringLiteral("note: ") + where
+                                 + QStringLiteral(": no calendar event, the pass gives no date"));
                 } catch (const std::bad_alloc &) {
                     outOfMemory(where);
                     status = ExitRefused;
@@ -285,6 +296,16 @@ int run(int argc, char **argv)
         }
     }
     printer.finish();
+
+    if (parser.isSet(icsOption)) {
+        QString error;
+        if (calendar.isEmpty()) {
+            complain(QStringLiteral("note: no calendar events, %1 not written").arg(parser.value(icsOption)));
+        } else if (!calendar.write(parser.value(icsOption), &error)) {
+            complain(error);
+            status = ExitRefused;
+        }
+    }
     return status;
 }
 

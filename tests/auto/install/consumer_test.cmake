@@ -105,7 +105,8 @@ foreach(build IN LISTS builds)
         expect_file(${file})
     endforeach()
     foreach(header authenticity barcode boardingpass certificate field location manifestproblem pass passloader
-            passverifier tolvane_export)
+            passverifier tolvane_export calendarevent currencyamount eventdateinfo personname seat semantictags
+            upcomingpassinformationentry wifinetwork)
         expect_file(${include_root}/tolvane/${header}.h)
     endforeach()
     if(READELF)
