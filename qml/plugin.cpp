@@ -6,6 +6,7 @@
 #include "imageprovider.h"
 #include "passextension.h"
 
+#include <tolvane/authenticity.h>
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/pass.h>
@@ -31,6 +32,10 @@ public:
         // A gadget: only its enumeration is wanted, which a meta-object alone gives.
         qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, uri, 1, 0, "Barcode",
                                          QStringLiteral("barcodes come from a pass"));
+        qmlRegisterUncreatableMetaObject(Tolvane::Authenticity::staticMetaObject, uri, 1, 0, "Authenticity",
+                                         QStringLiteral("a PassLoader checks its pass"));
+        qmlRegisterUncreatableMetaObject(Tolvane::ManifestProblem::staticMetaObject, uri, 1, 0, "ManifestProblem",
+                                         QStringLiteral("a PassLoader checks its pass"));
         qmlRegisterType<TolvaneQml::DeclarativePassLoader>(uri, 1, 0, "PassLoader");
         // The library's loader, for the names of its error codes: QML's PassLoader is the
         // declarative one above.
