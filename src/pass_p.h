@@ -5,6 +5,8 @@
 #include <tolvane/passloader.h>
 
 #include "limits_p.h"
+// Every unit that reads a pass's private answers through noThrow().
+#include "nothrow_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
