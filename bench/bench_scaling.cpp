@@ -249,7 +249,7 @@ void registerHostile()
         benchmark::RegisterBenchmark(qPrintable(refusedName), [unclosed](benchmark::State &state) {
             Tolvane::PassLoader loader(Tolvane::PassLoader::TolerantSyntax);
             for (auto _ : state) {
-                std::unique_ptr<Tolvane::Pass> pass(loader.loadData(unclosed));
+                std::unique_ptr<Tolvane::Pass> pass(loader.loadFromData(unclosed));
                 if (pass)
                     std::abort(); // the text never parses
             }

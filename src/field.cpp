@@ -4,6 +4,7 @@
 
 #include "isodate_p.h"
 #include "limits_p.h"
+#include "nothrow_p.h"
 #include "pass_p.h"
 #include "walletformat_p.h"
 
@@ -59,18 +60,6 @@ QString formatNumber(double number, const QJsonObject &obj)
 const QLatin1String ChangeMarker("%@");
 
 } // namespace
-
-bool changeMessageFits(const QString &message, int displayLength)
-{
-    // Counted on every call, the markers of a longer text would cost as much as the text
-    // each time a field is read; and such a text needs no counting to fill it no further
-    // than the limit.
-    if (message.size() > Limits::MaxChangeMessageLength)
-        return false;
-    const qint64 markers = message.count(ChangeMarker);
-    return markers == 0
-        || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
-}
 
 class FieldPrivate
 {

@@ -18,7 +18,7 @@ Tolvane::Pass *loadHostile(Tolvane::PassLoader::Options options, const QByteArra
     if (!options)
         return fileName.isEmpty() ? Tolvane::Pass::fromData(bytes) : Tolvane::Pass::fromFile(fileName);
     Tolvane::PassLoader loader(options);
-    return fileName.isEmpty() ? loader.loadData(bytes) : loader.load(fileName);
+    return fileName.isEmpty() ? loader.loadFromData(bytes) : loader.load(fileName);
 }
 
 namespace {
