@@ -26,7 +26,7 @@ run() {
     [ ${#targets[@]} -eq 0 ] && targets=("${fuzz_targets[@]}")
     scripts/sanitize.sh build seeds
     export QT_QPA_PLATFORM=minimal
-    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:$fuzz_asan_options
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0
     local pids=() target

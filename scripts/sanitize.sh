@@ -111,7 +111,8 @@ step_fuzz() {
         local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
         mkdir -p "$corpus" "$artifacts"
         echo "sanitize: $target for ${fuzz_seconds}s"
-        if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
+        if ! ASAN_OPTIONS=$ASAN_OPTIONS:$fuzz_asan_options \
+                LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
                 -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
                 "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1; then
             tail -n 60 "$build/$target.log"
