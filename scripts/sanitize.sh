@@ -4,12 +4,17 @@
 # whole test suite, then each fuzz target for a bounded time. Any report fails the run.
 #
 # Usage: scripts/sanitize.sh [build] [test] [fuzz] [seeds]  (build, test and fuzz when none is named)
-# Environment: FUZZ_SECONDS (30 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc),
-#              TOLVANE_QT_MAJOR_VERSION (5; CI runs this for Qt 5 only).
+# Environment: TOLVANE_QT_MAJOR_VERSION (5, or 6; CI runs both), FUZZ_SECONDS (30 per target),
+#              TOLVANE_ASAN_DIR (build/asan, for Qt 6 build/asan-qt6), TOLVANE_JOBS (nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$root/${TOLVANE_ASAN_DIR:-build/asan}
+qt=${TOLVANE_QT_MAJOR_VERSION:-5}
+default_build=build/asan
+[ "$qt" = 5 ] || default_build=build/asan-qt$qt
+build=$root/${TOLVANE_ASAN_DIR:-$default_build}
+# The instrumented libzip knows nothing of Qt; both builds share it.
+libzip_prefix=$root/build/asan-libzip
 fuzz_seconds=${FUZZ_SECONDS:-30}
 jobs=${TOLVANE_JOBS:-$(nproc)}
 steps=("$@")
@@ -31,9 +36,9 @@ export QT_QPA_PLATFORM=minimal
 # Debian's libzip is not instrumented. Build the same version from Debian's source, with
 # the source entries derived from this machine's own apt sources, in a private apt state.
 build_libzip() {
-    local prefix=$build/libzip stamp=$build/libzip/.built
+    local prefix=$libzip_prefix stamp=$libzip_prefix/.built
     [ -f "$stamp" ] && return 0
-    local work=$build/libzip-source apt=$build/libzip-source/apt
+    local work=$libzip_prefix-source apt=$libzip_prefix-source/apt
     rm -rf "$work" && mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
     local f
     for f in /etc/apt/sources.list.d/*.sources; do
@@ -69,10 +74,10 @@ step_build() {
     scripts/install-deps.sh clang-14 libclang-rt-14-dev dpkg-dev libbz2-dev
     mkdir -p "$build"
     build_libzip
-    PKG_CONFIG_PATH=$build/libzip/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH} \
+    PKG_CONFIG_PATH=$libzip_prefix/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH} \
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_FLAGS="$sanitizers $coverage -O1" -DCMAKE_CXX_FLAGS="$sanitizers $coverage -O1" \
-        -DTOLVANE_QT_MAJOR_VERSION="${TOLVANE_QT_MAJOR_VERSION:-5}" \
+        -DTOLVANE_QT_MAJOR_VERSION="$qt" \
         -DTOLVANE_BUILD_FUZZERS=ON -DTOLVANE_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }
@@ -125,6 +130,9 @@ step_fuzz() {
     return $status
 }
 
+phase_start=$SECONDS
 for step in "${steps[@]}"; do
     "step_$step"
+    echo "== sanitize (Qt $qt): $step took $((SECONDS - phase_start)) s"
+    phase_start=$SECONDS
 done
