@@ -109,22 +109,40 @@ step_seeds() {
     "$build/fuzz/tolvane-hostile-meter" --seeds "$seeds" --corpus "${TOLVANE_CORPUS_DIR:-$root/../shared/corpus}"
 }
 
+# Runs one target; its output goes to $build/TARGET.log.
+fuzz_one() {
+    local target=$1
+    local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
+    mkdir -p "$corpus" "$artifacts"
+    ASAN_OPTIONS=$ASAN_OPTIONS:$fuzz_asan_options \
+        LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 \
+        "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
+        -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
+        "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1
+}
+
+# The targets run side by side, as many at a time as there are jobs, each for the same time.
 step_fuzz() {
+    local started=$SECONDS
     step_seeds
-    local target status=0
-    for target in "${fuzz_targets[@]}"; do
-        local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
-        mkdir -p "$corpus" "$artifacts"
-        echo "sanitize: $target for ${fuzz_seconds}s"
-        if ! ASAN_OPTIONS=$ASAN_OPTIONS:$fuzz_asan_options \
-                LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
-                -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
-                "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1; then
-            tail -n 60 "$build/$target.log"
-            echo "sanitize: $target failed; the input is in $artifacts" >&2
-            status=1
+    echo "sanitize: seeds took $((SECONDS - started)) s; ${#fuzz_targets[@]} targets for ${fuzz_seconds} s each, $jobs at a time"
+    local i pids=() status=0
+    for i in "${!fuzz_targets[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+        fuzz_one "${fuzz_targets[$i]}" &
+        pids[i]=$!
+    done
+    for i in "${!fuzz_targets[@]}"; do
+        local target=${fuzz_targets[$i]} log=$build/${fuzz_targets[$i]}.log
+        if wait "${pids[$i]}"; then
+            local runs rss
+            runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+            rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
+            echo "sanitize: $target: ${runs:-?} runs, peak resident ${rss:-?} MiB, no finding"
         else
-            grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+.*DONE' "$build/$target.log" || true
+            tail -n 60 "$log"
+            echo "sanitize: $target failed; the input is in $build/fuzz-artifacts/$target/" >&2
+            status=1
         fi
     done
     return $status
