@@ -6,7 +6,6 @@
 #   TOLVANE_QT_MAJOR_VERSION  5 (the default) or 6: the armhf Qt to build against
 #   TOLVANE_ARMHF_BUILD_DIR   build directory (build/armhf, for Qt 6 build/armhf-qt6)
 #   TOLVANE_ARMHF_EXAMPLES=0  leaves the examples and their tests out
-#   TOLVANE_ARMHF_TESTS       a ctest -R expression: only those suites run (all by default)
 #   TOLVANE_JOBS              parallel jobs, nproc by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
