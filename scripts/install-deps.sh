@@ -20,6 +20,9 @@ else
         qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
         qml6-module-qtqml-workerscript qt6-l10n-tools
         libbenchmark-dev
+        # The calendar suite reads the library's iCalendar output back with an independent
+        # parser (run with Debian's /usr/bin/python3).
+        python3-icalendar
         # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
         # Mesa's software OpenGL and a font that is the same on every machine.
         libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
