@@ -141,7 +141,8 @@ step_fuzz() {
             echo "sanitize: $target: ${runs:-?} runs, peak resident ${rss:-?} MiB, no finding"
         else
             tail -n 60 "$log"
-            echo "sanitize: $target failed; the input is in $build/fuzz-artifacts/$target/" >&2
+            echo "sanitize: $target failed; the input is in $build/fuzz-artifacts/$target/ (run it again" \
+                "with ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=30 for whole allocation stacks)" >&2
             status=1
         fi
     done
