@@ -1,5 +1,7 @@
 #include "benchsupport.h"
 
+#include "passfixtures.h"
+
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
@@ -110,7 +112,7 @@ struct Median
 
 struct SummaryLine
 {
-    enum Kind { Heading, Note, Ratio, MedianRatio, PerUnit } kind;
+    enum Kind { Heading, Note, Ratio, MedianRatio, PerUnit, MedianTime } kind;
     QString label;
     QStringList numerator;
     QStringList denominator;
@@ -240,6 +242,23 @@ private:
                                  value <= line.target ? QStringLiteral("met") : QStringLiteral("MISSED"));
             break;
         }
+        case SummaryLine::MedianTime: {
+            std::vector<double> times;
+            for (const QString &name : line.numerator) {
+                if (sum({name}, &numerator))
+                    times.push_back(numerator);
+            }
+            if (times.empty())
+                return std::string();
+            Median median;
+            median.samples = times;
+            text = QStringLiteral("  %1: median of %2 = %3 (%4 to %5)")
+                       .arg(line.label)
+                       .arg(times.size())
+                       .arg(formatTime(median.value()), formatTime(*std::min_element(times.begin(), times.end())),
+                            formatTime(*std::max_element(times.begin(), times.end())));
+            break;
+        }
         case SummaryLine::PerUnit:
             if (!sum(line.numerator, &numerator) || !sum(line.denominator, &denominator))
                 return std::string();
@@ -292,7 +311,7 @@ Package samplePackage()
 QString corpusDirectory()
 {
     const QByteArray fromEnvironment = qgetenv("TOLVANE_CORPUS_DIR");
-    return fromEnvironment.isEmpty() ? QStringLiteral(TOLVANE_CORPUS_DIR) : QString::fromLocal8Bit(fromEnvironment);
+    return fromEnvironment.isEmpty() ? corpusFolder() : QString::fromLocal8Bit(fromEnvironment);
 }
 
 QVector<Package> corpusPackages()
@@ -453,6 +472,11 @@ void addPerUnit(const QString &label, const QString &name, const QString &minus,
     line.units = units;
     line.unitName = unitName;
     summaryLines().push_back(line);
+}
+
+void addMedianTime(const QString &label, const QStringList &names)
+{
+    summaryLines().push_back(SummaryLine{SummaryLine::MedianTime, label, names, {}});
 }
 
 void addHeading(const QString &text)

@@ -29,6 +29,7 @@ QByteArray readFile(const QString &path);
 Package samplePackage();
 /** Every corpus package that the library loads, sorted by name; empty when the corpus is absent. */
 QVector<Package> corpusPackages();
+/** The corpus folder, or the one the environment variable TOLVANE_CORPUS_DIR names (for the builds of other trees). */
 QString corpusDirectory();
 
 /** "de.lproj/pass.strings" and so on: the catalogs the loader tries for the default locale, in order. */
@@ -71,6 +72,8 @@ void addMedianRatio(const QString &label, const QStringList &numerators, const Q
                     double target = 0);
 /** (time of name - time of minus) / units, in nanoseconds per unitName. */
 void addPerUnit(const QString &label, const QString &name, const QString &minus, double units, const QString &unitName);
+/** The median over the benchmarks of their median CPU time, with the fastest and the slowest. */
+void addMedianTime(const QString &label, const QStringList &names);
 void addHeading(const QString &text);
 void addNote(const QString &text);
 

@@ -4,6 +4,7 @@
 
 #include <tolvane/barcode.h>
 #include <tolvane/passloader.h>
+#include <tolvane/passverifier.h>
 
 #include <QtCore/QVector>
 #include <QtQml/QQmlFile>
@@ -73,6 +74,7 @@ void DeclarativePassLoader::release()
     PassRegistry::remove(m_passId);
     m_pass = nullptr;
     m_passId.clear();
+    m_authenticity = Tolvane::Authenticity();
     Q_EMIT passChanged();
     // Bindings that still hold the old pass are re-evaluated before it goes.
     old->deleteLater();
@@ -91,7 +93,7 @@ void DeclarativePassLoader::load()
 
     const QString fileName = QQmlFile::urlToLocalFileOrQrc(m_source);
     if (fileName.isEmpty()) {
-        setStatus(Error, UnsupportedSourceError,
+        setStatus(Error, Tolvane::PassLoader::FileOpenError,
                   tr("Only pass packages in local files can be opened, not %1.")
                       .arg(m_source.toDisplayString(QUrl::RemovePassword)));
         return;
@@ -104,7 +106,7 @@ void DeclarativePassLoader::load()
     Tolvane::PassLoader loader(options);
     Tolvane::Pass *pass = loader.load(fileName, this);
     if (!pass) {
-        setStatus(Error, ErrorCode(loader.error()), loader.errorString());
+        setStatus(Error, loader.error(), loader.errorString());
         return;
     }
     m_pass = pass;
@@ -113,7 +115,7 @@ void DeclarativePassLoader::load()
     setStatus(Ready);
 }
 
-void DeclarativePassLoader::setStatus(Status status, ErrorCode error, const QString &errorString)
+void DeclarativePassLoader::setStatus(Status status, Tolvane::PassLoader::Error error, const QString &errorString)
 {
     if (status == m_status && error == m_error && errorString == m_errorString)
         return;
@@ -121,6 +123,16 @@ void DeclarativePassLoader::setStatus(Status status, ErrorCode error, const QStr
     m_error = error;
     m_errorString = errorString;
     Q_EMIT statusChanged();
+}
+
+Tolvane::Authenticity DeclarativePassLoader::authenticity() const
+{
+    if (m_pass && m_authenticity.verdict() == Tolvane::Authenticity::Unverified) {
+        // One verifier for every loader: it reads the bundled certificates once.
+        static const Tolvane::PassVerifier verifier;
+        m_authenticity = verifier.verify(m_pass);
+    }
+    return m_authenticity;
 }
 
 QString DeclarativePassLoader::imageUrl(const QString &name, qreal devicePixelRatio) const

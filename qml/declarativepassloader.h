@@ -1,6 +1,7 @@
 #ifndef TOLVANE_QML_DECLARATIVEPASSLOADER_H
 #define TOLVANE_QML_DECLARATIVEPASSLOADER_H
 
+#include <tolvane/authenticity.h>
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
 
@@ -30,33 +31,25 @@ class DeclarativePassLoader : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool strict READ isStrict WRITE setStrict NOTIFY strictChanged)
     Q_PROPERTY(Tolvane::Pass *pass READ pass NOTIFY passChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
-    Q_PROPERTY(ErrorCode error READ error NOTIFY statusChanged)
+    /**
+     * Why the source was refused: a code of the library's PassLoader::Error, which QML names
+     * as LoadError (LoadError.FileOpenError, ...). A source that is neither a local file nor
+     * a resource cannot be opened: FileOpenError, with a sentence that names it.
+     */
+    Q_PROPERTY(Tolvane::PassLoader::Error error READ error NOTIFY statusChanged)
     Q_PROPERTY(QString errorString READ errorString NOTIFY statusChanged)
     /** What the pass's image URLs carry; empty while there is no pass. */
     Q_PROPERTY(QString passId READ passId NOTIFY passChanged)
+    /**
+     * Whether the pass is what its issuer signed, by the library's default trust (Apple's
+     * roots). Checked when first read, since that reads every file of the package, and
+     * kept until the pass changes; its verdict is Unverified while there is no pass.
+     */
+    Q_PROPERTY(Tolvane::Authenticity authenticity READ authenticity NOTIFY passChanged)
 
 public:
     enum Status { Null, Loading, Ready, Error };
     Q_ENUM(Status)
-
-    // The codes of Tolvane::PassLoader::Error, and one for sources that are no file.
-    enum ErrorCode {
-        NoError = Tolvane::PassLoader::NoError,
-        FileOpenError = Tolvane::PassLoader::FileOpenError,
-        NotRegularFileError = Tolvane::PassLoader::NotRegularFileError,
-        ReadError = Tolvane::PassLoader::ReadError,
-        EmptyInputError = Tolvane::PassLoader::EmptyInputError,
-        NotZipArchiveError = Tolvane::PassLoader::NotZipArchiveError,
-        MissingPassJsonError = Tolvane::PassLoader::MissingPassJsonError,
-        PassJsonSyntaxError = Tolvane::PassLoader::PassJsonSyntaxError,
-        UnsupportedVersionError = Tolvane::PassLoader::UnsupportedVersionError,
-        MissingPassStyleError = Tolvane::PassLoader::MissingPassStyleError,
-        SizeLimitError = Tolvane::PassLoader::SizeLimitError,
-        NotSinglePassError = Tolvane::PassLoader::NotSinglePassError,
-        EmptyBundleError = Tolvane::PassLoader::EmptyBundleError,
-        UnsupportedSourceError = 100
-    };
-    Q_ENUM(ErrorCode)
 
     explicit DeclarativePassLoader(QObject *parent = nullptr);
     ~DeclarativePassLoader() override;
@@ -67,9 +60,10 @@ public:
     void setStrict(bool strict);
     Tolvane::Pass *pass() const { return m_pass; }
     Status status() const { return m_status; }
-    ErrorCode error() const { return m_error; }
+    Tolvane::PassLoader::Error error() const { return m_error; }
     QString errorString() const { return m_errorString; }
     QString passId() const { return m_passId; }
+    Tolvane::Authenticity authenticity() const;
 
     /**
      * The URL of the pass's image `name` ("logo", ...) for a screen of this device pixel
@@ -98,15 +92,17 @@ Q_SIGNALS:
 private:
     void load();
     void release();
-    void setStatus(Status status, ErrorCode error = NoError, const QString &errorString = QString());
+    void setStatus(Status status, Tolvane::PassLoader::Error error = Tolvane::PassLoader::NoError,
+                   const QString &errorString = QString());
 
     QUrl m_source;
     bool m_strict = false;
     bool m_complete = true;
     Tolvane::Pass *m_pass = nullptr;
     QString m_passId;
+    mutable Tolvane::Authenticity m_authenticity; // Unverified until asked for
     Status m_status = Null;
-    ErrorCode m_error = NoError;
+    Tolvane::PassLoader::Error m_error = Tolvane::PassLoader::NoError;
     QString m_errorString;
 };
 

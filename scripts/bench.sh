@@ -52,4 +52,5 @@ run tolvane_bench_semantics unset
 run tolvane_bench_tolerant unset
 run tolvane_bench_walletformat Europe/Berlin
 run tolvane_bench_memory unset
+run tolvane_bench_verify unset
 echo "Summaries and JSON are in $results"

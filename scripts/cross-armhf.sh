@@ -46,10 +46,12 @@ qt=${TOLVANE_QT_MAJOR_VERSION:-5}
 # Tools that run on the build machine; the host's moc, rcc and (for Qt 6) QML type
 # registrar serve the armhf Qt, whose CMake packages name them by their place under /usr.
 host_packages=(cmake ninja-build pkg-config qemu-user-static)
-# The target's compiler, libraries, Qt's private headers (the catalog tests set the
-# interface languages through them) and the QML modules the QML tests import (QtTest,
-# QtQuick; Qt 6's QtQuick needs its worker script module).
-target_packages=(crossbuild-essential-armhf libzip-dev:armhf zlib1g-dev:armhf libicu-dev:armhf)
+# The target's compiler, libraries (OpenSSL's libcrypto for the signature check), Qt's
+# private headers (the catalog tests set the interface languages through them) and the
+# QML modules the QML tests import (QtTest, QtQuick; Qt 6's QtQuick needs its worker
+# script module).
+target_packages=(crossbuild-essential-armhf libzip-dev:armhf zlib1g-dev:armhf libicu-dev:armhf
+                 libssl-dev:armhf)
 # The pass viewer example draws barcodes with zxing-cpp and opens a QtQuick.Window.
 example_packages=(libzxing-dev:armhf)
 case $qt in

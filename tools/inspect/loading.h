@@ -1,6 +1,7 @@
 #ifndef TOLVANE_INSPECT_LOADING_H
 #define TOLVANE_INSPECT_LOADING_H
 
+#include <tolvane/authenticity.h>
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
 
@@ -20,18 +21,14 @@ struct Loaded
     Tolvane::PassLoader::Repairs repairs;                            ///< what its pass.json needed
     Tolvane::PassLoader::Error error = Tolvane::PassLoader::NoError; ///< NoError when pass is set
     QString reason;                                                  ///< the library's sentence; empty when pass is set
+    Tolvane::Authenticity authenticity;                              ///< Unverified unless it was checked
 };
 
 /**
- * Takes over the message handler: libpng's remark on colour profiles is dropped, and the
- * library's warnings during a load are held back until its outcome is known, so that the
- * first parse's complaint about a pass.json that then loaded is told as a note.
- */
-void installWarningCapture();
-
-/**
  * Loads fileName with the options: one entry for a pass or a refused file, one per member
- * for a bundle of passes (".pkpasses"), whatever the file's name says.
+ * for a bundle of passes (".pkpasses"), whatever the file's name says. The library's
+ * warnings are held back until the outcome is known, so that the first parse's complaint
+ * about a pass.json that then loaded is told as a note (ToolSupport).
  */
 std::vector<Loaded> load(const QString &fileName, Tolvane::PassLoader::Options options);
 

@@ -9,6 +9,9 @@
 #include "extraction.h"
 #include "loading.h"
 #include "report.h"
+#include "toolsupport.h"
+
+#include <tolvane/passverifier.h>
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -24,26 +27,16 @@
 
 namespace {
 
+using ToolSupport::complain;
+using ToolSupport::usageError;
+
 constexpr int ExitRefused = 1;
-constexpr int ExitUsage = 2;
 constexpr unsigned MaxRatio = 100;
 
 void writeTo(FILE *stream, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
-}
-
-void complain(const QString &text)
-{
-    writeTo(stderr, (QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8());
-}
-
-int usageError(const QString &text)
-{
-    complain(text);
-    complain(QStringLiteral("run '%1 --help' for the options").arg(QCoreApplication::applicationName()));
-    return ExitUsage;
 }
 
 // The sample pass lies next to the program: under share/ when installed, under data/ in
@@ -138,7 +131,7 @@ int run(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     // The library's warnings then say where they come from; QT_MESSAGE_PATTERN still wins.
     qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
-    Inspect::installWarningCapture();
+    ToolSupport::installMessageHandler();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -183,7 +176,11 @@ int run(int argc, char **argv)
                        "boarding pass's departure, upcoming events, else the relevant dates. A pass without any "
                        "date gives none, and FILE is not written when no pass gives one."),
         QStringLiteral("FILE"));
-    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption});
+    const QCommandLineOption noVerifyOption(
+        QStringLiteral("no-verify"),
+        QStringLiteral("Leave out the check of manifest.json and the signature, which reads every file of the "
+                       "package."));
+    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption, noVerifyOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
                                                 "given."),
@@ -235,17 +232,21 @@ int run(int argc, char **argv)
     const Tolvane::PassLoader::Options options
         = parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions;
     int status = 0;
+    const bool verify = !parser.isSet(noVerifyOption);
+    const Tolvane::PassVerifier verifier;
     Printer printer(json);
     Inspect::Calendar calendar;
     for (const QString &file : files) {
         try {
-            const std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
+            std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
             if (!printer.hasBegun())
                 printer.begin(files.size() > 1 || passes.size() != 1 || !passes.front().member.isEmpty());
             Inspect::MemberDirectories directories;
-            for (const Inspect::Loaded &loaded : passes) {
+            for (Inspect::Loaded &loaded : passes) {
                 const QString where = loaded.member.isEmpty() ? file : file + QStringLiteral(": ") + loaded.member;
                 try {
+                    if (verify && loaded.pass)
+                        loaded.authenticity = verifier.verify(loaded.pass.get());
                     // Named whether or not the member loads, so that each one's directory
                     // depends on the names alone.
                     QString dir = parser.value(extractOption);

@@ -10,6 +10,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -27,6 +28,10 @@ const char boardingJson[] = R"json({
     "description": "Train to Lund",
     "organizationName": "Regional Rail",
     "serialNumber": "T-1",
+    "relevantDates": [
+        {"startDate": "2024-05-01T10:00:00+02:00", "endDate": "2024-05-01T12:30:00+02:00"},
+        {"relevantDate": "2024-06-01T08:00:00Z"}
+    ],
     "barcodes": [
         {"format": "PKBarcodeFormatQR", "message": "M-1 \u00fc", "messageEncoding": "iso-8859-1", "altText": "one"},
         {"format": "PKBarcodeFormatPDF417", "message": "Ticket \u20ac 12", "messageEncoding": "utf-8"},
@@ -38,7 +43,8 @@ const char boardingJson[] = R"json({
                      "primaryFields": [{"key": "from", "label": "From", "value": "Malm\u00f6"}]}
 })json";
 
-const char couponJson[] = R"json({"formatVersion": 1, "description": "Soup", "coupon": {}})json";
+const char couponJson[]
+    = R"json({"formatVersion": 1, "description": "Soup", "relevantDate": "2024-07-01T09:15:00Z", "coupon": {}})json";
 
 QByteArray notAPicture()
 {
@@ -73,6 +79,11 @@ public:
         noPassJson.addFile(QStringLiteral("other.json"), "{}");
         write(QStringLiteral("nopassjson"), noPassJson.build());
         write(QStringLiteral("notzip"), QByteArray("PK but not really a ZIP archive"));
+        // A manifest whose hash of pass.json is not pass.json's.
+        write(QStringLiteral("tampered"),
+              passPackage(couponJson,
+                          {{QStringLiteral("manifest.json"),
+                            QByteArray(R"({"pass.json": "0000000000000000000000000000000000000000"})")}}));
         write(QStringLiteral("empty"), QByteArray());
     }
 
@@ -80,6 +91,13 @@ public:
     Q_INVOKABLE QUrl url(const QString &name) const
     {
         return QUrl::fromLocalFile(m_dir.filePath(name + QStringLiteral(".pkpass")));
+    }
+
+    /** The URL of a package of the corpus; empty when the corpus is not on this machine. */
+    Q_INVOKABLE QUrl corpusUrl(const QString &name) const
+    {
+        const QString path = QDir(QStringLiteral(TOLVANE_CORPUS_DIR)).filePath(name);
+        return QFileInfo::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
     }
 
 private:

@@ -7,6 +7,7 @@
 //
 // The pictures are kept in screenshots/ of the working directory, to be looked at.
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -40,7 +41,6 @@ using namespace Tolvane;
 
 namespace {
 
-const QString CorpusDir = QStringLiteral(TOLVANE_CORPUS_DIR);
 constexpr int Backdrop = 16; // points of backdrop around the card
 constexpr int ProcessTimeoutMs = 120000;
 // A comma before a closing brace, which the library's repair reads.
@@ -290,6 +290,8 @@ private Q_SLOTS:
     void legibility();
     void ownWords_data();
     void ownWords();
+    void authenticityMark_data();
+    void authenticityMark();
     void datesInTheDevicesZone_data();
     void datesInTheDevicesZone();
     void commandLine_data();
@@ -438,7 +440,7 @@ QString TestViewer::path(const QString &name) const
         return QStringLiteral(TOLVANE_SAMPLE_PASS);
     if (m_fixtures.contains(name))
         return m_fixtures.value(name);
-    return CorpusDir + QLatin1Char('/') + name;
+    return corpusFile(name);
 }
 
 QString TestViewer::fixture(const QString &name, const QByteArray &json,
@@ -579,7 +581,7 @@ void TestViewer::front()
 
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
-        QSKIP("the corpus is not here");
+        QSKIP(qPrintable(corpusMissing(file)));
     // Read as the viewer reads it, with everything a wallet adds.
     std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(fileName));
     QVERIFY(pass);
@@ -737,7 +739,7 @@ void TestViewer::back()
 
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
-        QSKIP("the corpus is not here");
+        QSKIP(qPrintable(corpusMissing(file)));
     // Read as the viewer reads it, with everything a wallet adds.
     std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(fileName));
     QVERIFY(pass);
@@ -907,7 +909,7 @@ void TestViewer::legibility()
 
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
-        QSKIP("the corpus is not here");
+        QSKIP(qPrintable(corpusMissing(file)));
     std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
     QVERIFY(pass);
     constexpr int ratio = 2;
@@ -1012,6 +1014,53 @@ void TestViewer::ownWords()
     QCOMPARE((QStringList{text(back, "title.issuer"), text(back, "title.dates"), text(back, "serialNumber"),
                           text(front, "stateMark")}),
              expected);
+}
+
+// A line for a pass its issuer signed, a warning for one changed since or not provably
+// theirs, nothing for a pass without a signature.
+void TestViewer::authenticityMark_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("signed, its chain completed by the library")
+        << "ueman-coffee_club.pkpass"
+        << "en_GB.UTF-8" << QStringLiteral("\u2713 Signed by Kudit LLC (team 3QPV894C33)") << QString();
+    QTest::newRow("signed, for a German user")
+        << "ueman-coffee_club.pkpass"
+        << "de_DE.UTF-8" << QStringLiteral("\u2713 Signiert von Kudit LLC (Team 3QPV894C33)") << QString();
+    QTest::newRow("signed for another manifest")
+        << "catima-Eurowings.pkpass"
+        << "en_GB.UTF-8" << QString() << QStringLiteral("\u26a0 Changed after it was signed");
+    QTest::newRow("a signature that does not read, for a French user")
+        << "qlpkpass-Skyline-BoardingPass.pkpass"
+        << "fr_FR.UTF-8" << QString() << QStringLiteral("\u26a0 Modifi\u00e9 apr\u00e8s sa signature");
+    QTest::newRow("not signed") << "sample"
+                                << "en_GB.UTF-8" << QString() << QString();
+}
+
+void TestViewer::authenticityMark()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, locale);
+    QFETCH(QString, mark);
+    QFETCH(QString, warning);
+    const QString fileName = path(file);
+    if (!QFile::exists(fileName))
+        QSKIP("the corpus is not here");
+    const Rendering shown = render(fileName, {},
+                                   {{QStringLiteral("LC_ALL"), locale},
+                                    {QStringLiteral("LANGUAGE"), QString()},
+                                    {QStringLiteral("LANG"), QString()}});
+    QCOMPARE(shown.exitCode, 0);
+    const auto text = [&](const char *name) {
+        const Shown *item = shown.find(QString::fromLatin1(name));
+        return item && !item->text.isEmpty() ? item->text : QString();
+    };
+    QCOMPARE(text("authenticityMark"), mark);
+    QCOMPARE(text("authenticityWarning"), warning);
 }
 
 void TestViewer::datesInTheDevicesZone_data()
