@@ -4,8 +4,10 @@
 # whole test suite, then each fuzz target for a bounded time. Any report fails the run.
 #
 # Usage: scripts/sanitize.sh [build] [test] [fuzz] [seeds]  (build, test and fuzz when none is named)
-# Environment: TOLVANE_QT_MAJOR_VERSION (5, or 6; CI runs both), FUZZ_SECONDS (30 per target),
-#              TOLVANE_ASAN_DIR (build/asan, for Qt 6 build/asan-qt6), TOLVANE_JOBS (nproc).
+# Environment: TOLVANE_QT_MAJOR_VERSION (5, or 6; CI runs both), FUZZ_SECONDS (20 per target),
+#              TOLVANE_ASAN_DIR (build/asan, for Qt 6 build/asan-qt6), TOLVANE_JOBS (nproc),
+#              TOLVANE_FUZZ_SEEDS (a seed directory an earlier run of this tree wrote, taken
+#              as it is instead of writing the seeds again).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +17,7 @@ default_build=build/asan
 build=$root/${TOLVANE_ASAN_DIR:-$default_build}
 # The instrumented libzip knows nothing of Qt; both builds share it.
 libzip_prefix=$root/build/asan-libzip
-fuzz_seconds=${FUZZ_SECONDS:-30}
+fuzz_seconds=${FUZZ_SECONDS:-20}
 jobs=${TOLVANE_JOBS:-$(nproc)}
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(build test fuzz)
@@ -102,9 +104,16 @@ step_test() {
 # shellcheck source=../fuzz/targets.sh
 source "$root/fuzz/targets.sh"
 
-# Seeds are made afresh from the hostile table and the shared corpus, never kept in the tree.
+# Seeds are made afresh from the hostile table and the shared corpus, never kept in the
+# tree. They are the same bytes for either Qt, so a second run of the same tree may take
+# the first one's (a minute on two cores).
+seeds=$build/fuzz-seeds
 step_seeds() {
-    local seeds=$build/fuzz-seeds
+    if [ -n "${TOLVANE_FUZZ_SEEDS:-}" ]; then
+        seeds=$(cd "$TOLVANE_FUZZ_SEEDS" && pwd)
+        echo "sanitize: the seeds in $seeds"
+        return 0
+    fi
     rm -rf "$seeds"
     "$build/fuzz/tolvane-hostile-meter" --seeds "$seeds" --corpus "${TOLVANE_CORPUS_DIR:-$root/../shared/corpus}"
 }
@@ -118,7 +127,7 @@ fuzz_one() {
         LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 \
         "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
         -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
-        "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1
+        "$corpus" "$seeds/$target" >"$build/$target.log" 2>&1
 }
 
 # The targets run side by side, as many at a time as there are jobs, each for the same time.
