@@ -19,9 +19,8 @@ namespace Tolvane {
 class PassChangePrivate
 {
 public:
-    static PassChange make(PassChange::Kind kind, PassChange::Section section, const QString &key,
-                           const QString &label, const QString &oldValue, const QString &newValue,
-                           const QString &message)
+    static PassChange make(PassChange::Kind kind, PassChange::Section section, const QString &key, const QString &label,
+                           const QString &oldValue, const QString &newValue, const QString &message)
     {
         auto d = std::make_shared<PassChangePrivate>();
         d->kind = kind;
@@ -154,8 +153,8 @@ QVector<PassChange> compareFields(const Pass &oldPass, const Pass &newPass)
         int &next = taken[key];
         const QString newDisplay = field.valueDisplayString();
         if (next >= candidates.size()) {
-            changes.append(PassChangePrivate::make(PassChange::FieldAdded, entry.section, key, field.label(),
-                                                   QString(), newDisplay, field.changeMessage()));
+            changes.append(PassChangePrivate::make(PassChange::FieldAdded, entry.section, key, field.label(), QString(),
+                                                   newDisplay, field.changeMessage()));
             continue;
         }
         const int index = candidates[next++];
@@ -167,8 +166,8 @@ QVector<PassChange> compareFields(const Pass &oldPass, const Pass &newPass)
         // Qt 5's QVariant takes the number 100 and the text "100" for equal; Qt 6's does not.
         if (oldDisplay == newDisplay && oldValue.userType() == newValue.userType() && oldValue == newValue)
             continue;
-        changes.append(PassChangePrivate::make(PassChange::FieldChanged, entry.section, key, field.label(),
-                                               oldDisplay, newDisplay, field.changeMessage()));
+        changes.append(PassChangePrivate::make(PassChange::FieldChanged, entry.section, key, field.label(), oldDisplay,
+                                               newDisplay, field.changeMessage()));
     }
     for (int i = 0; i < oldFields.size(); ++i) {
         if (matched[i])
@@ -182,11 +181,11 @@ QVector<PassChange> compareFields(const Pass &oldPass, const Pass &newPass)
 
 void comparePass(const Pass &oldPass, const Pass &newPass, QVector<PassChange> &changes)
 {
-    const auto add = [&changes](PassChange::Kind kind, const char *key, const QString &oldValue,
-                                const QString &newValue) {
-        changes.append(PassChangePrivate::make(kind, PassChange::NoSection, QLatin1String(key), QString(), oldValue,
-                                               newValue, QString()));
-    };
+    const auto add
+        = [&changes](PassChange::Kind kind, const char *key, const QString &oldValue, const QString &newValue) {
+              changes.append(PassChangePrivate::make(kind, PassChange::NoSection, QLatin1String(key), QString(),
+                                                     oldValue, newValue, QString()));
+          };
     if (oldPass.isVoided() != newPass.isVoided())
         add(PassChange::VoidedChanged, "voided", voidedText(oldPass.isVoided()), voidedText(newPass.isVoided()));
 

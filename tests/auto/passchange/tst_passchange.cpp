@@ -187,14 +187,13 @@ void tst_PassChange::compare_data()
         << passJson(gateWithMessage, R"("locations": [{"latitude": 60.1939, "longitude": 11.1004}])")
         << passJson(gateWithMessage, R"("locations": [{"latitude": 60.1939, "longitude": 11.1004,
                                                       "relevantText": "Gate opens 06:40"}])")
-        << QStringList{QStringLiteral(
-               "LocationsChanged NoSection locations [] '60.1939, 11.1004' -> '60.1939, 11.1004 – Gate opens 06:40' {}")};
+        << QStringList{QStringLiteral("LocationsChanged NoSection locations [] '60.1939, 11.1004' -> '60.1939, 11.1004 "
+                                      "– Gate opens 06:40' {}")};
     QTest::newRow("locations without an altitude on both sides are alike")
         << passJson(gateWithMessage, R"("locations": [{"latitude": 1, "longitude": 2}])")
         << passJson(gateWithMessage, R"("locations": [{"latitude": 1, "longitude": 2}])") << QStringList();
     QTest::newRow("fields first, then the pass's own facts")
-        << passJson(gateWithMessage)
-        << passJson(QByteArray(gateWithMessage).replace("B12", "C3"), R"("voided": true)")
+        << passJson(gateWithMessage) << passJson(QByteArray(gateWithMessage).replace("B12", "C3"), R"("voided": true)")
         << QStringList{QStringLiteral("FieldChanged PrimaryFields gate [Gate] 'B12' -> 'C3' {Gate changed to C3}"),
                        QStringLiteral("VoidedChanged NoSection voided [] 'false' -> 'true' {}")};
 }
@@ -225,8 +224,8 @@ void tst_PassChange::walletFormattedDates_data()
                                         << QStringList{QStringLiteral(
                                                "FieldChanged PrimaryFields departs [] 'May 14, 2031, 7:10 AM' -> "
                                                "'May 14, 2031, 9:10 AM' {Departs May 14, 2031, 9:10 AM}")};
-    QTest::newRow("the same instant in another offset") << QByteArray("2031-05-14T07:10:00Z")
-                                                        << QByteArray("2031-05-14T09:10:00+02:00") << QStringList();
+    QTest::newRow("the same instant in another offset")
+        << QByteArray("2031-05-14T07:10:00Z") << QByteArray("2031-05-14T09:10:00+02:00") << QStringList();
 }
 
 void tst_PassChange::walletFormattedDates()
@@ -260,8 +259,8 @@ void tst_PassChange::translated()
     const QByteArray oldJson = passJson(
         R"("primaryFields": [{"key": "gate", "label": "gate", "value": "B12", "changeMessage": "gate_changed"}],
            "auxiliaryFields": [{"key": "seat", "label": "seat", "value": "14A"}])");
-    const QByteArray newJson
-        = passJson(R"("primaryFields": [{"key": "gate", "label": "gate", "value": "C3", "changeMessage": "gate_changed"}])");
+    const QByteArray newJson = passJson(
+        R"("primaryFields": [{"key": "gate", "label": "gate", "value": "C3", "changeMessage": "gate_changed"}])");
     const QVector<QPair<QString, QByteArray>> files{{QStringLiteral("de.lproj/pass.strings"), catalog}};
 
     WarningCatcher catcher;
@@ -272,9 +271,10 @@ void tst_PassChange::translated()
     QVERIFY(oldPass);
     QVERIFY(newPass);
     const QVector<PassChange> changes = PassChange::compare(*oldPass, *newPass);
-    QCOMPARE(describe(changes),
-             (QStringList{QStringLiteral("FieldChanged PrimaryFields gate [Flugsteig] 'B12' -> 'C3' {Neuer Flugsteig: C3}"),
-                          QStringLiteral("FieldRemoved AuxiliaryFields seat [Sitz] '14A' -> '' {}")}));
+    QCOMPARE(
+        describe(changes),
+        (QStringList{QStringLiteral("FieldChanged PrimaryFields gate [Flugsteig] 'B12' -> 'C3' {Neuer Flugsteig: C3}"),
+                     QStringLiteral("FieldRemoved AuxiliaryFields seat [Sitz] '14A' -> '' {}")}));
 
     // Changes are texts, made once: they keep their translation when the passes are gone.
     oldPass.reset();
