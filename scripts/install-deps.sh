@@ -20,6 +20,8 @@ else
         qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
         qml6-module-qtqml-workerscript qt6-l10n-tools
         libbenchmark-dev
+        # The web service client's TLS test makes its server's certificate when it runs.
+        openssl
         # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
         # Mesa's software OpenGL and a font that is the same on every machine.
         libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core

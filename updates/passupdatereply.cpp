@@ -107,7 +107,6 @@ void PassUpdateReplyPrivate::send(const QUrl &url)
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Nothing of the caller's manager (its cache, cookies, credentials) joins the request,
     // and nothing of the answer stays there.
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -305,7 +304,8 @@ void PassUpdateReplyPrivate::stopNetwork()
     QNetworkReply *stopped = network.data();
     network = nullptr;
     QObject::disconnect(stopped, nullptr, q_ptr, nullptr);
-    stopped->abort();
+    // Deleting a reply closes its connection. Not abort(): called from within the reply's
+    // own signals, as here, Qt 5 then reports an error twice and warns about it.
     stopped->deleteLater();
 }
 

@@ -67,7 +67,11 @@ public:
     void setPlainHttpAllowed(bool allowed);
     bool isPlainHttpAllowed() const;
 
-    /** The TLS settings of every request (certificate authorities, protocols); Qt's default when not set. */
+    /**
+     * The TLS settings of every request (certificate authorities, protocols); Qt's default
+     * when not set. Set it before the first fetch: a connection Qt keeps open to a server
+     * goes on with the settings it was opened with.
+     */
     void setSslConfiguration(const QSslConfiguration &configuration);
     QSslConfiguration sslConfiguration() const;
 
