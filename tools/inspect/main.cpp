@@ -4,6 +4,7 @@
 // Exit status: 0 when every file loaded, 1 when one was refused or an output could not
 // be written, 2 for bad arguments.
 
+#include "compare.h"
 #include "loading.h"
 #include "report.h"
 
@@ -108,7 +109,11 @@ int main(int argc, char **argv)
         QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
                        "(logo.png, logo@2x.png). Takes a single FILE."),
         QStringLiteral("DIR"));
-    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption});
+    const QCommandLineOption compareOption(
+        QStringLiteral("compare"),
+        QStringLiteral("Take two FILEs, OLD and NEW versions of one pass, and print what changed from OLD to NEW "
+                       "and the notifications a wallet would show for it."));
+    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, compareOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
                                                 "given."),
@@ -145,6 +150,18 @@ int main(int argc, char **argv)
     }
 
     QStringList files = parser.positionalArguments();
+    if (parser.isSet(compareOption)) {
+        if (files.size() != 2 || parser.isSet(extractOption))
+            return usageError(QStringLiteral("--compare takes two FILEs, OLD and NEW, and no --extract-images"));
+        const Inspect::Comparison comparison = Inspect::compare(
+            files.at(0), files.at(1),
+            parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions,
+            parser.isSet(jsonOption));
+        if (!comparison.error.isEmpty())
+            complain(comparison.error);
+        writeTo(stdout, comparison.out);
+        return comparison.status;
+    }
     if (parser.isSet(extractOption) && files.size() > 1)
         return usageError(QStringLiteral("--extract-images takes a single FILE"));
     if (files.isEmpty()) {

@@ -1,0 +1,26 @@
+#ifndef TOLVANE_INSPECT_CHANGES_H
+#define TOLVANE_INSPECT_CHANGES_H
+
+#include <tolvane/passchange.h>
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QVector>
+
+// What changed between two versions of a pass, for people and for scripts; the inspector's
+// --compare and tolvane-update print it alike. Public API only.
+namespace Inspect {
+
+/**
+ * One line per change ("Changed  primaryFields gate (Gate): B12 -> C3"), then the
+ * notifications a wallet would show, each on a line of its own; "No changes." when there
+ * are none.
+ */
+QString changesText(const QVector<Tolvane::PassChange> &changes);
+
+/** {"changes": [{"kind", "section", "key", "label", "oldValue", "newValue", "message"}...], "notifications": [...]} */
+QJsonObject changesJson(const QVector<Tolvane::PassChange> &changes);
+
+} // namespace Inspect
+
+#endif // TOLVANE_INSPECT_CHANGES_H
