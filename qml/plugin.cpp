@@ -1,13 +1,17 @@
 // The QML module "Tolvane": the library's classes under their own names, so that QML reads
-// the enumerations by name, the declarative PassLoader, and the "tolvane" image provider
-// for a pass's images and barcodes.
+// the enumerations by name, the declarative PassLoader (and PassUpdater, with the web
+// service client), and the "tolvane" image provider for a pass's images and barcodes.
 
 #include "declarativepassloader.h"
 #include "imageprovider.h"
+#ifdef TOLVANE_QML_WITH_UPDATES
+#include "declarativepassupdater.h"
+#endif
 
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/pass.h>
+#include <tolvane/passchange.h>
 
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -27,7 +31,12 @@ public:
         // A gadget: only its enumeration is wanted, which a meta-object alone gives.
         qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, uri, 1, 0, "Barcode",
                                          QStringLiteral("barcodes come from a pass"));
+        qmlRegisterUncreatableMetaObject(Tolvane::PassChange::staticMetaObject, uri, 1, 0, "PassChange",
+                                         QStringLiteral("changes come from a PassUpdater"));
         qmlRegisterType<TolvaneQml::DeclarativePassLoader>(uri, 1, 0, "PassLoader");
+#ifdef TOLVANE_QML_WITH_UPDATES
+        qmlRegisterType<TolvaneQml::DeclarativePassUpdater>(uri, 1, 0, "PassUpdater");
+#endif
     }
 
     void initializeEngine(QQmlEngine *engine, const char *uri) override
