@@ -1,9 +1,14 @@
 #include "httpserver.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QSslSocket>
+
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,17 +163,45 @@ TestCertificate makeTestCertificate()
     }
     const QString keyFile = dir.filePath(QStringLiteral("key.pem"));
     const QString certificateFile = dir.filePath(QStringLiteral("certificate.pem"));
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certificateFile, QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-        made.error = QStringLiteral("openssl could not make a certificate: ") + openssl.errorString() + QLatin1Char(' ')
-            + QString::fromLocal8Bit(openssl.readAll());
+    // Plain fork and exec rather than QProcess, whose way of starting children qemu-user
+    // does not emulate (a cross-built suite runs under it).
+    const QByteArray log = QFile::encodeName(dir.filePath(QStringLiteral("openssl.log")));
+    std::vector<QByteArray> words{"openssl",
+                                  "req",
+                                  "-x509",
+                                  "-newkey",
+                                  "ec",
+                                  "-pkeyopt",
+                                  "ec_paramgen_curve:prime256v1",
+                                  "-nodes",
+                                  "-keyout",
+                                  QFile::encodeName(keyFile),
+                                  "-out",
+                                  QFile::encodeName(certificateFile),
+                                  "-days",
+                                  "2",
+                                  "-subj",
+                                  "/CN=localhost",
+                                  "-addext",
+                                  "subjectAltName=DNS:localhost,IP:127.0.0.1"};
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+            _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        QFile output(QFile::decodeName(log));
+        made.error = QStringLiteral("openssl could not make a certificate (status %1): ").arg(status)
+            + QString::fromLocal8Bit(output.open(QIODevice::ReadOnly) ? output.readAll() : QByteArray());
         return made;
     }
     QFile key(keyFile);
