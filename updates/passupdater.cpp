@@ -41,7 +41,6 @@ PassUpdateReply *PassUpdaterPrivate::fetch(PassUpdater *updater, const Pass &pas
     request.lastModified = lastModified;
     request.passTypeIdentifier = pass.passTypeIdentifier();
     request.serialNumber = pass.serialNumber();
-    request.oldPass = &pass;
     request.oldData = pass.rawData();
 
     auto *reply = new PassUpdateReply;

@@ -277,13 +277,10 @@ void PassUpdateReplyPrivate::takePackage()
         return;
     }
 
-    // The caller's pass, or, when it is gone, the same bytes loaded alike.
-    std::unique_ptr<Pass> reloaded;
-    const Pass *old = request.oldPass.data();
-    if (!old && !request.oldData.isEmpty()) {
-        reloaded.reset(loader.loadData(request.oldData));
-        old = reloaded.get();
-    }
+    // The caller's package loaded again, with the same options and in the same locale as
+    // the new one: the caller's own pass may have been loaded otherwise, and then every
+    // date it shows would differ without having changed.
+    const std::unique_ptr<Pass> old(loader.loadData(request.oldData));
     if (old)
         changes = PassChange::compare(*old, *loaded);
     pass = std::move(loaded);
@@ -329,7 +326,6 @@ void PassUpdateReplyPrivate::finish(PassUpdateReply::Status result)
     body.clear();
     request.token.clear();
     request.oldData.clear();
-    request.oldPass = nullptr;
     // Last: a slot may delete the reply.
     Q_EMIT q->finished();
 }

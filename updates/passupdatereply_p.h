@@ -29,9 +29,7 @@ struct UpdateRequest
     QByteArray lastModified;
     QString passTypeIdentifier;
     QString serialNumber;
-    // The caller's pass, for the comparison, while it lives; its bytes for when it is gone
-    // and for telling an identical package.
-    QPointer<const Pass> oldPass;
+    // The caller's package, for telling an identical one and for the comparison.
     QByteArray oldData;
 };
 

@@ -82,7 +82,10 @@ public:
     Pass *takePass();
     /** The new package's bytes, to store; empty unless Updated. */
     QByteArray packageData() const;
-    /** What the new version changes, PassChange::compare() of the caller's pass and pass(); empty unless Updated. */
+    /**
+     * What the new version changes: PassChange::compare() of the caller's package and the
+     * new one, both loaded with the updater's options; empty unless Updated.
+     */
     QVector<PassChange> changes() const;
 
 public Q_SLOTS:

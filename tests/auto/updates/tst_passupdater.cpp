@@ -122,6 +122,7 @@ private Q_SLOTS:
     void connectionRefused();
     void tls();
     void loaderOptions();
+    void comparedAsLoadedAlike();
     void callerPassGoneBeforeTheAnswer();
     void abort();
     void updaterDeletedWhileRunning();
@@ -631,6 +632,33 @@ void tst_PassUpdater::loaderOptions()
     });
 }
 
+void tst_PassUpdater::comparedAsLoadedAlike()
+{
+    // The caller read its pass the classic way; the updater loads versions as a wallet
+    // does, where a date shows otherwise. Only the gate changed.
+    const QByteArray departs
+        = R"(,{"key":"departs","value":"2031-05-14T07:10:00Z","dateStyle":"PKDateStyleMedium","timeStyle":"PKDateStyleShort"})";
+    const QString base = m_server.url(QStringLiteral("/wallet")).toString();
+    const QByteArray oldPackage = passPackage(
+        passJson(base, QStringLiteral("B12")).replace(R"("value":"B12"})", R"("value":"B12"})" + departs));
+    const QByteArray newPackage
+        = passPackage(passJson(base, QStringLiteral("C3")).replace(R"("value":"C3"})", R"("value":"C3"})" + departs));
+    const std::unique_ptr<Pass> classic = load(oldPackage);
+    QVERIFY(classic);
+    QCOMPARE(classic->primaryFields().size(), 2);
+    m_server.setResponse(respond(200, newPackage));
+    PassUpdater updater;
+    updater.setPlainHttpAllowed(true);
+    updater.setLoaderOptions(PassLoader::WalletFormatting);
+    PassUpdateReply *reply = updater.fetch(*classic);
+    QVERIFY(finishes(reply));
+    QCOMPARE(reply->status(), PassUpdateReply::Updated);
+    const QVector<PassChange> changes = reply->changes();
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().key(), QStringLiteral("gate"));
+    expectMessages({});
+}
+
 void tst_PassUpdater::callerPassGoneBeforeTheAnswer()
 {
     TestHttpServer::Response late = respond(200, package(QStringLiteral("C3")));
@@ -647,7 +675,7 @@ void tst_PassUpdater::callerPassGoneBeforeTheAnswer()
     QVERIFY(finishes(reply));
     QVERIFY(answered);
     QCOMPARE(reply->status(), PassUpdateReply::Updated);
-    // Compared with the caller's package, loaded again from the bytes kept.
+    // Compared with the caller's package, loaded again from the bytes taken when it began.
     QCOMPARE(reply->changes().size(), 1);
     QCOMPARE(reply->changes().first().message(), QStringLiteral("Gate changed to C3"));
     expectMessages({});
