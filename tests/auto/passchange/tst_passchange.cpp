@@ -1,7 +1,9 @@
+#include <tolvane/field.h>
 #include <tolvane/pass.h>
 #include <tolvane/passchange.h>
 #include <tolvane/passloader.h>
 
+#include "hostilepackages.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void notifications();
     void identicalPassesHaveNoChanges();
     void readThroughTheMetaObject();
+    void hostilePackages_data();
+    void hostilePackages();
 };
 
 void tst_PassChange::initTestCase()
@@ -351,6 +355,40 @@ void tst_PassChange::readThroughTheMetaObject()
     QCOMPARE(none.kind(), PassChange::FieldChanged);
     QVERIFY(none.key().isEmpty());
     QVERIFY(none.isSilent());
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_PassChange::hostilePackages_data()
+{
+    QTest::addColumn<int>("index");
+    const QVector<HostilePackage> packages = ::hostilePackages();
+    // Those whose fields, barcodes, locations or change messages are the point; the others
+    // stress the archive, the catalogs and the images, which a comparison never reads.
+    for (int i = 0; i < packages.size(); ++i) {
+        if (packages[i].loads && (!packages[i].counts.isEmpty() || !packages[i].change.isEmpty()))
+            QTest::newRow(packages[i].name) << i;
+    }
+}
+
+void tst_PassChange::hostilePackages()
+{
+    QFETCH(int, index);
+    const HostilePackage package = ::hostilePackages().at(index);
+
+    WarningCatcher catcher;
+    const std::unique_ptr<Pass> hostile(Pass::fromData(package.bytes()));
+    QVERIFY(hostile);
+    QCOMPARE(catcher.messages(), package.warnings);
+    catcher.clear();
+    const std::unique_ptr<Pass> sample(Pass::fromFile(QStringLiteral(TOLVANE_SAMPLE_PASS)));
+    QVERIFY(sample);
+
+    // A pass compared with itself has no changes, however it is made; against another,
+    // every change is one of its fields or facts. Neither writes a warning.
+    QCOMPARE(describe(PassChange::compare(*hostile, *hostile)), QStringList());
+    const int most = int(hostile->fields().size() + sample->fields().size()) + 5;
+    QVERIFY(PassChange::compare(*sample, *hostile).size() <= most);
+    QVERIFY(PassChange::compare(*hostile, *sample).size() <= most);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
