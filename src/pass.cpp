@@ -896,6 +896,23 @@ QString Pass::imageFileName(const QString &baseName, unsigned int devicePixelRat
     return found.name;
 }
 
+QByteArray Pass::imageData(const QString &baseName, unsigned int devicePixelRatio) const
+{
+    Q_D(const Pass);
+    return noThrow([&] {
+        const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+        if (!found.file)
+            return QByteArray();
+        QByteArray bytes = d->zip->fileContent(found.file);
+        // The refusals of image() that its header decides; the pixels are never looked at.
+        QSize size;
+        if (sniffImage(bytes, &size) == ImageFormat::Unknown
+            || qint64(size.width()) * size.height() > Limits::MaxImagePixels)
+            return QByteArray();
+        return bytes;
+    });
+}
+
 bool Pass::hasIcon() const
 {
     return hasImage(QStringLiteral("icon"));

@@ -130,6 +130,15 @@ public:
     QImage image(const QString &baseName, unsigned int devicePixelRatio = 1) const;
     /** The file image() picks, as named in the package ("de.lproj/logo@2x.png"); empty when none. */
     QString imageFileName(const QString &baseName, unsigned int devicePixelRatio = 1) const;
+    /**
+     * The bytes of the file image() picks, exactly as the package holds them (a JPEG stays
+     * one under its PNG name), for a caller that keeps or passes on the file rather than
+     * its pixels. Empty when image() refuses the file by its size or its header: missing,
+     * larger than the archive reader takes, neither a PNG nor a JPEG, or of more pixels
+     * than the limit. The pixels are never decoded, so bytes whose header is sound but
+     * whose data is damaged are given although image() is null.
+     */
+    QByteArray imageData(const QString &baseName, unsigned int devicePixelRatio = 1) const;
     // hasImage() and image() for the six images a pass may hold.
     bool hasIcon() const;
     bool hasLogo() const;

@@ -33,61 +33,78 @@ QString quoted(const QString &text)
 
 } // namespace
 
-QString changesText(const QVector<PassChange> &changes)
+QString changesText(const QVector<PassChange> &changes, OutputBudget *budget)
 {
-    if (changes.isEmpty())
-        return QStringLiteral("No changes.\n");
     QString text;
+    // Each line whole or not at all, and once one is left out, every later one.
+    const auto line = [&](const QString &content) {
+        if (budget->take(OutputBudget::utf8Size(content) + 1))
+            text += content + QLatin1Char('\n');
+    };
+    if (changes.isEmpty()) {
+        line(QStringLiteral("No changes."));
+        return text;
+    }
     for (const PassChange &change : changes) {
+        if (budget->isCut())
+            break;
         QString where = change.key();
         if (change.section() != PassChange::NoSection)
             where = sectionName(change.section()) + QLatin1Char(' ') + where;
         if (!change.label().isEmpty())
             where += QStringLiteral(" (") + change.label() + QLatin1Char(')');
+        QString entry;
         switch (change.kind()) {
         case PassChange::FieldAdded:
-            text += QStringLiteral("Added    ") + where + QStringLiteral(": ") + quoted(change.newValue());
+            entry = QStringLiteral("Added    ") + where + QStringLiteral(": ") + quoted(change.newValue());
             break;
         case PassChange::FieldRemoved:
-            text += QStringLiteral("Removed  ") + where + QStringLiteral(": ") + quoted(change.oldValue());
+            entry = QStringLiteral("Removed  ") + where + QStringLiteral(": ") + quoted(change.oldValue());
             break;
         default:
-            text += QStringLiteral("Changed  ") + where + QStringLiteral(": ") + quoted(change.oldValue())
+            entry = QStringLiteral("Changed  ") + where + QStringLiteral(": ") + quoted(change.oldValue())
                 + QStringLiteral(" -> ") + quoted(change.newValue());
             break;
         }
-        if (change.kind() == PassChange::FieldChanged || change.kind() == PassChange::FieldAdded)
-            text += change.isSilent() ? QStringLiteral(" (silent)") : QString();
-        text += QLatin1Char('\n');
+        if ((change.kind() == PassChange::FieldChanged || change.kind() == PassChange::FieldAdded) && change.isSilent())
+            entry += QStringLiteral(" (silent)");
+        line(entry);
     }
     const QStringList notifications = PassChange::notifications(changes);
     if (notifications.isEmpty()) {
-        text += QStringLiteral("No notifications: a wallet makes these changes silently.\n");
+        line(QStringLiteral("No notifications: a wallet makes these changes silently."));
     } else {
-        text += QStringLiteral("Notifications a wallet would show:\n");
-        for (const QString &message : notifications)
-            text += QStringLiteral("  ") + message + QLatin1Char('\n');
+        line(QStringLiteral("Notifications a wallet would show:"));
+        for (auto it = notifications.constBegin(); it != notifications.constEnd() && !budget->isCut(); ++it)
+            line(QStringLiteral("  ") + *it);
     }
     return text;
 }
 
-QJsonObject changesJson(const QVector<PassChange> &changes)
+QJsonObject changesJson(const QVector<PassChange> &changes, OutputBudget *budget)
 {
     QJsonArray list;
     for (const PassChange &change : changes) {
+        if (budget->isCut())
+            break;
         list.append(QJsonObject{
             {QStringLiteral("kind"), enumKey("Kind", change.kind())},
             {QStringLiteral("section"), sectionName(change.section())},
-            {QStringLiteral("key"), change.key()},
-            {QStringLiteral("label"), change.label()},
-            {QStringLiteral("oldValue"), change.oldValue()},
-            {QStringLiteral("newValue"), change.newValue()},
-            {QStringLiteral("message"), change.message()},
+            {QStringLiteral("key"), budget->jsonText(change.key())},
+            {QStringLiteral("label"), budget->jsonText(change.label())},
+            {QStringLiteral("oldValue"), budget->jsonText(change.oldValue())},
+            {QStringLiteral("newValue"), budget->jsonText(change.newValue())},
+            {QStringLiteral("message"), budget->jsonText(change.message())},
         });
     }
-    return QJsonObject{
-        {QStringLiteral("changes"), list},
-        {QStringLiteral("notifications"), QJsonArray::fromStringList(PassChange::notifications(changes))}};
+    QJsonArray notifications;
+    const QStringList messages = PassChange::notifications(changes);
+    for (const QString &message : messages) {
+        if (budget->isCut())
+            break;
+        notifications.append(budget->jsonText(message));
+    }
+    return QJsonObject{{QStringLiteral("changes"), list}, {QStringLiteral("notifications"), notifications}};
 }
 
 } // namespace Inspect

@@ -1,6 +1,8 @@
 #ifndef TOLVANE_INSPECT_CHANGES_H
 #define TOLVANE_INSPECT_CHANGES_H
 
+#include "budget.h"
+
 #include <tolvane/passchange.h>
 
 #include <QtCore/QJsonObject>
@@ -14,12 +16,15 @@ namespace Inspect {
 /**
  * One line per change ("Changed  primaryFields gate (Gate): B12 -> C3"), then the
  * notifications a wallet would show, each on a line of its own; "No changes." when there
- * are none.
+ * are none. Lines past the budget are left out, as a card's are.
  */
-QString changesText(const QVector<Tolvane::PassChange> &changes);
+QString changesText(const QVector<Tolvane::PassChange> &changes, OutputBudget *budget);
 
-/** {"changes": [{"kind", "section", "key", "label", "oldValue", "newValue", "message"}...], "notifications": [...]} */
-QJsonObject changesJson(const QVector<Tolvane::PassChange> &changes);
+/**
+ * {"changes": [{"kind", "section", "key", "label", "oldValue", "newValue", "message"}...],
+ * "notifications": [...]}; texts past the budget are cut, as a report's are.
+ */
+QJsonObject changesJson(const QVector<Tolvane::PassChange> &changes, OutputBudget *budget);
 
 } // namespace Inspect
 

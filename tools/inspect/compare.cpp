@@ -8,6 +8,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <new>
+
 namespace Inspect {
 
 Comparison compare(const QString &oldFile, const QString &newFile, Tolvane::PassLoader::Options options, bool json)
@@ -32,15 +34,27 @@ Comparison compare(const QString &oldFile, const QString &newFile, Tolvane::Pass
             return result;
         }
     }
-    const QVector<Tolvane::PassChange> changes
-        = Tolvane::PassChange::compare(*versions[0].front().pass, *versions[1].front().pass);
-    if (json) {
-        QJsonObject object = changesJson(changes);
-        object.insert(QStringLiteral("old"), oldFile);
-        object.insert(QStringLiteral("new"), newFile);
-        result.out = QJsonDocument(object).toJson();
-    } else {
-        result.out = (QStringLiteral("Changes from %1 to %2:\n").arg(oldFile, newFile) + changesText(changes)).toUtf8();
+    try {
+        const QVector<Tolvane::PassChange> changes
+            = Tolvane::PassChange::compare(*versions[0].front().pass, *versions[1].front().pass);
+        OutputBudget budget;
+        if (json) {
+            QJsonObject object = changesJson(changes, &budget);
+            object.insert(QStringLiteral("old"), oldFile);
+            object.insert(QStringLiteral("new"), newFile);
+            result.out = QJsonDocument(object).toJson();
+        } else {
+            result.out
+                = (QStringLiteral("Changes from %1 to %2:\n").arg(oldFile, newFile) + changesText(changes, &budget))
+                      .toUtf8();
+        }
+        if (budget.isCut())
+            result.note
+                = QStringLiteral("note: the comparison is cut at %1 MiB").arg(OutputBudget::MaxBytes / (1024 * 1024));
+    } catch (const std::bad_alloc &) {
+        result.status = 1;
+        result.out.clear();
+        result.error = QStringLiteral("out of memory; the comparison is left out");
     }
     return result;
 }

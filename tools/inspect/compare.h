@@ -13,6 +13,7 @@ struct Comparison
     int status = 0; ///< 0 when both loaded, 1 when one was refused
     QByteArray out; ///< the changes and notifications, as text or JSON
     QString error;  ///< why a file was refused ("FILE: reason"); empty when both loaded
+    QString note;   ///< that the output was cut at its budget; empty when whole
 };
 
 /**

@@ -1,10 +1,12 @@
 // tolvane-inspect: shows what the library reads from a pass package, as a card for
 // people or as JSON for scripts.
 //
-// Exit status: 0 when every file loaded, 1 when one was refused or an output could not
-// be written, 2 for bad arguments.
+// Exit status: 0 when every file loaded, 1 when one was refused, its report could not be
+// made or an output could not be written, 2 for bad arguments.
 
+#include "budget.h"
 #include "compare.h"
+#include "extraction.h"
 #include "loading.h"
 #include "report.h"
 
@@ -13,12 +15,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -63,9 +65,73 @@ bool isKnownLanguage(const QString &tag)
     return QLocale(tag).language() != QLocale::C || tag == QLatin1String("C") || tag == QLatin1String("POSIX");
 }
 
-} // namespace
+// Memory ran out while a report was made: it is left out, and the next one is tried, as
+// what failed has been given back.
+void outOfMemory(const QString &where) noexcept
+{
+    try {
+        complain(where + QStringLiteral(": out of memory; its report is left out"));
+    } catch (...) {
+        std::fputs(TOLVANE_INSPECT_NAME ": out of memory; a report is left out\n", stderr);
+    }
+}
 
-int main(int argc, char **argv)
+// Writes each report as soon as it is made, so that none is held while the next is made.
+// Several JSON objects make one array, written as Qt writes an array: every line of each
+// object one level deeper.
+class Printer
+{
+public:
+    explicit Printer(bool json) : m_json(json) { }
+
+    void begin(bool array)
+    {
+        m_array = array;
+        m_begun = true;
+    }
+    bool hasBegun() const { return m_begun; }
+
+    void print(const QByteArray &report)
+    {
+        if (!m_json) {
+            if (m_printed)
+                writeTo(stdout, "\n");
+            writeTo(stdout, report);
+        } else if (!m_array) {
+            writeTo(stdout, report);
+        } else {
+            writeTo(stdout, m_printed ? ",\n" : "[\n");
+            // The document ends in a line break, which the array's separator replaces.
+            const qsizetype end = report.endsWith('\n') ? report.size() - 1 : report.size();
+            for (qsizetype at = 0; at < end;) {
+                qsizetype next = report.indexOf('\n', at);
+                if (next < 0 || next > end)
+                    next = end;
+                std::fwrite("    ", 1, 4, stdout);
+                std::fwrite(report.constData() + at, 1, size_t(next - at), stdout);
+                if (next < end)
+                    std::fputc('\n', stdout);
+                at = next + 1;
+            }
+            std::fflush(stdout);
+        }
+        m_printed = true;
+    }
+
+    void finish()
+    {
+        if (m_json && m_array)
+            writeTo(stdout, m_printed ? "\n]\n" : "[\n]\n");
+    }
+
+private:
+    bool m_json;
+    bool m_array = false;
+    bool m_begun = false;
+    bool m_printed = false;
+};
+
+int run(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral(TOLVANE_INSPECT_NAME));
@@ -79,9 +145,10 @@ int main(int argc, char **argv)
         QStringLiteral("Shows everything the Tolvane library reads from wallet pass packages (.pkpass)\n"
                        "and bundles of them (.pkpasses), read as a wallet reads them: pass.json mended\n"
                        "where real issuers get it wrong. Without FILE it shows the sample boarding pass\n"
-                       "that comes with Tolvane.\n"
-                       "Exit status: 0 when every file loaded, 1 when a file was refused or an\n"
-                       "image could not be written, 2 for bad arguments."));
+                       "that comes with Tolvane. The report of one pass is cut at %1 MiB, and says so.\n"
+                       "Exit status: 0 when every file loaded, 1 when a file was refused, its report\n"
+                       "could not be made or an image could not be written, 2 for bad arguments.")
+            .arg(Inspect::OutputBudget::MaxBytes / (1024 * 1024)));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption jsonOption(
@@ -106,8 +173,9 @@ int main(int argc, char **argv)
         QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption extractOption(
         QStringLiteral("extract-images"),
-        QStringLiteral("Write the chosen images into DIR as PNG files, named as in the package "
-                       "(logo.png, logo@2x.png). Takes a single FILE."),
+        QStringLiteral("Write the chosen images into DIR as the package holds them, named as there "
+                       "(logo.png, logo@2x.png); of a bundle, each member's into a directory of its own. "
+                       "Takes a single FILE."),
         QStringLiteral("DIR"));
     const QCommandLineOption compareOption(
         QStringLiteral("compare"),
@@ -159,6 +227,8 @@ int main(int argc, char **argv)
             parser.isSet(jsonOption));
         if (!comparison.error.isEmpty())
             complain(comparison.error);
+        if (!comparison.note.isEmpty())
+            complain(comparison.note);
         writeTo(stdout, comparison.out);
         return comparison.status;
     }
@@ -177,44 +247,64 @@ int main(int argc, char **argv)
     const Tolvane::PassLoader::Options options
         = parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions;
     int status = 0;
-    bool onePass = files.size() == 1;
-    QJsonArray documents;
-    QString cards;
+    Printer printer(json);
     for (const QString &file : files) {
-        const std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
-        onePass = onePass && passes.size() == 1 && passes.front().member.isEmpty();
-        for (const Inspect::Loaded &loaded : passes) {
-            QMap<QString, QString> extracted;
-            if (!loaded.pass) {
+        try {
+            const std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
+            if (!printer.hasBegun())
+                printer.begin(files.size() > 1 || passes.size() != 1 || !passes.front().member.isEmpty());
+            Inspect::MemberDirectories directories;
+            for (const Inspect::Loaded &loaded : passes) {
                 const QString where = loaded.member.isEmpty() ? file : file + QStringLiteral(": ") + loaded.member;
-                complain(where + QStringLiteral(": ") + loaded.reason);
-                status = ExitRefused;
-            } else if (parser.isSet(extractOption)) {
-                // The members of a bundle each get a directory of their own.
-                QString dir = parser.value(extractOption);
-                if (!loaded.member.isEmpty())
-                    dir = QDir(dir).filePath(QFileInfo(loaded.member).completeBaseName());
-                QString error;
-                extracted = Inspect::extractImages(*loaded.pass, int(ratio), dir, &error);
-                if (!error.isEmpty()) {
-                    complain(error);
+                try {
+                    // Named whether or not the member loads, so that each one's directory
+                    // depends on the names alone.
+                    QString dir = parser.value(extractOption);
+                    if (!loaded.member.isEmpty())
+                        dir = QDir(dir).filePath(directories.take(loaded.member));
+                    QMap<QString, QString> extracted;
+                    if (!loaded.pass) {
+                        complain(where + QStringLiteral(": ") + loaded.reason);
+                        status = ExitRefused;
+                    } else if (parser.isSet(extractOption)) {
+                        QString error;
+                        extracted = Inspect::extractImages(*loaded.pass, int(ratio), dir, &error);
+                        if (!error.isEmpty()) {
+                            complain(error);
+                            status = ExitRefused;
+                        }
+                    }
+                    Inspect::OutputBudget budget;
+                    const QByteArray report = json
+                        ? QJsonDocument(Inspect::describe(loaded, int(ratio), extracted, &budget)).toJson()
+                        : Inspect::card(loaded, int(ratio), extracted, &budget).toUtf8();
+                    if (budget.isCut())
+                        complain(QStringLiteral("note: %1: the report is cut at %2 MiB")
+                                     .arg(where)
+                                     .arg(Inspect::OutputBudget::MaxBytes / (1024 * 1024)));
+                    printer.print(report);
+                } catch (const std::bad_alloc &) {
+                    outOfMemory(where);
                     status = ExitRefused;
                 }
             }
-            if (json) {
-                documents.append(Inspect::describe(loaded, int(ratio), extracted));
-            } else {
-                if (!cards.isEmpty())
-                    cards += QLatin1Char('\n');
-                cards += Inspect::card(loaded, int(ratio), extracted);
-            }
+        } catch (const std::bad_alloc &) {
+            outOfMemory(file);
+            status = ExitRefused;
         }
     }
-
-    if (json)
-        writeTo(stdout,
-                onePass ? QJsonDocument(documents.first().toObject()).toJson() : QJsonDocument(documents).toJson());
-    else
-        writeTo(stdout, cards.toUtf8());
+    printer.finish();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs(TOLVANE_INSPECT_NAME ": out of memory\n", stderr);
+        return ExitRefused;
+    }
 }

@@ -6,7 +6,6 @@
 #include <tolvane/location.h>
 #include <tolvane/relevantdate.h>
 
-#include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QLocale>
 #include <QtCore/QMetaEnum>
@@ -87,9 +86,10 @@ QJsonValue colorValue(const QColor &color)
     return color.isValid() ? QJsonValue(colorName(color)) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonValue urlValue(const QUrl &url)
+QJsonValue urlValue(const QUrl &url, OutputBudget *budget)
 {
-    return url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(url.toString(QUrl::FullyEncoded));
+    return url.isEmpty() ? QJsonValue(QJsonValue::Null)
+                         : QJsonValue(budget->jsonText(url.toString(QUrl::FullyEncoded)));
 }
 
 QJsonValue numberValue(double value)
@@ -137,39 +137,39 @@ ImageReport inspectImage(const Pass &pass, const QString &kind, int ratio)
     return report;
 }
 
-QJsonObject fieldObject(const Field &field)
+QJsonObject fieldObject(const Field &field, OutputBudget *budget)
 {
     const QVariant value = field.value();
     QJsonObject object;
-    object.insert(QStringLiteral("key"), field.key());
-    object.insert(QStringLiteral("label"), field.label());
-    object.insert(QStringLiteral("value"), field.valueDisplayString());
+    object.insert(QStringLiteral("key"), budget->jsonText(field.key()));
+    object.insert(QStringLiteral("label"), budget->jsonText(field.label()));
+    object.insert(QStringLiteral("value"), budget->jsonText(field.valueDisplayString()));
     object.insert(QStringLiteral("date"),
                   value.userType() == QMetaType::QDateTime ? isoDate(value.toDateTime())
                                                            : QJsonValue(QJsonValue::Null));
-    object.insert(QStringLiteral("changeMessage"), field.changeMessage());
+    object.insert(QStringLiteral("changeMessage"), budget->jsonText(field.changeMessage()));
     object.insert(QStringLiteral("alignment"), alignmentName(field.textAlignment()));
     return object;
 }
 
-QJsonObject barcodeObject(const Barcode &barcode)
+QJsonObject barcodeObject(const Barcode &barcode, OutputBudget *budget)
 {
     QJsonObject object;
     object.insert(QStringLiteral("format"), enumKey(barcode.format()));
-    object.insert(QStringLiteral("message"), barcode.message());
-    object.insert(QStringLiteral("messageData"), QString::fromLatin1(barcode.messageData().toHex()));
-    object.insert(QStringLiteral("messageEncoding"), barcode.messageEncoding());
-    object.insert(QStringLiteral("alternativeText"), barcode.alternativeText());
+    object.insert(QStringLiteral("message"), budget->jsonText(barcode.message()));
+    object.insert(QStringLiteral("messageData"), budget->jsonText(QString::fromLatin1(barcode.messageData().toHex())));
+    object.insert(QStringLiteral("messageEncoding"), budget->jsonText(barcode.messageEncoding()));
+    object.insert(QStringLiteral("alternativeText"), budget->jsonText(barcode.alternativeText()));
     return object;
 }
 
-QJsonObject locationObject(const Location &location)
+QJsonObject locationObject(const Location &location, OutputBudget *budget)
 {
     QJsonObject object;
     object.insert(QStringLiteral("latitude"), numberValue(location.latitude()));
     object.insert(QStringLiteral("longitude"), numberValue(location.longitude()));
     object.insert(QStringLiteral("altitude"), numberValue(location.altitude()));
-    object.insert(QStringLiteral("relevantText"), location.relevantText());
+    object.insert(QStringLiteral("relevantText"), budget->jsonText(location.relevantText()));
     return object;
 }
 
@@ -218,6 +218,22 @@ QJsonObject otherKeys(const Pass &pass)
     return others;
 }
 
+// As many of them, in the written order, as the budget holds: a few KiB of pass.json can
+// nest arrays that the writer indents to megabytes.
+QJsonObject otherKeys(const Pass &pass, OutputBudget *budget)
+{
+    QJsonObject others = otherKeys(pass);
+    constexpr int Depth = 2; // the members of a member of the root
+    qsizetype kept = 0;
+    for (auto it = others.constBegin(); it != others.constEnd() && budget->takeJsonMember(it.key(), it.value(), Depth);
+         ++it)
+        ++kept;
+    // From the end, where taking one out moves nothing else.
+    while (others.size() > kept)
+        others.erase(others.end() - 1);
+    return others;
+}
+
 // The card goes to a terminal: a hostile pass must not be able to move the cursor or
 // recolour the screen, so control characters other than line breaks become U+FFFD.
 QString printable(const QString &text)
@@ -232,41 +248,51 @@ QString printable(const QString &text)
     return result;
 }
 
+// Lines past the budget are left out, and once one is, every later one.
 class Card
 {
 public:
-    explicit Card(int labelWidth) : m_labelWidth(labelWidth) { }
+    Card(int labelWidth, OutputBudget *budget) : m_labelWidth(labelWidth), m_budget(budget) { }
 
     void heading(const QString &title)
     {
         if (!m_text.isEmpty())
-            m_text += QLatin1Char('\n');
-        m_text += title + QLatin1Char('\n');
+            append(QString());
+        append(title);
     }
 
     // A label and a value that may span lines; continuation lines line up under the value.
     void row(const QString &label, const QString &value, int indent = 0)
     {
+        if (m_budget->isCut())
+            return;
         const QString lead = QString(indent, QLatin1Char(' '));
         const QString pad = QString(indent + m_labelWidth + 1, QLatin1Char(' '));
         const QStringList lines = lineBreaks(value);
-        QString first = lead + printable(label).leftJustified(m_labelWidth) + QLatin1Char(' ') + lines.first();
-        m_text += trimmedRight(first) + QLatin1Char('\n');
-        for (int i = 1; i < lines.size(); ++i)
-            m_text += trimmedRight(pad + lines.at(i)) + QLatin1Char('\n');
+        append(trimmedRight(lead + printable(label).leftJustified(m_labelWidth) + QLatin1Char(' ') + lines.first()));
+        for (int i = 1; i < lines.size() && !m_budget->isCut(); ++i)
+            append(trimmedRight(pad + lines.at(i)));
     }
 
     // A line of its own under the current heading, indented like the rows.
     void line(const QString &text)
     {
+        if (m_budget->isCut())
+            return;
         const QStringList lines = lineBreaks(text);
-        for (int i = 0; i < lines.size(); ++i)
-            m_text += trimmedRight(QString(i ? 4 : 2, QLatin1Char(' ')) + lines.at(i)) + QLatin1Char('\n');
+        for (int i = 0; i < lines.size() && !m_budget->isCut(); ++i)
+            append(trimmedRight(QString(i ? 4 : 2, QLatin1Char(' ')) + lines.at(i)));
     }
 
     QString text() const { return m_text; }
 
 private:
+    void append(const QString &line)
+    {
+        if (m_budget->take(OutputBudget::utf8Size(line) + 1))
+            m_text += line + QLatin1Char('\n');
+    }
+
     static QStringList lineBreaks(const QString &value)
     {
         QString text = printable(value);
@@ -284,8 +310,16 @@ private:
     }
 
     int m_labelWidth;
+    OutputBudget *m_budget;
     QString m_text;
 };
+
+// The card's last line when it is cut.
+QString cutNote()
+{
+    return QStringLiteral("(Cut here: the card would be longer than %1 MiB; the rest is left out.)\n")
+        .arg(OutputBudget::MaxBytes / (1024 * 1024));
+}
 
 QString orNone(const QString &text)
 {
@@ -419,51 +453,17 @@ QString typeText(const Pass &pass)
     return text;
 }
 
-} // namespace
-
-const QStringList &imageKinds()
-{
-    static const QStringList kinds
-        = {QStringLiteral("icon"),       QStringLiteral("logo"),   QStringLiteral("strip"),
-           QStringLiteral("background"), QStringLiteral("footer"), QStringLiteral("thumbnail")};
-    return kinds;
-}
-
-QString imageFileName(const QString &kind, int ratio)
-{
-    return ratio > 1 ? QStringLiteral("%1@%2x.png").arg(kind).arg(ratio) : kind + QLatin1String(".png");
-}
-
-QMap<QString, QString> extractImages(const Pass &pass, int ratio, const QString &dir, QString *error)
-{
-    QMap<QString, QString> written;
-    if (!QDir().mkpath(dir)) {
-        *error = QStringLiteral("cannot create the directory %1").arg(dir);
-        return written;
-    }
-    for (const QString &kind : imageKinds()) {
-        const QImage image = pass.image(kind, unsigned(ratio));
-        if (image.isNull())
-            continue;
-        const QString path = QDir(dir).filePath(imageFileName(kind, qRound(image.devicePixelRatio())));
-        if (!image.save(path, "PNG")) {
-            *error = QStringLiteral("cannot write %1").arg(path);
-            return written;
-        }
-        written.insert(kind, path);
-    }
-    return written;
-}
-
-QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted)
+// The object of describe(), its texts through the budget.
+QJsonObject describeWithin(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted,
+                           OutputBudget *budget)
 {
     QJsonObject root;
-    root.insert(QStringLiteral("file"), loaded.file);
-    root.insert(QStringLiteral("member"), textOrNull(loaded.member));
+    root.insert(QStringLiteral("file"), budget->jsonText(loaded.file));
+    root.insert(QStringLiteral("member"), textOrNull(budget->jsonText(loaded.member)));
     root.insert(QStringLiteral("repairs"), repairKeys(loaded.repairs));
     if (!loaded.pass) {
         root.insert(QStringLiteral("error"), errorName(loaded.error));
-        root.insert(QStringLiteral("reason"), loaded.reason);
+        root.insert(QStringLiteral("reason"), budget->jsonText(loaded.reason));
         return root;
     }
     const Pass &pass = *loaded.pass;
@@ -472,11 +472,11 @@ QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QStrin
     const auto *boarding = qobject_cast<const BoardingPass *>(&pass);
     root.insert(QStringLiteral("transitType"),
                 boarding ? QJsonValue(enumKey(boarding->transitType())) : QJsonValue(QJsonValue::Null));
-    root.insert(QStringLiteral("organizationName"), pass.organizationName());
-    root.insert(QStringLiteral("description"), pass.description());
-    root.insert(QStringLiteral("serialNumber"), pass.serialNumber());
-    root.insert(QStringLiteral("passTypeIdentifier"), pass.passTypeIdentifier());
-    root.insert(QStringLiteral("groupingIdentifier"), pass.groupingIdentifier());
+    root.insert(QStringLiteral("organizationName"), budget->jsonText(pass.organizationName()));
+    root.insert(QStringLiteral("description"), budget->jsonText(pass.description()));
+    root.insert(QStringLiteral("serialNumber"), budget->jsonText(pass.serialNumber()));
+    root.insert(QStringLiteral("passTypeIdentifier"), budget->jsonText(pass.passTypeIdentifier()));
+    root.insert(QStringLiteral("groupingIdentifier"), budget->jsonText(pass.groupingIdentifier()));
     root.insert(QStringLiteral("relevantDate"), isoDate(pass.relevantDate()));
     root.insert(QStringLiteral("relevantDates"), relevantDatesValue(pass.relevantDates()));
     root.insert(QStringLiteral("expirationDate"), isoDate(pass.expirationDate()));
@@ -485,42 +485,48 @@ QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QStrin
     root.insert(QStringLiteral("backgroundColor"), colorValue(pass.backgroundColor()));
     root.insert(QStringLiteral("foregroundColor"), colorValue(pass.foregroundColor()));
     root.insert(QStringLiteral("labelColor"), colorValue(pass.labelColor()));
-    root.insert(QStringLiteral("logoText"), pass.logoText());
+    root.insert(QStringLiteral("logoText"), budget->jsonText(pass.logoText()));
 
     for (const Section &section : sections) {
         QJsonArray fields;
-        for (const Field &field : (pass.*section.fields)())
-            fields.append(fieldObject(field));
+        const QVector<Field> list = (pass.*section.fields)();
+        for (auto it = list.cbegin(); it != list.cend() && !budget->isCut(); ++it)
+            fields.append(fieldObject(*it, budget));
         root.insert(section.key, fields);
     }
 
     QJsonArray barcodes;
-    for (const Barcode &barcode : pass.barcodes())
-        barcodes.append(barcodeObject(barcode));
+    const QVector<Barcode> barcodeList = pass.barcodes();
+    for (auto it = barcodeList.cbegin(); it != barcodeList.cend() && !budget->isCut(); ++it)
+        barcodes.append(barcodeObject(*it, budget));
     root.insert(QStringLiteral("barcodes"), barcodes);
 
     QJsonArray locations;
-    for (const Location &location : pass.locations())
-        locations.append(locationObject(location));
+    const QVector<Location> locationList = pass.locations();
+    for (auto it = locationList.cbegin(); it != locationList.cend() && !budget->isCut(); ++it)
+        locations.append(locationObject(*it, budget));
     root.insert(QStringLiteral("locations"), locations);
 
-    root.insert(QStringLiteral("webServiceURL"), urlValue(pass.webServiceUrl()));
-    root.insert(QStringLiteral("passUpdateURL"), urlValue(pass.passUpdateUrl()));
+    root.insert(QStringLiteral("webServiceURL"), urlValue(pass.webServiceUrl(), budget));
+    root.insert(QStringLiteral("passUpdateURL"), urlValue(pass.passUpdateUrl(), budget));
     root.insert(QStringLiteral("authenticationToken"),
                 pass.authenticationToken().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(TokenMask));
 
     root.insert(QStringLiteral("imageRatio"), ratio);
     QJsonObject images;
+    // Not counted, so that they are told even after a cut: what the library names an
+    // image is as short as the names a ZIP archive can hold, and there are six.
     for (const QString &kind : imageKinds())
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
-    root.insert(QStringLiteral("otherKeys"), otherKeys(pass));
+    root.insert(QStringLiteral("otherKeys"), otherKeys(pass, budget));
     return root;
 }
 
-QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted)
+// The text of card(), its lines through the budget; it ends early where the budget does.
+QString cardWithin(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted, OutputBudget *budget)
 {
-    Card top(15);
+    Card top(15, budget);
     top.row(QStringLiteral("File"), loaded.file);
     if (!loaded.member.isEmpty())
         top.row(QStringLiteral("Bundle member"), loaded.member);
@@ -548,17 +554,20 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
                 .arg(color(pass.backgroundColor()), color(pass.foregroundColor()), color(pass.labelColor())));
     top.row(QStringLiteral("Logo text"), orNone(pass.logoText()));
     QString text = top.text();
+    if (budget->isCut())
+        return text;
 
     int labelWidth = 12;
     for (const Section &section : sections) {
         for (const Field &field : (pass.*section.fields)())
             labelWidth = std::max(labelWidth, int(field.label().size()));
     }
-    Card fields(std::min(labelWidth, 28));
+    Card fields(std::min(labelWidth, 28), budget);
     for (const Section &section : sections) {
         const QVector<Field> list = (pass.*section.fields)();
         fields.heading(section.title + (list.isEmpty() ? QStringLiteral(": none") : QString()));
-        for (const Field &field : list) {
+        for (auto it = list.cbegin(); it != list.cend() && !budget->isCut(); ++it) {
+            const Field &field = *it;
             QStringList notes = {field.key()};
             const QString alignment = alignmentName(field.textAlignment());
             if (alignment != QLatin1String("left"))
@@ -572,11 +581,14 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
         }
     }
     text += QLatin1Char('\n') + fields.text();
+    if (budget->isCut())
+        return text;
 
-    Card rest(12);
+    Card rest(12, budget);
     const QVector<Barcode> barcodes = pass.barcodes();
     rest.heading(barcodes.isEmpty() ? QStringLiteral("Barcodes: none") : QStringLiteral("Barcodes"));
-    for (const Barcode &barcode : barcodes) {
+    for (auto it = barcodes.cbegin(); it != barcodes.cend() && !budget->isCut(); ++it) {
+        const Barcode &barcode = *it;
         rest.row(enumKey(barcode.format()), barcode.message(), 2);
         rest.row(QString(),
                  QStringLiteral("encoding %1, alternative text %2")
@@ -586,7 +598,8 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
     }
     const QVector<Location> locations = pass.locations();
     rest.heading(locations.isEmpty() ? QStringLiteral("Locations: none") : QStringLiteral("Locations"));
-    for (const Location &location : locations) {
+    for (auto it = locations.cbegin(); it != locations.cend() && !budget->isCut(); ++it) {
+        const Location &location = *it;
         const auto coordinate
             = [](double value) { return std::isfinite(value) ? QString::number(value, 'g', 10) : QStringLiteral("?"); };
         QString where = coordinate(location.latitude()) + QStringLiteral(", ") + coordinate(location.longitude());
@@ -606,7 +619,8 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
                                                   : TokenMask + QStringLiteral(" (present, not shown)"),
              2);
     rest.heading(QStringLiteral("Images at ratio %1").arg(ratio));
-    for (const QString &kind : imageKinds()) {
+    for (auto it = imageKinds().cbegin(); it != imageKinds().cend() && !budget->isCut(); ++it) {
+        const QString &kind = *it;
         const ImageReport image = inspectImage(pass, kind, ratio);
         QString line;
         if (!image.present) {
@@ -622,9 +636,10 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
             // Only a localized image says where it is from; the others lie at the root.
             if (image.source.contains(QLatin1Char('/')))
                 line += QStringLiteral(", from ") + image.source;
-            if (extracted.contains(kind))
-                line += QStringLiteral(", written to ") + extracted.value(kind);
         }
+        // Its header may be sound where its data is not: the file is written all the same.
+        if (extracted.contains(kind))
+            line += QStringLiteral(", written to ") + extracted.value(kind);
         rest.row(kind, line, 2);
     }
     const QStringList others = otherKeys(pass).keys();
@@ -633,6 +648,30 @@ QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extr
     if (!others.isEmpty())
         rest.line(others.join(QLatin1String(", ")));
     return text + QLatin1Char('\n') + rest.text();
+}
+
+} // namespace
+
+const QStringList &imageKinds()
+{
+    static const QStringList kinds
+        = {QStringLiteral("icon"),       QStringLiteral("logo"),   QStringLiteral("strip"),
+           QStringLiteral("background"), QStringLiteral("footer"), QStringLiteral("thumbnail")};
+    return kinds;
+}
+
+QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted, OutputBudget *budget)
+{
+    QJsonObject root = describeWithin(loaded, ratio, extracted, budget);
+    if (budget->isCut())
+        root.insert(QStringLiteral("truncated"), true);
+    return root;
+}
+
+QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted, OutputBudget *budget)
+{
+    const QString text = cardWithin(loaded, ratio, extracted, budget);
+    return budget->isCut() ? text + cutNote() : text;
 }
 
 } // namespace Inspect

@@ -1,6 +1,7 @@
 #ifndef TOLVANE_INSPECT_REPORT_H
 #define TOLVANE_INSPECT_REPORT_H
 
+#include "budget.h"
 #include "loading.h"
 
 #include <tolvane/pass.h>
@@ -15,23 +16,21 @@ namespace Inspect {
 /** The six kinds of image a pass may carry, in the order they are shown. */
 const QStringList &imageKinds();
 
-/** The file name an extracted image gets: logo.png at ratio 1, logo@2x.png at 2. */
-QString imageFileName(const QString &kind, int ratio);
-
-/**
- * Writes each image the pass has, as chosen for ratio, into dir as PNG. Returns the
- * written paths by kind; on failure returns what was written so far and sets error.
- */
-QMap<QString, QString> extractImages(const Tolvane::Pass &pass, int ratio, const QString &dir, QString *error);
-
 /**
  * Everything the library reads, as one object with fixed keys; dates in ISO 8601. A refused
- * pass gives the keys file, member, error (the code's name), reason and repairs.
+ * pass gives the keys file, member, error (the code's name), reason and repairs. An object
+ * that would pass the budget is cut: its texts from there on are empty, its lists end and
+ * the members of otherKeys are left out, and it has the key "truncated" (true), which no
+ * other object has. Every text from the package goes through the budget.
  */
-QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted);
+QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted, OutputBudget *budget);
 
-/** The same content as a card for people, dates in the default locale; a refusal in a line. */
-QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted);
+/**
+ * The same content as a card for people, dates in the default locale; a refusal in a line.
+ * A card that would pass the budget ends with the last line that fits and a line that
+ * says the rest is left out.
+ */
+QString card(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted, OutputBudget *budget);
 
 } // namespace Inspect
 

@@ -144,9 +144,13 @@ int main(int argc, char **argv)
         if (!saved.open(QIODevice::WriteOnly) || saved.write(reply->packageData()) != reply->packageData().size()
             || !saved.commit())
             return fail(output + QStringLiteral(": cannot be written: ") + saved.errorString());
+        Inspect::OutputBudget budget;
         writeTo(stdout,
                 QStringLiteral("Updated: ") + output + QLatin1Char('\n') + lastModifiedLine(*reply)
-                    + Inspect::changesText(reply->changes()));
+                    + Inspect::changesText(reply->changes(), &budget));
+        if (budget.isCut())
+            fail(QStringLiteral("note: the changes are cut at %1 MiB")
+                     .arg(Inspect::OutputBudget::MaxBytes / (1024 * 1024)));
         return ExitUpdated;
     }
     case Tolvane::PassUpdateReply::NotModified:

@@ -87,6 +87,15 @@ QByteArray withFrameSize(QByteArray jpeg, quint16 height, quint16 width)
     return QByteArray();
 }
 
+// The signature, the header and the end of a PNG, without the chunk of its pixels.
+QByteArray pngWithoutImageData(int width, int height)
+{
+    const QByteArray png = pngBytes(width, height);
+    const int end = png.size() - 12;  // the IEND chunk: length, type and CRC
+    constexpr int HeaderEnd = 8 + 25; // the signature and the IHDR chunk
+    return png.left(HeaderEnd) + png.mid(end);
+}
+
 } // namespace
 
 class tst_Images : public QObject
@@ -290,15 +299,19 @@ void tst_Images::image()
     QVERIFY(pass);
 
     QString expected = QStringLiteral("null");
+    QByteArray expectedData;
     if (!expectedFile.isEmpty()) {
         const int index = names.indexOf(expectedFile);
         QVERIFY2(index >= 0, "the expected file is not in the package");
         expected = describe(sizeAt(index), expectedRatio);
+        expectedData = pngBytes(sizeAt(index).width(), sizeAt(index).height());
     }
     const QImage image = pass->image(baseName, request);
     QCOMPARE(describe(image), expected);
     if (baseName == QLatin1String("logo"))
         QCOMPARE(describe(pass->logo(request)), expected);
+    // The bytes come from the very file the image was decoded from.
+    QCOMPARE(pass->imageData(baseName, request), expectedData);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -306,38 +319,45 @@ void tst_Images::content_data()
 {
     QTest::addColumn<QByteArray>("bytes"); // of logo.png, the only image
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("bytesGiven"); // by imageData(): when the header alone passes
 
-    QTest::newRow("PNG") << pngBytes(7, 5) << QStringLiteral("7x5 at 1");
-    QTest::newRow("JPEG under a PNG name") << encoded(QSize(13, 9), "JPEG") << QStringLiteral("13x9 at 1");
+    QTest::newRow("PNG") << pngBytes(7, 5) << QStringLiteral("7x5 at 1") << true;
+    QTest::newRow("JPEG under a PNG name") << encoded(QSize(13, 9), "JPEG") << QStringLiteral("13x9 at 1") << true;
     QTest::newRow("progressive JPEG under a PNG name")
-        << encoded(QSize(13, 9), "JPEG", true) << QStringLiteral("13x9 at 1");
+        << encoded(QSize(13, 9), "JPEG", true) << QStringLiteral("13x9 at 1") << true;
     // Only the two formats real passes carry are decoded, and only once the library has
     // read their size itself: any other decoder of Qt's may allocate by what its header
     // claims before anyone can check it.
-    QTest::newRow("BMP under a PNG name") << encoded(QSize(6, 11), "BMP") << QStringLiteral("null");
-    QTest::newRow("XBM under a PNG name") << encoded(QSize(6, 11), "XBM") << QStringLiteral("null");
-    QTest::newRow("XPM under a PNG name") << encoded(QSize(6, 11), "XPM") << QStringLiteral("null");
-    QTest::newRow("PBM under a PNG name") << encoded(QSize(6, 11), "PBM") << QStringLiteral("null");
+    QTest::newRow("BMP under a PNG name") << encoded(QSize(6, 11), "BMP") << QStringLiteral("null") << false;
+    QTest::newRow("XBM under a PNG name") << encoded(QSize(6, 11), "XBM") << QStringLiteral("null") << false;
+    QTest::newRow("XPM under a PNG name") << encoded(QSize(6, 11), "XPM") << QStringLiteral("null") << false;
+    QTest::newRow("PBM under a PNG name") << encoded(QSize(6, 11), "PBM") << QStringLiteral("null") << false;
     QTest::newRow("GIF under a PNG name")
-        << QByteArray::fromHex("474946383961010001000000002c00000000010001000002024c01003b") << QStringLiteral("null");
+        << QByteArray::fromHex("474946383961010001000000002c00000000010001000002024c01003b") << QStringLiteral("null")
+        << false;
     // 20 million pixels, one in four past the cap: decoded, the 13 by 9 data would be
     // stretched into a grey image of that size.
     QTest::newRow("JPEG whose frame header claims 5000 by 4000 pixels")
-        << withFrameSize(encoded(QSize(13, 9), "JPEG"), 4000, 5000) << QStringLiteral("null");
+        << withFrameSize(encoded(QSize(13, 9), "JPEG"), 4000, 5000) << QStringLiteral("null") << false;
     QTest::newRow("JPEG whose height comes after its data")
-        << withFrameSize(encoded(QSize(13, 9), "JPEG"), 0, 13) << QStringLiteral("null");
-    QTest::newRow("JPEG without a frame header") << QByteArray("\xFF\xD8\xFF\xD9", 4) << QStringLiteral("null");
-    QTest::newRow("text") << QByteArray("this is not an image\n") << QStringLiteral("null");
-    // libpng prints "Read Error" to stderr itself for these two, past any message handler.
-    QTest::newRow("PNG signature alone") << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("null");
-    QTest::newRow("PNG cut inside its header") << pngBytes(7, 5).left(20) << QStringLiteral("null");
-    QTest::newRow("empty file") << QByteArray() << QStringLiteral("null");
+        << withFrameSize(encoded(QSize(13, 9), "JPEG"), 0, 13) << QStringLiteral("null") << false;
+    QTest::newRow("JPEG without a frame header")
+        << QByteArray("\xFF\xD8\xFF\xD9", 4) << QStringLiteral("null") << false;
+    QTest::newRow("text") << QByteArray("this is not an image\n") << QStringLiteral("null") << false;
+    // libpng prints its error to stderr itself for these three, past any message handler.
+    QTest::newRow("PNG signature alone") << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("null") << false;
+    QTest::newRow("PNG cut inside its header") << pngBytes(7, 5).left(20) << QStringLiteral("null") << false;
+    // Only the header is read for the bytes: a file that a viewer cannot show is still
+    // what the package holds.
+    QTest::newRow("PNG whose image data is missing") << pngWithoutImageData(7, 5) << QStringLiteral("null") << true;
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("null") << false;
 }
 
 void tst_Images::content()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
+    QFETCH(bool, bytesGiven);
 
     WarningCatcher catcher;
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(PassJson, {{QStringLiteral("logo.png"), bytes}})));
@@ -347,6 +367,7 @@ void tst_Images::content()
     QCOMPARE(describe(pass->logo(3)), expected);
     // Reading again reads the archive again and answers the same.
     QCOMPARE(describe(pass->logo(1)), expected);
+    QCOMPARE(pass->imageData(QStringLiteral("logo"), 3), bytesGiven ? bytes : QByteArray());
     QCOMPARE(catcher.messages(), QStringList());
 }
 

@@ -7,7 +7,9 @@
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -18,6 +20,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimeZone>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
@@ -66,11 +69,14 @@ QProcessEnvironment cleanEnvironment()
     return env;
 }
 
+// Where the inspector writes: stdout and stderr apart, or both into out, in the order written.
+enum class Streams { Apart, Together };
+
 // QProcess starts children in a way that qemu-user does not emulate (they report a crash
 // at once), and a cross-built suite runs under it; plain fork and exec work everywhere
 // the suite runs. Output goes to files, so that neither stream can fill up and block.
 Run inspect(const QStringList &arguments, const QProcessEnvironment &env = cleanEnvironment(),
-            const QString &program = Program)
+            const QString &program = Program, Streams streams = Streams::Apart)
 {
     QStringList command = QStringLiteral(TOLVANE_INSPECT_EMULATOR).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     command << program << arguments;
@@ -96,7 +102,8 @@ Run inspect(const QStringList &arguments, const QProcessEnvironment &env = clean
     if (pid == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err
+            = streams == Streams::Together ? out : ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
         execve(argv[0], argv.data(), envp.data());
@@ -169,6 +176,86 @@ QByteArray minimalPass(const QByteArray &members = QByteArray())
     return passPackage(json + '}');
 }
 
+// What the report of one pass may grow to, as the help says; the rest is cut.
+constexpr qint64 ReportLimit = 16 * 1024 * 1024;
+// What a report writes around the pass's texts, which the limit leaves uncounted: keys,
+// indents and the card's own words, for as many fields and lists as the library keeps.
+constexpr qint64 LayoutAllowance = 1024 * 1024;
+const QString CutNote = QStringLiteral("(Cut here: the card would be longer than 16 MiB; the rest is left out.)");
+
+QString cutWarning(const QString &where)
+{
+    return QStringLiteral(TOLVANE_INSPECT_NAME ": note: ") + where + QStringLiteral(": the report is cut at 16 MiB");
+}
+
+// A pass whose catalog turns the label and the value of each of its 1,280 fields, 256 a
+// section, into length characters: a few KiB that read as gigabytes.
+QByteArray translatedFieldsPass(int length)
+{
+    QByteArray fields;
+    for (int i = 0; i < 256; ++i)
+        fields += (i ? "," : "") + QByteArray(R"({"key":"k)") + QByteArray::number(i) + R"(","label":"L","value":"V"})";
+    QByteArray style;
+    for (const char *section : {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields"})
+        style += (style.isEmpty() ? "\"" : ",\"") + QByteArray(section) + "\":[" + fields + ']';
+    const QByteArray catalog
+        = "\"L\" = \"" + QByteArray(length, 'l') + "\";\n\"V\" = \"" + QByteArray(length, 'v') + "\";\n";
+    return passPackage(R"({"formatVersion":1,"generic":{)" + style + "}}",
+                       {{QStringLiteral("en.lproj/pass.strings"), catalog}});
+}
+
+// 16 KiB of pass.json that the JSON writer makes 32 MB of: arrays 1,000 deep, each line
+// indented deeper than the one before, after a short member.
+QByteArray nestedArraysPass()
+{
+    const QByteArray deep = QByteArray(1000, '[') + QByteArray(1000, ']');
+    QByteArray list;
+    for (int i = 0; i < 8; ++i)
+        list += (i ? "," : "") + deep;
+    return minimalPass(R"("a":"kept","deep":[)" + list + ']');
+}
+
+// A PNG with a text chunk after its header: a writer that re-encodes it leaves the chunk out.
+QByteArray pngWithText(int width, int height, const QByteArray &text)
+{
+    const QByteArray png = pngBytes(width, height);
+    const QByteArray body = "tEXtComment" + QByteArray(1, '\0') + text;
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(body.size() - 4), chunk.data());
+    QByteArray crc(4, '\0');
+    qToBigEndian(ZipBuilder::crc32(body), crc.data());
+    constexpr int HeaderEnd = 8 + 25; // the signature and the IHDR chunk
+    return png.left(HeaderEnd) + chunk + body + crc + png.mid(HeaderEnd);
+}
+
+QByteArray jpegBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files below dir, all the way down, hidden ones too; sorted.
+QStringList filesBelow(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
 // A pass that a wallet shows otherwise than the classic reading does: an English catalog
 // for its issuer and title, a logo only in the catalog's directory, a barcode whose text
 // is not ASCII, iOS 18 relevance intervals and members the model does not cover.
@@ -232,6 +319,9 @@ private slots:
     void extractImages_data();
     void extractImages();
     void extractImagesIntoAFile();
+    void extractedImagesAreThePackagesBytes();
+    void bundleMemberDirectories_data();
+    void bundleMemberDirectories();
 
     void refusals_data();
     void refusals();
@@ -248,6 +338,7 @@ private slots:
     void helpAndVersion();
     void compareVersions();
     void compareRefused();
+    void compareCutAtItsBudget();
 
     void noFileShowsTheSample();
     void severalFiles();
@@ -257,6 +348,13 @@ private slots:
     void bundleRefused();
     void tokenIsMasked();
     void controlCharactersDoNotReachTheTerminal();
+
+    void reportsAreBounded_data();
+    void reportsAreBounded();
+    void cutKeepsWhatComesFirst();
+    void reportsArePrintedAsTheyAreMade();
+    void memoryRunningOutIsReported_data();
+    void memoryRunningOutIsReported();
 
     void corpus_data();
     void corpus();
@@ -891,6 +989,97 @@ void tst_Inspect::extractImagesIntoAFile()
     QCOMPARE(run.err, QStringList{QStringLiteral(TOLVANE_INSPECT_NAME ": cannot create the directory ") + blocker});
 }
 
+void tst_Inspect::extractedImagesAreThePackagesBytes()
+{
+    // Each file as the package holds it, under its name there: the PNG with its text
+    // chunk, the JPEG under a PNG name. What the library does not take for an image is
+    // not written.
+    const QByteArray icon = pngWithText(6, 6, "drawn by hand");
+    const QByteArray logo = jpegBytes(12, 4);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("kept.pkpass"),
+                                   passPackage(R"({"formatVersion":1,"generic":{}})",
+                                               {{QStringLiteral("icon.png"), icon},
+                                                {QStringLiteral("logo@2x.png"), logo},
+                                                {QStringLiteral("thumbnail.png"), "not an image"}}));
+    const QString target = dir.filePath(QStringLiteral("images"));
+    const Run run = inspect({QStringLiteral("--json"), QStringLiteral("--ratio"), QStringLiteral("2"),
+                             QStringLiteral("--extract-images"), target, path});
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    const QString iconPath = QDir(target).filePath(QStringLiteral("icon.png"));
+    const QString logoPath = QDir(target).filePath(QStringLiteral("logo@2x.png"));
+    QCOMPARE(filesBelow(target), (QStringList{iconPath, logoPath}));
+    QVERIFY(fileBytes(iconPath) == icon);
+    QVERIFY(fileBytes(logoPath) == logo);
+
+    const QJsonObject object = parseObject(run);
+    QCOMPARE(valueAt(object, QStringLiteral("images/icon/file")).toString(), iconPath);
+    QCOMPARE(valueAt(object, QStringLiteral("images/logo/file")).toString(), logoPath);
+    QCOMPARE(valueAt(object, QStringLiteral("images/logo/width")).toInt(), 12);
+    QVERIFY(valueAt(object, QStringLiteral("images/thumbnail/file")).isNull());
+}
+
+void tst_Inspect::bundleMemberDirectories_data()
+{
+    QTest::addColumn<QStringList>("members");     // in the bundle's order
+    QTest::addColumn<QStringList>("directories"); // each one's, below the given directory
+
+    QTest::newRow("plain names kept") << QStringList{"ada.pkpass", "bob-2.pkpass", "v1.2_x.pkpass"}
+                                      << QStringList{"ada", "bob-2", "v1.2_x"};
+    QTest::newRow("dots that would lead up or stay")
+        << QStringList{"...pkpass", "..pkpass", ".pkpass"} << QStringList{"__", "_", "pass"};
+    QTest::newRow("leading and trailing dots")
+        << QStringList{".hidden.pkpass", "end..pkpass"} << QStringList{"_hidden", "end_"};
+    QTest::newRow("separators and control characters")
+        << QStringList{"a\\b.pkpass", "tab\t.pkpass", "esc\x1b[2J.pkpass", "c:d*.pkpass"}
+        << QStringList{"a_b", "tab_", "esc__2J", "c_d_"};
+    QTest::newRow("names that differ in letter case only")
+        << QStringList{"Ada.pkpass", "ada.pkpass", "ADA.PKPASS"} << QStringList{"Ada", "ada-2", "ADA-3"};
+    QTest::newRow("names that meet once replaced")
+        << QStringList{"a b.pkpass", "a_b.pkpass", QStringLiteral("a\u00e9b.pkpass")}
+        << QStringList{"a_b", "a_b-2", "a_b-3"};
+    QTest::newRow("a number that a name has taken")
+        << QStringList{"a.pkpass", "A.pkpass", "a-2.pkpass"} << QStringList{"a", "A-2", "a-2-2"};
+    QTest::newRow("letters beyond ASCII")
+        << QStringList{QStringLiteral("Zo\u00eb.pkpass"), QStringLiteral("\u65e5\u672c.pkpass")}
+        << QStringList{"Zo_", "__"};
+    QTest::newRow("a very long name") << QStringList{QString(300, QLatin1Char('x')) + QStringLiteral(".pkpass")}
+                                      << QStringList{QString(64, QLatin1Char('x'))};
+}
+
+void tst_Inspect::bundleMemberDirectories()
+{
+    QFETCH(QStringList, members);
+    QFETCH(QStringList, directories);
+
+    const QByteArray member
+        = passPackage(R"({"formatVersion":1,"generic":{}})", {{QStringLiteral("icon.png"), pngBytes(3, 3)}});
+    ZipBuilder zip;
+    for (const QString &name : members)
+        zip.addFile(name, member);
+    QTemporaryDir dir;
+    const QString bundle = writeFile(dir, QStringLiteral("bundle.pkpasses"), zip.build());
+    // Two levels down, so that a file written beside the directory or above it shows.
+    const QString target = dir.filePath(QStringLiteral("out/images"));
+    const Run run = inspect({QStringLiteral("--json"), QStringLiteral("--extract-images"), target, bundle});
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+
+    QStringList expected;
+    for (const QString &directory : directories)
+        expected.append(QDir(target).filePath(directory + QStringLiteral("/icon.png")));
+    QStringList written;
+    const QJsonArray documents = QJsonDocument::fromJson(run.out).array();
+    for (const QJsonValue &document : documents)
+        written.append(valueAt(document, QStringLiteral("images/icon/file")).toString());
+    QCOMPARE(written, expected);
+    // Every member's image lies where the JSON says, and nothing lies anywhere else.
+    expected.append(bundle);
+    expected.sort();
+    QCOMPARE(filesBelow(dir.path()), expected);
+}
+
 void tst_Inspect::refusals_data()
 {
     QTest::addColumn<QByteArray>("bytes");     // the file's content; see below for the two special rows
@@ -1322,6 +1511,36 @@ void tst_Inspect::compareRefused()
     QCOMPARE(run.err, QStringList{TOLVANE_INSPECT_NAME ": " + empty + ": The file is empty."});
 }
 
+void tst_Inspect::compareCutAtItsBudget()
+{
+    // 256 fields whose new value a catalog turns into 300 Ki characters: 75 MiB of changes.
+    const auto version = [](const char *value) {
+        QByteArray fields;
+        for (int i = 0; i < 256; ++i)
+            fields += (i ? "," : "") + QByteArray(R"({"key": "f)") + QByteArray::number(i) + R"(", "value": ")" + value
+                + R"("})";
+        return passPackage(
+            R"({"formatVersion": 1, "generic": {"primaryFields": [)" + fields + "]}}",
+            {{QStringLiteral("en.lproj/pass.strings"), "\"big\" = \"" + QByteArray(300 * 1024, 'x') + "\";\n"}});
+    };
+    QTemporaryDir dir;
+    const QString oldFile = writeFile(dir, QStringLiteral("old.pkpass"), version("small"));
+    const QString newFile = writeFile(dir, QStringLiteral("new.pkpass"), version("big"));
+
+    for (const bool json : {false, true}) {
+        QStringList arguments{QStringLiteral("--compare"), oldFile, newFile};
+        if (json)
+            arguments.prepend(QStringLiteral("--json"));
+        const Run run = inspect(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QStringList{TOLVANE_INSPECT_NAME ": note: the comparison is cut at 16 MiB"});
+        QVERIFY2(run.out.size() <= 16 * 1024 * 1024 + 4096, QByteArray::number(run.out.size()));
+        QVERIFY(run.out.size() > 15 * 1024 * 1024);
+        if (json)
+            QVERIFY(!parseObject(run).value(QStringLiteral("changes")).toArray().isEmpty());
+    }
+}
+
 void tst_Inspect::helpAndVersion()
 {
     for (const QString &argument : {QStringLiteral("--help"), QStringLiteral("--help-all")}) {
@@ -1390,6 +1609,8 @@ void tst_Inspect::severalFiles()
                  + QStringLiteral(": The file cannot be opened: No such file or directory."));
     const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
     QCOMPARE(documents.size(), 3);
+    // Printed one by one, and still written as Qt writes an array.
+    QCOMPARE(json.out, QJsonDocument(documents).toJson());
     QCOMPARE(documents.at(0).toObject().value(QStringLiteral("file")).toString(), bare);
     QCOMPARE(documents.at(1).toObject().value(QStringLiteral("file")).toString(), missing);
     QCOMPARE(documents.at(1).toObject().value(QStringLiteral("error")).toString(), QStringLiteral("FileOpenError"));
@@ -1496,6 +1717,7 @@ void tst_Inspect::bundles()
     QCOMPARE(json.exitCode, 1);
     const QJsonArray documents = QJsonDocument::fromJson(json.out).array();
     QCOMPARE(documents.size(), 3);
+    QCOMPARE(json.out, QJsonDocument(documents).toJson());
     QStringList members;
     for (const QJsonValue &document : documents) {
         QCOMPARE(document.toObject().value(QStringLiteral("file")).toString(), path);
@@ -1579,6 +1801,156 @@ void tst_Inspect::controlCharactersDoNotReachTheTerminal()
              QStringLiteral("Evil\x1b[2J\x07 Air"));
 }
 
+void tst_Inspect::reportsAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("cut");
+
+    const QByteArray translated = translatedFieldsPass(300 * 1024);
+    const QByteArray within = translatedFieldsPass(4 * 1024);
+    const QByteArray nested = nestedArraysPass();
+    QTest::newRow("fields translated to 300 Ki characters, card") << translated << false << true;
+    QTest::newRow("fields translated to 300 Ki characters, JSON") << translated << true << true;
+    QTest::newRow("fields translated to 4 Ki characters, card") << within << false << false;
+    QTest::newRow("fields translated to 4 Ki characters, JSON") << within << true << false;
+    // The card names the members only.
+    QTest::newRow("arrays nested 1,000 deep, card") << nested << false << false;
+    QTest::newRow("arrays nested 1,000 deep, JSON") << nested << true << true;
+}
+
+void tst_Inspect::reportsAreBounded()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(bool, json);
+    QFETCH(bool, cut);
+
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("large.pkpass"), package);
+    const Run run = inspect(json ? QStringList{QStringLiteral("--json"), path} : QStringList{path});
+    QCOMPARE(run.err, cut ? QStringList{cutWarning(path)} : QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.size() <= ReportLimit + LayoutAllowance, QByteArray::number(run.out.size()).constData());
+    if (json) {
+        // Cut or not, every key is there; a cut object says so.
+        const QJsonObject object = parseObject(run);
+        QStringList keys = sortedKeys(m_sample);
+        if (cut)
+            keys.append(QStringLiteral("truncated"));
+        keys.sort();
+        QCOMPARE(sortedKeys(object), keys);
+        QCOMPARE(object.value(QStringLiteral("truncated")), cut ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined));
+        QCOMPARE(valueAt(object, QStringLiteral("backFields")).toArray().size(), cut ? 0 : 256);
+    } else {
+        const QStringList lines = run.outLines();
+        QCOMPARE(lines.first(), QStringLiteral("File            ") + path);
+        QCOMPARE(lines.last(), QString()); // the card ends with a line break
+        QCOMPARE(lines.at(lines.size() - 2) == CutNote, cut);
+        QCOMPARE(lines.contains(QStringLiteral("Images at ratio 1")), !cut);
+    }
+}
+
+void tst_Inspect::cutKeepsWhatComesFirst()
+{
+    QTemporaryDir dir;
+    const QString text = QString(300 * 1024, QLatin1Char('l'));
+
+    // The fields in their order, each whole, up to the limit, and the start of the one
+    // that reaches it; none after.
+    const QString translated = writeFile(dir, QStringLiteral("translated.pkpass"), translatedFieldsPass(300 * 1024));
+    const Run json = inspect({QStringLiteral("--json"), translated});
+    QCOMPARE(json.exitCode, 0);
+    QVERIFY2(json.out.size() > ReportLimit - LayoutAllowance, "cut before the limit");
+    const QJsonObject object = parseObject(json);
+    const QJsonArray header = object.value(QStringLiteral("headerFields")).toArray();
+    QVERIFY2(header.size() > 20 && header.size() < 256, qPrintable(QString::number(header.size())));
+    for (int i = 0; i + 1 < header.size(); ++i) {
+        QCOMPARE(valueAt(header, QStringLiteral("%1/key").arg(i)).toString(), QStringLiteral("k%1").arg(i));
+        QVERIFY(valueAt(header, QStringLiteral("%1/label").arg(i)).toString() == text);
+    }
+    const QString last = valueAt(header, QStringLiteral("%1/label").arg(header.size() - 1)).toString();
+    QVERIFY(text.startsWith(last) && last.size() < text.size());
+    for (const char *after : {"primaryFields", "secondaryFields", "auxiliaryFields", "backFields"})
+        QCOMPARE(object.value(QLatin1String(after)).toArray().size(), 0);
+
+    // The card likewise, to the line.
+    const Run card = inspect({translated});
+    QCOMPARE(card.exitCode, 0);
+    QVERIFY2(card.out.size() > ReportLimit - LayoutAllowance, "cut before the limit");
+    const QStringList lines = card.outLines();
+    QVERIFY(lines.contains(QStringLiteral("Header fields")));
+    QVERIFY(!lines.contains(QStringLiteral("Primary fields")));
+
+    // Of otherKeys, the members before the one that does not fit.
+    const QString nested = writeFile(dir, QStringLiteral("nested.pkpass"), nestedArraysPass());
+    const Run deep = inspect({QStringLiteral("--json"), nested});
+    QCOMPARE(deep.exitCode, 0);
+    QCOMPARE(jsonText(parseObject(deep).value(QStringLiteral("otherKeys"))), QStringLiteral(R"({"a":"kept"})"));
+}
+
+void tst_Inspect::reportsArePrintedAsTheyAreMade()
+{
+    QTemporaryDir dir;
+    const QString bare = writeFile(dir, QStringLiteral("bare.pkpass"), minimalPass());
+    const QString missing = dir.filePath(QStringLiteral("missing.pkpass"));
+    // With both streams in one file, the second file's refusal lies between the first
+    // file's report and the third's: no report waits for the files after it.
+    for (const QStringList &mode : {QStringList(), QStringList{QStringLiteral("--json")}}) {
+        const Run run
+            = inspect(mode + QStringList{bare, missing, SamplePass}, cleanEnvironment(), Program, Streams::Together);
+        QCOMPARE(run.exitCode, 1);
+        const QString text = QString::fromUtf8(run.out);
+        const int first = text.indexOf(bare);
+        const int refusal = text.indexOf(QStringLiteral(TOLVANE_INSPECT_NAME ": ") + missing);
+        const int third = text.indexOf(SamplePass);
+        QVERIFY2(first >= 0 && first < refusal && refusal < third, qPrintable(text.left(2000)));
+    }
+}
+
+void tst_Inspect::memoryRunningOutIsReported_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("card") << false;
+    QTest::newRow("JSON") << true;
+}
+
+void tst_Inspect::memoryRunningOutIsReported()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("built with AddressSanitizer, which must be the only allocator");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("built with AddressSanitizer, which must be the only allocator");
+#endif
+#endif
+    if (!QStringLiteral(TOLVANE_INSPECT_EMULATOR).isEmpty())
+        QSKIP("cross-built: the emulator would take the preloaded allocator for its own");
+    QFETCH(bool, json);
+
+    // What the library builds of the package stays below the size whose allocations fail;
+    // the report would pass it, up to its limit.
+    QTemporaryDir dir;
+    const QString large = writeFile(dir, QStringLiteral("large.pkpass"), translatedFieldsPass(300 * 1024));
+    QProcessEnvironment env = cleanEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TOLVANE_FAILING_MALLOC));
+    env.insert(QStringLiteral("TOLVANE_FAIL_ALLOCATIONS_ABOVE"), QString::number(4 * 1024 * 1024));
+    const QStringList mode = json ? QStringList{QStringLiteral("--json")} : QStringList();
+    const Run run = inspect(mode + QStringList{large, SamplePass}, env);
+    QCOMPARE(run.err,
+             QStringList{QStringLiteral(TOLVANE_INSPECT_NAME ": ") + large
+                         + QStringLiteral(": out of memory; its report is left out")});
+    QCOMPARE(run.exitCode, 1);
+    // The next file's report comes all the same.
+    if (json) {
+        const QJsonArray documents = QJsonDocument::fromJson(run.out).array();
+        QCOMPARE(documents.size(), 1);
+        QCOMPARE(valueAt(documents, QStringLiteral("0/file")).toString(), SamplePass);
+        QCOMPARE(run.out, QJsonDocument(documents).toJson());
+    } else {
+        QCOMPARE(run.outLines().first(), QStringLiteral("File            ") + SamplePass);
+    }
+}
+
 void tst_Inspect::corpus_data()
 {
     QTest::addColumn<QString>("path");
@@ -1633,9 +2005,13 @@ void tst_Inspect::corpus()
         QCOMPARE(catcher.messages(), libraryWarnings);
     }
 
+    // A wallet's reading writes out the images too, as the package holds them.
+    QTemporaryDir images;
     QStringList arguments = {QStringLiteral("--json"), path};
     if (strict)
         arguments.prepend(QStringLiteral("--strict"));
+    else
+        arguments << QStringLiteral("--extract-images") << images.path();
     const Run run = inspect(arguments);
     // The library's lines must match, but for the first parse's complaint about a pass.json
     // that was read after all, which is told as a note.
@@ -1644,7 +2020,7 @@ void tst_Inspect::corpus()
         expectedWarnings
             = expectedWarnings.filter(QRegularExpression(QStringLiteral("^(?!tolvane: Error parsing pass.json:)")));
     QCOMPARE(run.err.filter(QRegularExpression(QStringLiteral("^tolvane: "))), expectedWarnings);
-    QCOMPARE(run.err.filter(QStringLiteral("libpng warning: iCCP")), QStringList());
+    QCOMPARE(run.err.filter(QStringLiteral("libpng")), QStringList());
     const QJsonObject object = parseObject(run);
     QCOMPARE(object.value(QStringLiteral("file")).toString(), path);
 
@@ -1671,6 +2047,16 @@ void tst_Inspect::corpus()
     QCOMPARE(valueAt(object, QStringLiteral("images/logo")).isNull(), !pass->hasLogo());
     QCOMPARE(jsonText(object.value(QStringLiteral("repairs"))), knownRepairs.value(name, QStringLiteral("[]")));
     QCOMPARE(sortedKeys(object), sortedKeys(m_sample));
+    if (strict)
+        return;
+    for (const QString &kind : {QStringLiteral("icon"), QStringLiteral("logo"), QStringLiteral("strip"),
+                                QStringLiteral("background"), QStringLiteral("footer"), QStringLiteral("thumbnail")}) {
+        const QByteArray bytes = pass->imageData(kind, 1);
+        const QJsonValue file = valueAt(object, QStringLiteral("images/%1/file").arg(kind));
+        QVERIFY2(file.isString() == !bytes.isEmpty(), qPrintable(kind));
+        if (!bytes.isEmpty())
+            QVERIFY2(fileBytes(file.toString()) == bytes, qPrintable(kind));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Inspect)

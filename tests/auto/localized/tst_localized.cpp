@@ -281,9 +281,11 @@ void tst_Localized::images()
         QCOMPARE(what + pass->imageFileName(QStringLiteral("logo"), ratio), what + expected);
 
         QString image = QStringLiteral("null");
+        QByteArray bytes;
         if (!expected.isEmpty()) {
             const int index = images.indexOf(expected);
             QVERIFY(index >= 0);
+            bytes = pngBytes(sizeAt(index).width(), sizeAt(index).height());
             const QString name = expected.mid(expected.lastIndexOf(QLatin1Char('/')) + 1);
             const int at = name.indexOf(QLatin1Char('@'));
             const QString density
@@ -292,6 +294,7 @@ void tst_Localized::images()
         }
         QCOMPARE(what + describe(pass->image(QStringLiteral("logo"), ratio)), what + image);
         QCOMPARE(what + describe(pass->logo(ratio)), what + image);
+        QVERIFY2(pass->imageData(QStringLiteral("logo"), ratio) == bytes, qPrintable(what + QStringLiteral("bytes")));
 
         const bool has = localize ? hasLocalized : hasClassic;
         QCOMPARE(what + QVariant(pass->hasLogo()).toString(), what + QVariant(has).toString());
