@@ -98,6 +98,9 @@ void DeclarativePassLoader::load()
     }
     const Tolvane::PassLoader::Options options
         = m_strict ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions;
+    // Looked at before it is read: a change from here on keeps other threads from
+    // taking the file for this pass.
+    const PassRegistry::Source source = PassRegistry::Source::of(fileName, options);
     Tolvane::PassLoader loader(options);
     Tolvane::Pass *pass = loader.load(fileName, this);
     if (!pass) {
@@ -105,7 +108,7 @@ void DeclarativePassLoader::load()
         return;
     }
     m_pass = pass;
-    m_passId = PassRegistry::add(pass, options);
+    m_passId = PassRegistry::add(pass, source);
     Q_EMIT passChanged();
     setStatus(Ready);
 }
@@ -124,7 +127,8 @@ QString DeclarativePassLoader::imageUrl(const QString &name, qreal devicePixelRa
 {
     if (!m_pass || name.isEmpty() || !std::isfinite(devicePixelRatio))
         return QString();
-    const int ratio = std::clamp(int(std::ceil(devicePixelRatio - 1e-6)), 1, MaxRatio);
+    // Clamped while a double: a ratio beyond int's range has no int to become.
+    const int ratio = int(std::ceil(std::clamp(devicePixelRatio - 1e-6, 1.0, double(MaxRatio))));
     return QStringLiteral("image://tolvane/%1/%2@%3").arg(m_passId, name).arg(ratio);
 }
 
@@ -141,6 +145,12 @@ QString DeclarativePassLoader::barcodeUrl(const QVariant &barcode, int width, in
                                         [&wanted](const Tolvane::Barcode &b) { return sameBarcode(b, wanted); });
         if (found != barcodes.cend())
             index = int(found - barcodes.cbegin());
+    } else if (barcode.userType() == QMetaType::Double || barcode.userType() == QMetaType::Float) {
+        // A number from JavaScript: rounded as QVariant rounds it, once it is known to
+        // fit, since QVariant converts a double beyond int's range undefined.
+        const double number = barcode.toDouble();
+        if (std::isfinite(number) && number > -1 && number < barcodes.size())
+            index = qRound(number);
     } else {
         bool ok = false;
         index = barcode.toInt(&ok);

@@ -73,14 +73,16 @@ public:
 
     /**
      * The URL of the pass's image `name` ("logo", ...) for a screen of this device pixel
-     * ratio, rounded up to whole pixels per point; empty without a pass. A call reads no
-     * property, so a binding follows a new pass only when it reads `pass` itself:
+     * ratio, rounded up to whole pixels per point, from 1 to 4; empty without a pass, and
+     * for a ratio that is no finite number. A call reads no property, so a binding follows
+     * a new pass only when it reads `pass` itself:
      * `source: loader.pass ? loader.imageUrl("logo", Screen.devicePixelRatio) : ""`.
      */
     Q_INVOKABLE QString imageUrl(const QString &name, qreal devicePixelRatio = 1) const;
     /**
      * The URL of a barcode's symbol fitted into width x height device pixels. The barcode
-     * is one of pass.barcodes, or its index there. Empty when the pass has no such barcode.
+     * is one of pass.barcodes, or its index there (a fraction rounded to the nearest). Empty
+     * when the pass has no such barcode.
      */
     Q_INVOKABLE QString barcodeUrl(const QVariant &barcode, int width, int height) const;
 

@@ -8,10 +8,12 @@
 
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
+#include <QtCore/QtMath>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TolvaneQml {
 
@@ -19,8 +21,12 @@ namespace {
 
 // Wallets ship artwork up to @3x; a request above the densest file gains nothing.
 constexpr unsigned MaxRatio = 4;
-// Far larger than any card; ids come from QML, but a bound costs nothing.
-constexpr int MaxPixels = 8192;
+
+bool fits(const QSize &size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= MaxImageSide && size.height() <= MaxImageSide
+        && qint64(size.width()) * size.height() <= MaxImagePixels;
+}
 
 // What the QML gets instead of a missing image: asked for an id that has no image, Qt
 // Quick would write a warning; one transparent pixel is shown as nothing instead.
@@ -42,6 +48,7 @@ bool isPassImage(const QString &baseName)
     return false;
 }
 
+// Sides only: the area that matters is the one of what is made from the size.
 bool parseSize(const QString &text, QSize *size)
 {
     const QStringList parts = text.split(QLatin1Char('x'));
@@ -51,32 +58,34 @@ bool parseSize(const QString &text, QSize *size)
     bool heightOk = false;
     const int width = parts.at(0).toInt(&widthOk);
     const int height = parts.at(1).toInt(&heightOk);
-    if (!widthOk || !heightOk || width <= 0 || height <= 0 || width > MaxPixels || height > MaxPixels)
+    if (!widthOk || !heightOk || width <= 0 || height <= 0 || width > MaxImageSide || height > MaxImageSide)
         return false;
     *size = QSize(width, height);
     return true;
 }
 
 // The background as a wallet shows it: filling the card, blurred, inside its corners.
+// Made in one image of the card's size, which the blur and the corners change in place.
 QImage cardBackground(const QImage &image, const QSize &points, qreal radius, unsigned ratio)
 {
     const QSize target = points * int(ratio);
-    if (target.width() > MaxPixels || target.height() > MaxPixels)
+    if (!fits(target))
         return QImage();
-    QImage filled = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    filled = filled.copy(
-        QRect(QPoint((filled.width() - target.width()) / 2, (filled.height() - target.height()) / 2), target));
-    filled.setDevicePixelRatio(1);
-    blurImage(filled, std::max(2, target.width() / 40));
+    QImage card = coverImage(image, target);
+    if (card.isNull())
+        return QImage();
+    blurImage(card, std::max(2, target.width() / 40));
+    if (radius <= 0)
+        return card;
 
-    QImage card(target, QImage::Format_ARGB32_Premultiplied);
-    card.fill(Qt::transparent);
     QPainter painter(&card);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath corners;
-    corners.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(target)), radius * ratio, radius * ratio);
-    painter.setClipPath(corners);
-    painter.drawImage(0, 0, filled);
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(QRectF(card.rect()));
+    outside.addRoundedRect(QRectF(card.rect()), radius * ratio, radius * ratio);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillPath(outside, Qt::black);
     return card;
 }
 
@@ -132,7 +141,8 @@ QImage passImage(const Tolvane::Pass *pass, const QString &nameAndRatio, const Q
         QSize points;
         bool radiusOk = false;
         const qreal radius = card.at(2).toDouble(&radiusOk);
-        if (!parseSize(card.at(1), &points) || !radiusOk || radius < 0)
+        // Qt reads "nan" and "inf" as numbers.
+        if (!parseSize(card.at(1), &points) || !radiusOk || !std::isfinite(radius) || radius < 0)
             return QImage();
         image = cardBackground(image, points, radius, ratio);
         if (image.isNull())
@@ -140,7 +150,7 @@ QImage passImage(const Tolvane::Pass *pass, const QString &nameAndRatio, const Q
     } else if (!qFuzzyCompare(image.devicePixelRatio(), qreal(ratio))) {
         const qreal factor = ratio / image.devicePixelRatio();
         const QSize scaled(std::max(1, qRound(image.width() * factor)), std::max(1, qRound(image.height() * factor)));
-        if (scaled.width() > MaxPixels || scaled.height() > MaxPixels)
+        if (!fits(scaled))
             return QImage();
         image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -155,7 +165,7 @@ QImage barcodeImage(const Tolvane::Pass *pass, const QString &indexText, const Q
     bool indexOk = false;
     const int index = indexText.toInt(&indexOk);
     QSize box;
-    if (!indexOk || index < 0 || !parseSize(boxText, &box))
+    if (!indexOk || index < 0 || !parseSize(boxText, &box) || !fits(box))
         return QImage();
     const QVector<Tolvane::Barcode> barcodes = pass->barcodes();
     if (index >= barcodes.size())
@@ -164,10 +174,52 @@ QImage barcodeImage(const Tolvane::Pass *pass, const QString &indexText, const Q
     const QImage symbol = barcodeSymbol(barcode.format(), messageBytes(barcode));
     if (symbol.isNull())
         return QImage();
-    return fitSymbol(symbol, box).convertToFormat(QImage::Format_RGB32);
+    // A linear symbol wider than its box keeps its width: what is made must fit all the same.
+    const QImage fitted = fitSymbol(symbol, box);
+    if (!fits(fitted.size()))
+        return QImage();
+    return fitted.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
+
+QImage coverImage(const QImage &image, const QSize &target)
+{
+    if (image.isNull() || !fits(target))
+        return QImage();
+    // The scale that covers the target both ways; the part of the image that then falls
+    // outside it, in one direction, is cut off evenly on both sides.
+    const qreal scale = std::max(qreal(target.width()) / image.width(), qreal(target.height()) / image.height());
+    // Cut at whole pixels of the target, so that an image of the target's size at a
+    // scale of 1 is copied as it is.
+    const QPointF cut(std::floor((image.width() * scale - target.width()) / 2),
+                      std::floor((image.height() * scale - target.height()) / 2));
+    QRectF source(cut / scale, QSizeF(target.width() / scale, target.height() / scale));
+    QImage from = image;
+    if (scale < 1) {
+        // Reduced by averaging, as QImage::scaled() does, which drawing does not do; only
+        // the whole pixels that show, so that nothing larger than the target is made.
+        const QRect whole = source.toAlignedRect().intersected(image.rect());
+        const QSize reduced(std::max(1, qCeil(whole.width() * scale)), std::max(1, qCeil(whole.height() * scale)));
+        from = image.copy(whole).scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const qreal sx = qreal(reduced.width()) / whole.width();
+        const qreal sy = qreal(reduced.height()) / whole.height();
+        source = QRectF((source.x() - whole.x()) * sx, (source.y() - whole.y()) * sy, source.width() * sx,
+                        source.height() * sy);
+    }
+    QImage covered(target, QImage::Format_ARGB32_Premultiplied);
+    if (covered.isNull())
+        return QImage();
+    covered.fill(Qt::transparent);
+    from.setDevicePixelRatio(1);
+    QPainter painter(&covered);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Drawing maps the part that shows straight onto the target: an enlarged image
+    // is never made whole.
+    painter.drawImage(QRectF(covered.rect()), from, source);
+    painter.end();
+    return covered;
+}
 
 void blurImage(QImage &image, int radius)
 {

@@ -2,13 +2,25 @@
 
 #include <tolvane/pass.h>
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
-#include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QThread>
 
+#include <utility>
+
 namespace TolvaneQml {
 namespace PassRegistry {
+
+// The pass that threads other than the registered pass's read. Read once: a file that
+// could not be read again as it was is not tried on every request, nor are the warnings
+// of its reading written again.
+struct Copy
+{
+    QMutex mutex;
+    bool read = false;
+    std::unique_ptr<Tolvane::Pass> pass;
+};
 
 namespace {
 
@@ -16,8 +28,8 @@ struct Entry
 {
     const Tolvane::Pass *pass = nullptr;
     QThread *thread = nullptr;
-    QByteArray package;
-    Tolvane::PassLoader::Options options;
+    Source source;
+    std::shared_ptr<Copy> copy;
 };
 
 struct Registry
@@ -35,10 +47,29 @@ Registry &registry()
 
 } // namespace
 
-QString add(const Tolvane::Pass *pass, Tolvane::PassLoader::Options options)
+Source Source::of(const QString &fileName, Tolvane::PassLoader::Options options)
 {
-    // Read here, in the pass's thread, once; a reload elsewhere never touches the pass.
-    Entry entry{pass, pass->thread(), pass->rawData(), options};
+    const QFileInfo info(fileName);
+    Source source;
+    source.fileName = fileName;
+    source.options = options;
+    if (info.exists()) {
+        source.size = info.size();
+        source.modified = info.lastModified();
+        source.changed = info.metadataChangeTime();
+    }
+    return source;
+}
+
+bool Source::isUnchanged() const
+{
+    const Source now = of(fileName, options);
+    return size >= 0 && now.size == size && now.modified == modified && now.changed == changed;
+}
+
+QString add(const Tolvane::Pass *pass, const Source &source)
+{
+    Entry entry{pass, pass->thread(), source, std::make_shared<Copy>()};
     Registry &r = registry();
     QMutexLocker locker(&r.mutex);
     // Never reused: Qt Quick caches images by URL, and a new pass must not show the
@@ -50,9 +81,14 @@ QString add(const Tolvane::Pass *pass, Tolvane::PassLoader::Options options)
 
 void remove(const QString &id)
 {
-    Registry &r = registry();
-    QMutexLocker locker(&r.mutex);
-    r.entries.remove(id);
+    Entry removed;
+    {
+        Registry &r = registry();
+        QMutexLocker locker(&r.mutex);
+        removed = r.entries.take(id);
+    }
+    // The copy goes here, outside the lock, unless a handle in another thread still
+    // reads it; then it goes with that handle.
 }
 
 Handle::Handle(const QString &id)
@@ -72,9 +108,20 @@ Handle::Handle(const QString &id)
         m_pass = entry.pass;
         return;
     }
-    Tolvane::PassLoader loader(entry.options);
-    m_copy.reset(loader.loadData(entry.package));
-    m_pass = m_copy.get();
+    m_copy = std::move(entry.copy);
+    m_lock = std::unique_lock<QMutex>(m_copy->mutex);
+    if (!m_copy->read) {
+        m_copy->read = true;
+        // Checked before and after: a file replaced between the look and the opening
+        // is another package.
+        if (entry.source.isUnchanged()) {
+            Tolvane::PassLoader loader(entry.source.options);
+            std::unique_ptr<Tolvane::Pass> pass(loader.load(entry.source.fileName));
+            if (pass && entry.source.isUnchanged())
+                m_copy->pass = std::move(pass);
+        }
+    }
+    m_pass = m_copy->pass.get();
 }
 
 Handle::~Handle() = default;

@@ -9,6 +9,8 @@
 #include <QtQuick/QQuickItemGrabResult>
 #include <QtQuick/QQuickWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -18,6 +20,26 @@ namespace {
 
 // Mesa's software renderer needs a moment for the first frame, a loaded CI machine more.
 constexpr int FirstFrameTimeoutMs = 60000;
+
+// The largest picture taken: a texture of Mesa's software renderer has at most 16384
+// pixels a side, and a card four pixels a point wide, as tall as that, is 21 million
+// pixels. A pass can make its back taller than any of that with text alone (256 fields of
+// 3 KiB are 380,000 points); it is then refused before any picture is drawn.
+constexpr int MaxPictureSide = 16384;
+constexpr qint64 MaxPicturePixels = 32 * 1024 * 1024;
+
+// The geometry of an item in whole points; a layout gone wrong can give a number no int
+// holds.
+int whole(qreal value)
+{
+    return std::isfinite(value) ? qRound(std::clamp(value, qreal(-1e9), qreal(1e9))) : 0;
+}
+
+bool pictureFits(qreal width, qreal height)
+{
+    return std::isfinite(width) && std::isfinite(height) && width >= 0.5 && height >= 0.5 && width <= MaxPictureSide
+        && height <= MaxPictureSide && width * height <= qreal(MaxPicturePixels);
+}
 
 void writeTo(FILE *stream, const QString &text)
 {
@@ -85,10 +107,10 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
         }
         lines.append(QStringLiteral("%1\t%2,%3,%4,%5\t%6\t%7\t%8")
                          .arg(item->objectName())
-                         .arg(qRound(rect.x()))
-                         .arg(qRound(rect.y()))
-                         .arg(qRound(rect.width()))
-                         .arg(qRound(rect.height()))
+                         .arg(whole(rect.x()))
+                         .arg(whole(rect.y()))
+                         .arg(whole(rect.width()))
+                         .arg(whole(rect.height()))
                          .arg(alignmentName(item->property("effectiveHorizontalAlignment")), text, looks));
     }
     const QList<QQuickItem *> children = item->childItems();
@@ -118,8 +140,8 @@ QStringList describeCard(QQuickItem *root)
     if (QQuickItem *side = root ? visibleSide(root) : nullptr) {
         lines.append(QStringLiteral("%1\t0,0,%2,%3\t-\t\t-")
                          .arg(side->objectName())
-                         .arg(qRound(side->width()))
-                         .arg(qRound(side->height())));
+                         .arg(whole(side->width()))
+                         .arg(whole(side->height())));
         describe(side, side, lines);
     }
     return lines;
@@ -158,8 +180,19 @@ void snapshotWhenShown(QQuickWindow *window, const QString &screenshotFile, bool
             const QList<QQuickItem *> roots = window->contentItem()->childItems();
             QQuickItem *root = roots.isEmpty() ? nullptr : roots.constFirst();
             const qreal ratio = window->effectiveDevicePixelRatio();
+            const qreal width = root ? root->width() * ratio : 0;
+            const qreal height = root ? root->height() * ratio : 0;
+            if (root && !pictureFits(width, height)) {
+                fail(QStringLiteral("the card is too large to picture: %1 x %2 pixels, where a picture has at most "
+                                    "%3 a side and %4 in all")
+                         .arg(width, 0, 'f', 0)
+                         .arg(height, 0, 'f', 0)
+                         .arg(MaxPictureSide)
+                         .arg(MaxPicturePixels));
+                return;
+            }
             const QSharedPointer<QQuickItemGrabResult> grab = root
-                ? root->grabToImage(QSize(qRound(root->width() * ratio), qRound(root->height() * ratio)))
+                ? root->grabToImage(QSize(qRound(width), qRound(height)))
                 : QSharedPointer<QQuickItemGrabResult>();
             if (!grab) {
                 fail(QStringLiteral("the window could not be read back"));

@@ -4,19 +4,63 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QtMath>
+#include <QtGui/QPainter>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickImageProvider>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace Viewer {
 
 namespace {
 
-// Far larger than any card, and small enough to draw an image to it in no time.
-constexpr int MaxArea = 4096;
+// Far larger than any card at any density (one of 414 x 736 points at four pixels a point
+// is 4.9 million pixels), and small enough to draw an image to it in no time: no image
+// made here is larger than this, 32 MiB at four bytes a pixel, but for a margin of two
+// pixels a side on the way.
+constexpr int MaxAreaSide = 4096;
+constexpr qint64 MaxAreaPixels = 8 * 1024 * 1024;
 
 const QLatin1String ProviderScheme("image://tolvane/");
+
+// The image scaled to cover target, centred and cut at its edges, as the card's Image
+// does it; only the part that shows is scaled, so that nothing larger than the image or
+// the target is made, however thin the image.
+QImage covering(const QImage &image, const QSize &target)
+{
+    const qreal scale = std::max(qreal(target.width()) / image.width(), qreal(target.height()) / image.height());
+    const QPointF cut(std::floor((image.width() * scale - target.width()) / 2),
+                      std::floor((image.height() * scale - target.height()) / 2));
+    QRectF source(cut / scale, QSizeF(target.width() / scale, target.height() / scale));
+    QImage from = image;
+    if (scale < 1) {
+        // Averaged as QImage::scaled() reduces, which drawing does not do.
+        const QRect whole = source.toAlignedRect().intersected(image.rect());
+        const QSize reduced(std::max(1, qCeil(whole.width() * scale)), std::max(1, qCeil(whole.height() * scale)));
+        from = image.copy(whole).scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const qreal sx = qreal(reduced.width()) / whole.width();
+        const qreal sy = qreal(reduced.height()) / whole.height();
+        source = QRectF((source.x() - whole.x()) * sx, (source.y() - whole.y()) * sy, source.width() * sx,
+                        source.height() * sy);
+    }
+    QImage covered(target, QImage::Format_ARGB32_Premultiplied);
+    if (covered.isNull())
+        return QImage();
+    covered.fill(Qt::transparent);
+    from.setDevicePixelRatio(1);
+    QPainter painter(&covered);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(covered.rect()), from, source);
+    painter.end();
+    return covered;
+}
+
+bool finite(std::initializer_list<qreal> values)
+{
+    return std::all_of(values.begin(), values.end(), [](qreal v) { return std::isfinite(v); });
+}
 
 } // namespace
 
@@ -50,17 +94,19 @@ QImage Tones::drawn(const QString &kind, const QSize &area, int ratio, qreal rad
         return QImage();
     if (background)
         return image;
-    const QSize target = area * ratio;
-    const QImage scaled = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return scaled.copy(
-        QRect(QPoint((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2), target));
+    return covering(image, area * ratio);
 }
 
 QColor Tones::under(const QString &kind, qreal x, qreal y, qreal w, qreal h, qreal areaWidth, qreal areaHeight,
                     int ratio, qreal radius)
 {
+    // Each number is looked at while a double: one beyond int's range has no int to become.
+    if (!finite({x, y, w, h, areaWidth, areaHeight, radius}) || radius < 0 || areaWidth < 0.5 || areaHeight < 0.5
+        || areaWidth > MaxAreaSide || areaHeight > MaxAreaSide)
+        return QColor();
     const QSize area(qRound(areaWidth), qRound(areaHeight));
-    if (area.isEmpty() || ratio < 1 || area.width() * ratio > MaxArea || area.height() * ratio > MaxArea)
+    if (ratio < 1 || area.width() > MaxAreaSide / ratio || area.height() > MaxAreaSide / ratio
+        || qint64(area.width()) * area.height() * ratio * ratio > MaxAreaPixels)
         return QColor();
     // Drawn as the card draws it, at its density; the card asks for one size at a time,
     // so one copy serves.
@@ -70,12 +116,20 @@ QColor Tones::under(const QString &kind, qreal x, qreal y, qreal w, qreal h, qre
         m_ratio = ratio;
         m_radius = radius;
         m_drawn = drawn(kind, area, ratio, radius);
-        if (!m_drawn.isNull())
-            m_drawn = m_drawn.convertToFormat(QImage::Format_ARGB32);
+        // In place: the image is this one's alone.
+        m_drawn.convertTo(QImage::Format_ARGB32);
     }
-    const QRect region
-        = QRect(qFloor(x * ratio), qFloor(y * ratio), qCeil(w * ratio), qCeil(h * ratio)).intersected(m_drawn.rect());
-    if (m_drawn.isNull() || region.isEmpty())
+    // The whole pixels the region touches, cut to the image before they become ints.
+    const qreal left = std::floor(x * ratio);
+    const qreal top = std::floor(y * ratio);
+    const qreal right = left + std::ceil(w * ratio);
+    const qreal bottom = top + std::ceil(h * ratio);
+    if (m_drawn.isNull() || !finite({left, top, right, bottom}))
+        return QColor();
+    const auto within = [](qreal v, int end) { return int(std::clamp(v, qreal(0), qreal(end))); };
+    const QRect region(QPoint(within(left, m_drawn.width()), within(top, m_drawn.height())),
+                       QPoint(within(right, m_drawn.width()) - 1, within(bottom, m_drawn.height()) - 1));
+    if (region.isEmpty())
         return QColor();
 
     // The colour most of the region shows, near colours counted as one: a text is read

@@ -6,7 +6,7 @@ import Tolvane 1.0
 // loader gives, and the image's size in pixels, which tells the file that was read and
 // whether it was scaled to the ratio. Each row runs with a synchronous Image, which the
 // provider answers from the pass, and an asynchronous one, answered in Qt Quick's loader
-// thread from a copy of the package.
+// thread from a second reading of the package. No Image caches, so that each asks.
 TestCase {
     name: "PassImages"
 
@@ -26,7 +26,16 @@ TestCase {
 
     Component {
         id: imageComponent
-        Image {}
+        Image {
+            cache: false
+        }
+    }
+
+    Component {
+        id: resourceComponent
+        PassLoader {
+            source: "qrc:/fixtures/sample.pkpass"
+        }
     }
 
     // The binding an application writes: it reads pass, so it follows a new source.
@@ -96,6 +105,21 @@ TestCase {
         compare(item.logo.implicitHeight, 10)
         item.loader.source = ""
         compare(item.logo.source, "")
+    }
+
+    function test_resource() {
+        // A package among the application's resources, read again there by the loader thread.
+        var loader = createTemporaryObject(resourceComponent, this)
+        compare(loader.status, PassLoader.Ready)
+        if (!loader.pass.hasLogo)
+            skip("the sample pass was made without its images (cross-built without an emulator)")
+        var url = loader.imageUrl("logo", 2)
+        var inThisThread = scanner.image(url)
+        verify(inThisThread.width > 1)
+        var image = createTemporaryObject(imageComponent, this, { asynchronous: true, source: url })
+        tryCompare(image, "status", Image.Ready)
+        compare(image.implicitWidth, inThisThread.width)
+        compare(image.implicitHeight, inThisThread.height)
     }
 
     function test_cardBackground() {

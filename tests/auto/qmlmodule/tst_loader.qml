@@ -69,6 +69,44 @@ TestCase {
         verify(loader.passId.length > 0)
     }
 
+    // Numbers from JavaScript become whole numbers only once they are known to fit.
+    function test_imageUrlRatio_data() {
+        return [
+            { tag: "ratio 2", ratio: 2, asked: 2 },
+            { tag: "ratio above the densest", ratio: 7, asked: 4 },
+            { tag: "ratio beyond int's range", ratio: 1e308, asked: 4 },
+            { tag: "negative ratio beyond int's range", ratio: -1e308, asked: 1 },
+            { tag: "infinite ratio", ratio: Infinity, asked: 0 },
+            { tag: "ratio that is not a number", ratio: NaN, asked: 0 },
+        ]
+    }
+
+    function test_imageUrlRatio(data) {
+        var loader = createTemporaryObject(loaderComponent, this, { source: fixtures.url("boarding") })
+        compare(loader.imageUrl("logo", data.ratio),
+                data.asked ? "image://tolvane/" + loader.passId + "/logo@" + data.asked : "")
+    }
+
+    function test_barcodeUrlIndex_data() {
+        return [
+            { tag: "index", index: 2, asked: "2" },
+            { tag: "index as text", index: "3", asked: "3" },
+            { tag: "fraction, rounded", index: 1.4, asked: "1" },
+            { tag: "fraction rounded past the last", index: 4.5, asked: "" },
+            { tag: "one past the last", index: 5, asked: "" },
+            { tag: "index beyond int's range", index: 1e308, asked: "" },
+            { tag: "negative index beyond int's range", index: -1e308, asked: "" },
+            { tag: "infinite index", index: Infinity, asked: "" },
+            { tag: "index that is not a number", index: NaN, asked: "" },
+        ]
+    }
+
+    function test_barcodeUrlIndex(data) {
+        var loader = createTemporaryObject(loaderComponent, this, { source: fixtures.url("boarding") })
+        compare(loader.barcodeUrl(data.index, 100, 80),
+                data.asked ? "image://tolvane/" + loader.passId + "/barcode/" + data.asked + "/100x80" : "")
+    }
+
     function test_enumerationsByName() {
         var loader = createTemporaryObject(loaderComponent, this, { source: fixtures.url("boarding") })
         compare(loader.pass.type, Pass.BoardingPass)

@@ -1,8 +1,10 @@
 // The QML module's images without a window or an engine: the bytes a barcode carries, the
 // symbols drawn from them (read back with zxing-cpp's reader), and the image provider the
-// QML asks for a pass's artwork and symbols, in the pass's thread and in others.
+// QML asks for a pass's artwork and symbols, in the pass's thread and in others, with the
+// bounds of what it makes.
 
 #include "barcodesymbol.h"
+#include "declarativepassloader.h"
 #include "imageprovider.h"
 #include "passregistry.h"
 
@@ -13,14 +15,24 @@
 #include <tolvane/barcode.h>
 #include <tolvane/pass.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
+#include <QtCore/QtEndian>
 #include <QtTest/QtTest>
 
+#include <functional>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using Tolvane::Barcode;
 using Tolvane::Pass;
+using TolvaneQml::DeclarativePassLoader;
 
 Q_DECLARE_METATYPE(Tolvane::Barcode::Format)
 
@@ -31,15 +43,111 @@ bool isTransparentPixel(const QImage &image)
     return image.size() == QSize(1, 1) && qAlpha(image.pixel(0, 0)) == 0;
 }
 
-QByteArray coloredPng(int width, int height, const QColor &color)
+QByteArray pngOf(const QImage &image)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray coloredPng(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    return pngOf(image);
+}
+
+bool writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The package read as the QML's PassLoader reads it, without the wallet's options.
+std::unique_ptr<DeclarativePassLoader> strictLoader(const QString &fileName)
+{
+    auto loader = std::make_unique<DeclarativePassLoader>();
+    loader->setStrict(true);
+    loader->setSource(QUrl::fromLocalFile(fileName));
+    return loader;
+}
+
+// What a thread of its own, as Qt Quick's loader thread is one, gets.
+QImage inOtherThread(const std::function<QImage()> &request)
+{
+    QImage image;
+    std::unique_ptr<QThread> thread(QThread::create([&] { image = request(); }));
+    thread->start();
+    if (!thread->wait(60000))
+        qFatal("the other thread does not end");
+    return image;
+}
+
+QImage twoColours(const QSize &size, const QRect &second, const QColor &first, const QColor &other)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(first);
+    for (int y = second.top(); y <= second.bottom(); ++y) {
+        for (int x = second.left(); x <= second.right(); ++x)
+            image.setPixelColor(x, y, other);
+    }
+    return image;
+}
+
+QImage pattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 7 % 256, y * 11 % 256, (x * y) % 256, 255));
+    }
+    return image;
+}
+
+#ifdef Q_OS_UNIX
+qint64 allocatedBytes(const QString &fileName)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : -1;
+}
+#endif
+
+/**
+ * Writes package with hole bytes of nothing between its entries and its central
+ * directory, as a hole in the file: no reader that uses the directory notices them. False
+ * where the file system would have to write the hole out.
+ */
+bool writeWithHole(const QString &fileName, const QByteArray &package, qint64 hole)
+{
+#ifdef Q_OS_UNIX
+    // A small hole first: a file system without holes would write gigabytes of zeros.
+    const QString probe = fileName + QStringLiteral(".probe");
+    {
+        QFile file(probe);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(64 * 1024 * 1024))
+            return false;
+    }
+    const qint64 probed = allocatedBytes(probe);
+    QFile::remove(probe);
+    if (probed < 0 || probed > 1024 * 1024)
+        return false;
+
+    const qsizetype end = package.size() - 22; // the end record, without a comment
+    const quint32 directory = qFromLittleEndian<quint32>(package.constData() + end + 16);
+    QByteArray tail = package.mid(directory);
+    qToLittleEndian(quint32(directory + hole), tail.data() + (end - directory) + 16);
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(package.left(directory)) == directory
+        && file.resize(directory + hole) && file.seek(directory + hole) && file.write(tail) == tail.size()
+        && allocatedBytes(fileName) < 1024 * 1024;
+#else
+    Q_UNUSED(fileName)
+    Q_UNUSED(package)
+    Q_UNUSED(hole)
+    return false;
+#endif
 }
 
 // The pass whose barcodes the provider draws, by index.
@@ -76,16 +184,31 @@ private Q_SLOTS:
 
     void passProvider_data();
     void passProvider();
+    void passProviderCardBackground_data();
     void passProviderCardBackground();
     void providerInAnotherThread();
+    void otherThreadReadsTheFileOnce();
+    void otherThreadRefusesAChangedFile_data();
+    void otherThreadRefusesAChangedFile();
+    void otherThreadReadsAResource();
+    void otherThreadReadsAPackageLargerThanMemoryHolds();
+    void copyOutlivesItsRemoval();
     void providerForgetsRemovedPasses();
+    void coverKeepsTheMiddle_data();
+    void coverKeepsTheMiddle();
+    void coverCopiesOrRefuses_data();
+    void coverCopiesOrRefuses();
     void blurSpreadsAndKeepsUniform();
 
     void cleanupTestCase();
 
 private:
-    std::unique_ptr<Pass> m_pass;
-    std::unique_ptr<Pass> m_barcodes;
+    QString withIds(QString id) const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DeclarativePassLoader> m_pass;
+    std::unique_ptr<DeclarativePassLoader> m_barcodes;
+    std::unique_ptr<DeclarativePassLoader> m_large;
     QString m_passId;
     QString m_barcodesId;
     std::unique_ptr<WarningCatcher> m_catcher;
@@ -94,30 +217,58 @@ private:
 void TestQuickImages::initTestCase()
 {
     m_catcher = std::make_unique<WarningCatcher>();
+    QVERIFY(m_dir.isValid());
     const QByteArray json = R"({"formatVersion": 1, "serialNumber": "S", "generic": {}})";
-    m_pass.reset(
-        Pass::fromData(passPackage(json,
-                                   {
-                                       {QStringLiteral("logo.png"), pngBytes(20, 10)},
-                                       {QStringLiteral("logo@2x.png"), pngBytes(40, 20)},
-                                       {QStringLiteral("strip@2x.png"), pngBytes(60, 20)},
-                                       {QStringLiteral("thumbnail.png"), pngBytes(30, 30)},
-                                       {QStringLiteral("icon.png"), QByteArray("not a picture")},
-                                       {QStringLiteral("background.png"), coloredPng(40, 60, QColor(200, 40, 40))},
-                                   })));
-    QVERIFY(m_pass);
-    m_barcodes.reset(Pass::fromData(passPackage(barcodesJson)));
-    QVERIFY(m_barcodes);
+    const QString passFile = m_dir.filePath(QStringLiteral("pass.pkpass"));
+    QVERIFY(writeFile(passFile,
+                      passPackage(json,
+                                  {
+                                      {QStringLiteral("logo.png"), pngBytes(20, 10)},
+                                      {QStringLiteral("logo@2x.png"), pngBytes(40, 20)},
+                                      {QStringLiteral("strip@2x.png"), pngBytes(60, 20)},
+                                      {QStringLiteral("thumbnail.png"), pngBytes(30, 30)},
+                                      {QStringLiteral("icon.png"), QByteArray("not a picture")},
+                                      {QStringLiteral("background.png"), coloredPng(40, 60, QColor(200, 40, 40))},
+                                  })));
+    const QString barcodesFile = m_dir.filePath(QStringLiteral("barcodes.pkpass"));
+    QVERIFY(writeFile(barcodesFile, passPackage(barcodesJson)));
+    // Images at the provider's bounds: a logo of 2048 x 1024 pixels is 8 Mi pixels at
+    // ratio 2, and a background one pixel wide covers the largest card only enlarged 2048
+    // times.
+    const QString largeFile = m_dir.filePath(QStringLiteral("large.pkpass"));
+    QVERIFY(writeFile(largeFile,
+                      passPackage(json,
+                                  {
+                                      {QStringLiteral("logo.png"), pngBytes(2048, 1024)},
+                                      {QStringLiteral("background.png"), coloredPng(1, 2048, QColor(200, 40, 40))},
+                                  })));
+    m_pass = strictLoader(passFile);
+    m_barcodes = strictLoader(barcodesFile);
+    m_large = strictLoader(largeFile);
+    QVERIFY(m_pass->pass());
+    QVERIFY(m_barcodes->pass());
+    QVERIFY(m_large->pass());
     QCOMPARE(m_catcher->messages(), QStringList());
-    m_passId = TolvaneQml::PassRegistry::add(m_pass.get(), Tolvane::PassLoader::NoOptions);
-    m_barcodesId = TolvaneQml::PassRegistry::add(m_barcodes.get(), Tolvane::PassLoader::NoOptions);
+    m_passId = m_pass->passId();
+    m_barcodesId = m_barcodes->passId();
     QVERIFY(m_passId != m_barcodesId);
 }
 
 void TestQuickImages::cleanupTestCase()
 {
-    TolvaneQml::PassRegistry::remove(m_passId);
-    TolvaneQml::PassRegistry::remove(m_barcodesId);
+    m_pass.reset();
+    m_barcodes.reset();
+    m_large.reset();
+}
+
+// ID stands for the pass, LARGE for the one with images at the bounds.
+QString TestQuickImages::withIds(QString id) const
+{
+    if (id.startsWith(QLatin1String("LARGE")))
+        return id.replace(0, 5, m_large->passId());
+    if (id.startsWith(QLatin1String("ID")))
+        return id.replace(0, 2, m_passId);
+    return id;
 }
 
 void TestQuickImages::cleanup()
@@ -316,6 +467,12 @@ void TestQuickImages::barcodeProvider_data()
     QTest::newRow("size without a height") << "ID/barcode/0/100" << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("size of zero") << "ID/barcode/0/0x0" << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("size beyond any screen") << "ID/barcode/0/9000x9000" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("box of 8 Mi pixels, the most there is")
+        << "ID/barcode/0/2048x4096" << Barcode::QR << awkward.toLatin1() << QSize(2048, 4096);
+    QTest::newRow("box of more pixels than that")
+        << "ID/barcode/0/4096x4096" << Barcode::Invalid << QByteArray() << QSize();
+    QTest::newRow("box one pixel wider than the widest")
+        << "ID/barcode/0/8193x100" << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("no size part") << "ID/barcode/0" << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("unknown pass") << "p0/barcode/0/200x200" << Barcode::Invalid << QByteArray() << QSize();
     QTest::newRow("empty id") << QString() << Barcode::Invalid << QByteArray() << QSize();
@@ -366,9 +523,8 @@ void TestQuickImages::passProvider_data()
     QTest::newRow("ratio that is no number") << "ID/logo@two" << QSize(1, 1);
     QTest::newRow("empty ratio") << "ID/logo@" << QSize(1, 1);
     QTest::newRow("more parts than a plain image has") << "ID/logo@1/x" << QSize(1, 1);
-    QTest::newRow("card background with a bad size") << "ID/background@1/card/50/4" << QSize(1, 1);
-    QTest::newRow("card background with a bad radius") << "ID/background@1/card/50x80/round" << QSize(1, 1);
-    QTest::newRow("card background larger than any screen") << "ID/background@4/card/4000x4000/4" << QSize(1, 1);
+    QTest::newRow("logo enlarged to 8 Mi pixels, the most there is") << "LARGE/logo@2" << QSize(4096, 2048);
+    QTest::newRow("logo enlarged past that") << "LARGE/logo@3" << QSize(1, 1);
     QTest::newRow("unknown pass") << "p0/logo@1" << QSize(1, 1);
     QTest::newRow("pass id alone") << "ID" << QSize(1, 1);
 }
@@ -380,7 +536,7 @@ void TestQuickImages::passProvider()
 
     TolvaneQml::ImageProvider provider;
     QSize reported;
-    const QImage image = provider.requestImage(id.replace(QLatin1String("ID"), m_passId), &reported, QSize());
+    const QImage image = provider.requestImage(withIds(id), &reported, QSize());
     QCOMPARE(image.size(), size);
     QCOMPARE(reported, size);
     if (size == QSize(1, 1)) {
@@ -392,22 +548,53 @@ void TestQuickImages::passProvider()
     }
 }
 
+void TestQuickImages::passProviderCardBackground_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QSize>("size"); // (1, 1): the transparent pixel of nothing
+    QTest::addColumn<bool>("rounded");
+
+    // 40 x 60 points at ratio 2, into a card of 50 x 80 points.
+    QTest::newRow("corners of 10 points") << "ID/background@2/card/50x80/10" << QSize(100, 160) << true;
+    QTest::newRow("square corners") << "ID/background@2/card/50x80/0" << QSize(100, 160) << false;
+    QTest::newRow("corners larger than the card") << "ID/background@1/card/50x80/1e308" << QSize(50, 80) << true;
+    QTest::newRow("one pixel wide, covering a card of 8 Mi pixels")
+        << "LARGE/background@1/card/2048x4096/8" << QSize(2048, 4096) << true;
+    QTest::newRow("a card of more pixels than that") << "LARGE/background@2/card/1024x2049/8" << QSize(1, 1) << false;
+    QTest::newRow("card larger than any screen") << "ID/background@4/card/4000x4000/4" << QSize(1, 1) << false;
+    QTest::newRow("bad size") << "ID/background@1/card/50/4" << QSize(1, 1) << false;
+    QTest::newRow("radius that is no number") << "ID/background@1/card/50x80/round" << QSize(1, 1) << false;
+    QTest::newRow("radius that is not a number") << "ID/background@1/card/50x80/nan" << QSize(1, 1) << false;
+    QTest::newRow("infinite radius") << "ID/background@1/card/50x80/inf" << QSize(1, 1) << false;
+    QTest::newRow("negative radius") << "ID/background@1/card/50x80/-1" << QSize(1, 1) << false;
+}
+
 void TestQuickImages::passProviderCardBackground()
 {
+    QFETCH(QString, id);
+    QFETCH(QSize, size);
+    QFETCH(bool, rounded);
+
     TolvaneQml::ImageProvider provider;
     QSize reported;
-    // 40 x 60 points at ratio 2, into a card of 50 x 80 points with corners of 10.
-    const QImage card
-        = provider.requestImage(m_passId + QStringLiteral("/background@2/card/50x80/10"), &reported, QSize());
-    QCOMPARE(card.size(), QSize(100, 160));
-    QCOMPARE(reported, card.size());
-    QCOMPARE(qAlpha(card.pixel(0, 0)), 0);    // outside the rounded corner
-    QCOMPARE(qAlpha(card.pixel(99, 159)), 0); // the opposite corner
-    const QColor middle = card.pixelColor(50, 80);
-    QCOMPARE(middle.alpha(), 255);
+    const QImage card = provider.requestImage(withIds(id), &reported, QSize());
+    QCOMPARE(card.size(), size);
+    QCOMPARE(reported, size);
+    if (size == QSize(1, 1)) {
+        QVERIFY(isTransparentPixel(card));
+        return;
+    }
+    const int right = size.width() - 1;
+    const int bottom = size.height() - 1;
+    QCOMPARE(qAlpha(card.pixel(0, 0)), rounded ? 0 : 255);
+    QCOMPARE(qAlpha(card.pixel(right, bottom)), rounded ? 0 : 255);
     // The image fills the card; blurring a single colour leaves it as it was.
-    QCOMPARE(middle.rgb(), QColor(200, 40, 40).rgb());
-    QCOMPARE(card.pixelColor(3, 80).rgb(), QColor(200, 40, 40).rgb());
+    for (const QPoint &at :
+         {QPoint(right / 2, bottom / 2), QPoint(right / 4, bottom / 2), QPoint(right / 2, bottom / 4)}) {
+        const QColor seen = card.pixelColor(at);
+        QCOMPARE(seen.alpha(), 255);
+        QCOMPARE(seen.rgb(), QColor(200, 40, 40).rgb());
+    }
 }
 
 void TestQuickImages::providerInAnotherThread()
@@ -423,7 +610,7 @@ void TestQuickImages::providerInAnotherThread()
         barcodeThere = provider.requestImage(barcode, nullptr, QSize());
     }));
     thread->start();
-    QVERIFY(thread->wait(10000));
+    QVERIFY(thread->wait(60000));
     const QImage logoHere = provider.requestImage(logo, nullptr, QSize());
     QCOMPARE(logoHere.size(), QSize(40, 20));
     QCOMPARE(logoThere, logoHere);
@@ -432,20 +619,246 @@ void TestQuickImages::providerInAnotherThread()
     QCOMPARE(barcodeThere, barcodeHere);
 }
 
+void TestQuickImages::otherThreadReadsTheFileOnce()
+{
+    // A pass.json that needs the repair: the warning of its reading is written when the
+    // pass loads, and once more when another thread first reads the file, never again.
+    const QString fileName = m_dir.filePath(QStringLiteral("repaired.pkpass"));
+    QVERIFY(writeFile(
+        fileName,
+        passPackage(R"({"formatVersion": 1, "generic": {},})", {{QStringLiteral("logo.png"), pngBytes(20, 10)}})));
+    const QString warning = QStringLiteral("tolvane: Error parsing pass.json: \"object is missing after a comma\" 36");
+    DeclarativePassLoader loader;
+    loader.setSource(QUrl::fromLocalFile(fileName));
+    QVERIFY(loader.pass());
+    QCOMPARE(m_catcher->messages(), QStringList{warning});
+    m_catcher->clear();
+
+    TolvaneQml::ImageProvider provider;
+    const QString logo = loader.passId() + QStringLiteral("/logo@1");
+    for (int request = 0; request < 3; ++request) {
+        const QImage image = inOtherThread([&] { return provider.requestImage(logo, nullptr, QSize()); });
+        QCOMPARE(image.size(), QSize(20, 10));
+    }
+    QCOMPARE(m_catcher->messages(), QStringList{warning});
+    m_catcher->clear();
+}
+
+void TestQuickImages::otherThreadRefusesAChangedFile_data()
+{
+    QTest::addColumn<QString>("change");
+    // What the pass's own thread reads from the file it keeps open: the same one, unless
+    // it was written over.
+    QTest::addColumn<bool>("ownStillShows");
+
+    QTest::newRow("removed") << "remove" << true;
+    QTest::newRow("another package renamed into its place") << "rename" << true;
+    QTest::newRow("written over with another package of the same size, later") << "rewrite" << false;
+}
+
+void TestQuickImages::otherThreadRefusesAChangedFile()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, ownStillShows);
+
+    // A later file must not lend its images to the pass that was read: another thread then
+    // gets nothing, while the pass's own thread still shows the pass's.
+    const QString fileName = m_dir.filePath(QStringLiteral("changing.pkpass"));
+    const auto padded = [](const QByteArray &logo, int padding) {
+        ZipBuilder zip;
+        zip.addFile(QStringLiteral("pass.json"), R"({"formatVersion": 1, "generic": {}})");
+        zip.addFile(QStringLiteral("logo.png"), logo);
+        zip.addFile(QStringLiteral("pad"), QByteArray(padding, 'x'), ZipBuilder::Stored);
+        return zip.build();
+    };
+    const QByteArray first = padded(pngBytes(20, 10), 200);
+    QVERIFY(writeFile(fileName, first));
+    const std::unique_ptr<DeclarativePassLoader> loader = strictLoader(fileName);
+    QVERIFY(loader->pass());
+    const QDateTime modified = QFileInfo(fileName).lastModified();
+
+    if (change == QLatin1String("remove")) {
+        QVERIFY(QFile::remove(fileName));
+    } else if (change == QLatin1String("rename")) {
+        const QString other = m_dir.filePath(QStringLiteral("other.pkpass"));
+        QVERIFY(writeFile(other, padded(pngBytes(10, 20), 100)));
+        QVERIFY(QFile::remove(fileName));
+        QVERIFY(QFile::rename(other, fileName));
+    } else {
+        // The same size: only the time tells the files apart.
+        const QByteArray second = padded(pngBytes(10, 20), 200 + first.size() - padded(pngBytes(10, 20), 200).size());
+        QCOMPARE(second.size(), first.size());
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(second), qint64(second.size()));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(modified.addSecs(2), QFileDevice::FileModificationTime));
+    }
+
+    TolvaneQml::ImageProvider provider;
+    const QString logo = loader->passId() + QStringLiteral("/logo@1");
+    QVERIFY(isTransparentPixel(inOtherThread([&] { return provider.requestImage(logo, nullptr, QSize()); })));
+    if (ownStillShows)
+        QCOMPARE(provider.requestImage(logo, nullptr, QSize()).size(), QSize(20, 10));
+}
+
+void TestQuickImages::otherThreadReadsAResource()
+{
+    // A package among an application's resources, read again from there.
+    DeclarativePassLoader loader;
+    loader.setSource(QUrl(QStringLiteral("qrc:/fixtures/sample.pkpass")));
+    QVERIFY(loader.pass());
+    if (!loader.pass()->hasLogo())
+        QSKIP("the sample pass was made without its images (cross-built without an emulator)");
+    TolvaneQml::ImageProvider provider;
+    const QString logo = loader.passId() + QStringLiteral("/logo@2");
+    const QImage here = provider.requestImage(logo, nullptr, QSize());
+    QVERIFY(!isTransparentPixel(here));
+    QCOMPARE(inOtherThread([&] { return provider.requestImage(logo, nullptr, QSize()); }), here);
+}
+
+void TestQuickImages::otherThreadReadsAPackageLargerThanMemoryHolds()
+{
+    // 3.5 GiB, all but a few hundred bytes of it a hole in the file: more than a byte array
+    // of Qt 5 holds, and more than any copy of the package for another thread should take.
+    const QString fileName = m_dir.filePath(QStringLiteral("huge.pkpass"));
+    const QByteArray package
+        = passPackage(R"({"formatVersion": 1, "generic": {}})", {{QStringLiteral("logo.png"), pngBytes(20, 10)}});
+    if (!writeWithHole(fileName, package, qint64(3584) * 1024 * 1024))
+        QSKIP(qPrintable(
+            QStringLiteral("the file system of %1 cannot hold a file of 3.5 GiB with a hole in it").arg(m_dir.path())));
+    const std::unique_ptr<DeclarativePassLoader> loader = strictLoader(fileName);
+    QVERIFY(loader->pass());
+    QCOMPARE(QFileInfo(fileName).size(), package.size() + qint64(3584) * 1024 * 1024);
+
+    TolvaneQml::ImageProvider provider;
+    const QString logo = loader->passId() + QStringLiteral("/logo@1");
+    const QImage there = inOtherThread([&] { return provider.requestImage(logo, nullptr, QSize()); });
+    QCOMPARE(there.size(), QSize(20, 10));
+    QCOMPARE(there, provider.requestImage(logo, nullptr, QSize()));
+    QVERIFY(QFile::remove(fileName));
+}
+
+void TestQuickImages::copyOutlivesItsRemoval()
+{
+    // A handle in another thread keeps the copy it reads while the pass goes in its own.
+    const QString fileName = m_dir.filePath(QStringLiteral("removed.pkpass"));
+    QVERIFY(writeFile(
+        fileName,
+        passPackage(R"({"formatVersion": 1, "generic": {}})", {{QStringLiteral("logo.png"), pngBytes(8, 4)}})));
+    auto loader = strictLoader(fileName);
+    const QString id = loader->passId();
+    QSemaphore holding;
+    QSemaphore removed;
+    QImage logo;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        const TolvaneQml::PassRegistry::Handle handle(id);
+        holding.release();
+        removed.acquire();
+        logo = handle.pass() ? handle.pass()->logo() : QImage();
+    }));
+    thread->start();
+    holding.acquire();
+    loader.reset();
+    removed.release();
+    QVERIFY(thread->wait(60000));
+    QCOMPARE(logo.size(), QSize(8, 4));
+
+    TolvaneQml::ImageProvider provider;
+    QVERIFY(isTransparentPixel(
+        inOtherThread([&] { return provider.requestImage(id + QStringLiteral("/logo@1"), nullptr, QSize()); })));
+}
+
 void TestQuickImages::providerForgetsRemovedPasses()
 {
-    std::unique_ptr<Pass> pass(Pass::fromData(
+    const QString fileName = m_dir.filePath(QStringLiteral("forgotten.pkpass"));
+    QVERIFY(writeFile(
+        fileName,
         passPackage(R"({"formatVersion": 1, "generic": {}})", {{QStringLiteral("logo.png"), pngBytes(8, 4)}})));
+    const TolvaneQml::PassRegistry::Source source
+        = TolvaneQml::PassRegistry::Source::of(fileName, Tolvane::PassLoader::NoOptions);
+    std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
     QVERIFY(pass);
-    const QString id = TolvaneQml::PassRegistry::add(pass.get(), Tolvane::PassLoader::NoOptions);
+    const QString id = TolvaneQml::PassRegistry::add(pass.get(), source);
     TolvaneQml::ImageProvider provider;
     QCOMPARE(provider.requestImage(id + QStringLiteral("/logo@1"), nullptr, QSize()).size(), QSize(8, 4));
     TolvaneQml::PassRegistry::remove(id);
     QVERIFY(isTransparentPixel(provider.requestImage(id + QStringLiteral("/logo@1"), nullptr, QSize())));
     // Ids are never handed out twice: a new pass does not show the old one's pictures.
-    const QString next = TolvaneQml::PassRegistry::add(pass.get(), Tolvane::PassLoader::NoOptions);
+    const QString next = TolvaneQml::PassRegistry::add(pass.get(), source);
     QVERIFY(next != id);
     TolvaneQml::PassRegistry::remove(next);
+}
+
+void TestQuickImages::coverKeepsTheMiddle_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QColor>("topLeft");
+    QTest::addColumn<QColor>("bottomRight");
+
+    const QColor red(200, 40, 40);
+    const QColor blue(30, 60, 220);
+    const QColor green(20, 160, 60);
+    // Enlarged 640 times: the target shows 1.3 of its 2048 rows, the middle two.
+    QTest::newRow("one pixel wide, enlarged")
+        << twoColours(QSize(1, 2048), QRect(0, 1024, 1, 1024), red, blue) << QSize(640, 840) << red << blue;
+    QTest::newRow("one pixel wide, covering the largest target")
+        << twoColours(QSize(1, 2048), QRect(0, 1024, 1, 1024), red, blue) << QSize(2048, 4096) << red << blue;
+    QTest::newRow("one pixel tall, enlarged")
+        << twoColours(QSize(2048, 1), QRect(1024, 0, 1024, 1), red, blue) << QSize(840, 640) << red << blue;
+    // Reduced by half: the target shows the middle 100 x 100 pixels.
+    QTest::newRow("wide, reduced, its sides cut")
+        << twoColours(QSize(400, 100), QRect(100, 0, 200, 100), green, blue) << QSize(50, 50) << blue << blue;
+    QTest::newRow("tall, reduced, its ends cut")
+        << twoColours(QSize(100, 400), QRect(0, 100, 100, 200), green, blue) << QSize(50, 50) << blue << blue;
+    QTest::newRow("wide, enlarged, its sides cut")
+        << twoColours(QSize(40, 10), QRect(10, 0, 20, 10), green, blue) << QSize(100, 100) << blue << blue;
+}
+
+void TestQuickImages::coverKeepsTheMiddle()
+{
+    QFETCH(QImage, image);
+    QFETCH(QSize, target);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, bottomRight);
+
+    const QImage covered = TolvaneQml::coverImage(image, target);
+    QCOMPARE(covered.size(), target);
+    QCOMPARE(covered.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(covered.pixelColor(0, 0), topLeft);
+    QCOMPARE(covered.pixelColor(target.width() - 1, target.height() - 1), bottomRight);
+    for (const QPoint &at : {QPoint(0, target.height() - 1), QPoint(target.width() - 1, 0),
+                             QPoint(target.width() / 2, target.height() / 2)})
+        QCOMPARE(covered.pixelColor(at).alpha(), 255);
+}
+
+void TestQuickImages::coverCopiesOrRefuses_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QImage>("covered"); // null: refused
+
+    const QImage patterned = pattern(37, 23);
+    const QImage premultiplied = patterned.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("at the target's size, as it is") << patterned << QSize(37, 23) << premultiplied;
+    QTest::newRow("one pixel taller than the target, its last row cut")
+        << pattern(37, 24) << QSize(37, 23) << premultiplied;
+    QTest::newRow("one pixel wider than the target, its last column cut")
+        << pattern(38, 23) << QSize(37, 23) << premultiplied;
+    QTest::newRow("null image") << QImage() << QSize(10, 10) << QImage();
+    QTest::newRow("empty target") << patterned << QSize(0, 10) << QImage();
+    QTest::newRow("target wider than the widest") << patterned << QSize(8193, 1) << QImage();
+    QTest::newRow("target of more pixels than the most") << patterned << QSize(4096, 2049) << QImage();
+}
+
+void TestQuickImages::coverCopiesOrRefuses()
+{
+    QFETCH(QImage, image);
+    QFETCH(QSize, target);
+    QFETCH(QImage, covered);
+
+    QCOMPARE(TolvaneQml::coverImage(image, target), covered);
 }
 
 void TestQuickImages::blurSpreadsAndKeepsUniform()

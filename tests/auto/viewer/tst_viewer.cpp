@@ -19,7 +19,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QJsonParseError>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QProcess>
@@ -294,6 +296,7 @@ private Q_SLOTS:
     void commandLine();
     void helpWithoutDisplay();
     void repairedPassJsonIsANote();
+    void cardTooLargeToPicture();
 
 private:
     QString path(const QString &name) const;
@@ -487,10 +490,14 @@ Rendering TestViewer::render(const QString &file, const QStringList &options,
     }
     QProcess process;
     process.setProcessEnvironment(processEnvironment);
+    // Without -noreset, Xvfb signals xvfb-run again as the viewer disconnects; a viewer
+    // that ends at once can have that signal land while xvfb-run removes its directory,
+    // which then fails with status 5 ("problem while cleaning up temporary directory").
     process.start(QStringLiteral(TOLVANE_XVFB_RUN),
                   QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
-                              QStringLiteral("-screen 0 1280x3000x24 -nolisten tcp"), QStringLiteral(TOLVANE_VIEWER),
-                              file, QStringLiteral("--screenshot"), picture, QStringLiteral("--texts")}
+                              QStringLiteral("-screen 0 1280x3000x24 -nolisten tcp -noreset"),
+                              QStringLiteral(TOLVANE_VIEWER), file, QStringLiteral("--screenshot"), picture,
+                              QStringLiteral("--texts")}
                       + options);
     Rendering rendering;
     if (!process.waitForFinished(ProcessTimeoutMs)) {
@@ -1163,6 +1170,31 @@ void TestViewer::repairedPassJsonIsANote()
     const Shown *value = shown.find(QStringLiteral("primary.a.value"));
     QVERIFY(value);
     QCOMPARE(value->text, QStringLiteral("Dana"));
+}
+
+void TestViewer::cardTooLargeToPicture()
+{
+    // Text alone makes the back taller than any picture may be: the viewer says so and
+    // draws none, rather than try to.
+    QJsonArray fields;
+    for (int i = 0; i < 256; ++i) {
+        fields.append(QJsonObject{{QStringLiteral("key"), QStringLiteral("note%1").arg(i)},
+                                  {QStringLiteral("label"), QStringLiteral("Note")},
+                                  {QStringLiteral("value"), QStringLiteral("word ").repeated(600)}});
+    }
+    const QJsonObject pass{{QStringLiteral("formatVersion"), 1},
+                           {QStringLiteral("generic"), QJsonObject{{QStringLiteral("backFields"), fields}}}};
+    const QString file = fixture(QStringLiteral("tall back"), QJsonDocument(pass).toJson(QJsonDocument::Compact));
+    const Rendering shown = render(file, {QStringLiteral("--back")});
+    QCOMPARE(shown.exitCode, 1);
+    QCOMPARE(shown.errors.size(), 1);
+    const QRegularExpression refusal(QStringLiteral("^tolvane-viewer: the card is too large to picture: \\d+ x "
+                                                    "(\\d+) pixels, where a picture has at most 16384 a side and "
+                                                    "33554432 in all$"));
+    const QRegularExpressionMatch match = refusal.match(shown.errors.constFirst());
+    QVERIFY2(match.hasMatch(), qPrintable(shown.errors.constFirst()));
+    QVERIFY(match.captured(1).toInt() > 16384);
+    QVERIFY(shown.picture.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestViewer)
