@@ -54,10 +54,10 @@ public:
     enum Section { NoSection, HeaderFields, PrimaryFields, SecondaryFields, AuxiliaryFields, BackFields };
     Q_ENUM(Section)
 
-    PassChange();
+    PassChange(); ///< a FieldChanged with every text empty
     ~PassChange();
 
-    Kind kind() const;
+    Kind kind() const; ///< what changed
     /** The new version's section; the old one's for FieldRemoved; NoSection for the pass-level kinds. */
     Section section() const;
     /**

@@ -49,15 +49,16 @@ public:
     explicit PassUpdater(QObject *parent = nullptr);
     /** Sends through manager (its proxy, its connections), which must outlive the updater. */
     explicit PassUpdater(QNetworkAccessManager *manager, QObject *parent = nullptr);
+    /** Deletes the replies still running, which then emit nothing. */
     ~PassUpdater() override;
 
     /** How a new version is loaded; PassLoader::NoOptions (the classic reading) by default. */
     void setLoaderOptions(PassLoader::Options options);
-    PassLoader::Options loaderOptions() const;
+    PassLoader::Options loaderOptions() const; ///< as set; PassLoader::NoOptions by default
 
     /** The whole time a fetch may take, in milliseconds; DefaultTimeout by default, 0 for none. */
     void setTimeout(int milliseconds);
-    int timeout() const;
+    int timeout() const; ///< in milliseconds
 
     /**
      * Whether web services at plain http addresses are contacted: false by default, as on a
@@ -65,7 +66,7 @@ public:
      * travels in clear text.
      */
     void setPlainHttpAllowed(bool allowed);
-    bool isPlainHttpAllowed() const;
+    bool isPlainHttpAllowed() const; ///< false by default
 
     /**
      * The TLS settings of every request (certificate authorities, protocols); Qt's default
@@ -73,7 +74,7 @@ public:
      * goes on with the settings it was opened with.
      */
     void setSslConfiguration(const QSslConfiguration &configuration);
-    QSslConfiguration sslConfiguration() const;
+    QSslConfiguration sslConfiguration() const; ///< as set; Qt's default configuration when never set
 
     /**
      * Asks for a newer version of pass. lastModified is the "Last-Modified" text the service

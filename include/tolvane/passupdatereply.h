@@ -64,8 +64,8 @@ public:
 
     ~PassUpdateReply() override;
 
-    bool isFinished() const;
-    Status status() const;
+    bool isFinished() const;     ///< true once finished() was emitted
+    Status status() const;       ///< Running until finished
     Error error() const;         ///< NoError unless Failed or NotAuthorized
     QString errorString() const; ///< a sentence for the user; empty without an error; never holds the token
     int httpStatusCode() const;  ///< of the last answer; 0 when none came
