@@ -6,11 +6,14 @@
 
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
+#include <tolvane/calendarevent.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
 #include <tolvane/relevantdate.h>
+#include <tolvane/semantictags.h>
+#include <tolvane/upcomingpassinformationentry.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -164,6 +167,50 @@ void readField(const Tolvane::Field &field)
     consume(unsigned(field.textAlignment()));
 }
 
+// A value of the semantics and what it holds, gadgets and lists of them all the way down.
+void readValue(const QVariant &value, int depth = 0)
+{
+    if (value.userType() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        for (const QVariant &element : list)
+            readValue(element, depth + 1);
+        return;
+    }
+    const QMetaObject *meta = QMetaType(value.userType()).metaObject();
+    if (!meta || depth > 4) {
+        consume(value.toString());
+        return;
+    }
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        readValue(meta->property(i).readOnGadget(value.constData()), depth + 1);
+}
+
+void readSemantics(const Tolvane::Pass &pass, const QVector<Tolvane::Field> &fields)
+{
+    readValue(QVariant::fromValue(pass.semantics()));
+    for (const Tolvane::Field &field : fields)
+        readValue(QVariant::fromValue(field.semantics()));
+    for (const Tolvane::UpcomingPassInformationEntry &entry : pass.upcomingPassInformation())
+        readValue(QVariant::fromValue(entry));
+    consume(pass.teamIdentifier());
+    consume(pass.sharingProhibited() + 2 * pass.hasNfcPayload());
+    consume(pass.preferredStyleSchemes().join(QLatin1Char(',')));
+    consume(pass.eventLogoText());
+    consume(pass.footerBackgroundColor().rgba());
+    consume(pass.appLaunchURL().toString());
+    consume(unsigned(pass.associatedStoreIdentifiers().size() + pass.userInfo().size()));
+
+    const QVector<Tolvane::CalendarEvent> events = Tolvane::CalendarEvent::fromPass(pass);
+    const QByteArray calendar = Tolvane::CalendarEvent::toICalendar(events);
+    if (calendar.isEmpty() != events.isEmpty())
+        fail("a calendar for no event, or none for events");
+    for (const QByteArray &line : calendar.split('\n')) {
+        if (line.size() > 76)
+            fail("a calendar line longer than 75 octets:", QString::fromUtf8(line));
+    }
+    consume(qHash(calendar));
+}
+
 void readImages(const Tolvane::Pass &pass)
 {
     static const char *const baseNames[] = {"icon", "logo", "strip", "background", "footer", "thumbnail"};
@@ -264,6 +311,7 @@ void readAll(const Tolvane::Pass &pass, const QByteArray &package)
         consume(location.relevantText());
     }
 
+    readSemantics(pass, all);
     readImages(pass);
     readProperties(pass);
 }

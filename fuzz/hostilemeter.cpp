@@ -18,9 +18,13 @@
 
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
+#include <tolvane/calendarevent.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/seat.h>
+#include <tolvane/semantictags.h>
+#include <tolvane/upcomingpassinformationentry.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -124,6 +128,15 @@ void readEverything(const Tolvane::Pass &pass)
         consume(pass.hasImage(QLatin1String(base)));
         consume(pass.image(QLatin1String(base), 3).width());
     }
+    // What the pass means: its tags and its upcoming entries through their properties, as
+    // QML reads them, and its calendar.
+    const Tolvane::SemanticTags tags = pass.semantics();
+    readGadget(QVariant::fromValue(tags));
+    for (const Tolvane::Seat &seat : tags.seats())
+        readGadget(QVariant::fromValue(seat));
+    for (const Tolvane::UpcomingPassInformationEntry &entry : pass.upcomingPassInformation())
+        readGadget(QVariant::fromValue(entry));
+    consume(Tolvane::CalendarEvent::toICalendar(Tolvane::CalendarEvent::fromPass(pass)).size());
     const QMetaObject *meta = pass.metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QVariant value = meta->property(i).read(&pass);

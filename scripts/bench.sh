@@ -48,6 +48,7 @@ run tolvane_bench_load UTC
 run tolvane_bench_localized unset
 # The scaling run sets TZ itself for the figures that depend on it.
 run tolvane_bench_scaling unset
+run tolvane_bench_semantics unset
 run tolvane_bench_tolerant unset
 run tolvane_bench_walletformat Europe/Berlin
 run tolvane_bench_memory unset

@@ -22,6 +22,9 @@ else
         libbenchmark-dev
         # The web service client's TLS test makes its server's certificate when it runs.
         openssl
+        # The calendar suite reads the library's iCalendar output back with an independent
+        # parser (run with Debian's /usr/bin/python3).
+        python3-icalendar
         # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
         # Mesa's software OpenGL and a font that is the same on every machine.
         libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core

@@ -1,5 +1,7 @@
 #include <tolvane/field.h>
 
+#include <tolvane/semantictags.h>
+
 #include "isodate_p.h"
 #include "limits_p.h"
 #include "pass_p.h"
@@ -23,6 +25,7 @@ const QLatin1String IsRelativeKey("isRelative");
 const QLatin1String KeyKey("key");
 const QLatin1String LabelKey("label");
 const QLatin1String NumberStyleKey("numberStyle");
+const QLatin1String SemanticsKey("semantics");
 const QLatin1String TextAlignmentKey("textAlignment");
 const QLatin1String TimeStyleKey("timeStyle");
 const QLatin1String ValueKey("value");
@@ -241,6 +244,11 @@ Qt::Alignment Field::textAlignment() const
     if (alignment == QLatin1String("PKTextAlignmentRight"))
         return Qt::AlignRight;
     return QGuiApplication::layoutDirection() == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight;
+}
+
+SemanticTags Field::semantics() const
+{
+    return noThrow([&] { return SemanticTags(d->obj.value(SemanticsKey).toObject(), d->pass.data()); });
 }
 
 } // namespace Tolvane

@@ -44,6 +44,18 @@ constexpr qint64 MaxChangeMessageLength = 64 * 1024;
  */
 constexpr qint64 MaxImagePixels = 2048 * 2048;
 
+/**
+ * Of each text an iCalendar event holds (summary, description, location), the first this
+ * many characters; a longer unique identifier becomes its SHA-1. Real passes write 60
+ * characters at most there, but a pass repeats one text, its description or a catalog
+ * entry of a MiB, in each of tens of thousands of events. With the cap a calendar of the
+ * most events a 1 MiB pass.json can give (36 000) stays under 100 MB. Not a limit of what
+ * a pass reads, so the loader does not report it; CalendarEvent::toICalendar() says it.
+ */
+constexpr int MaxCalendarTextLength = 256;
+/** RFC 5545's bound on what a calendar must keep of a UID, in octets. */
+constexpr int MaxCalendarUidSize = 255;
+
 } // namespace Limits
 } // namespace Tolvane
 

@@ -17,6 +17,7 @@ namespace Tolvane {
 
 class FieldPrivate;
 class Pass;
+class SemanticTags;
 
 /**
  * One entry of a field section. Copies share one private that never changes. A field
@@ -57,6 +58,11 @@ public:
     QString changeMessage() const;
     /** Natural when missing or unrecognised: left or right by the application's layout direction. */
     Qt::Alignment textAlignment() const;
+    /**
+     * The field's own "semantics", translated while the pass lives; empty when missing or
+     * not an object. The pass's root semantics are kept apart from it.
+     */
+    SemanticTags semantics() const;
 
 private:
     std::shared_ptr<const FieldPrivate> d;

@@ -6,6 +6,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
@@ -21,6 +22,8 @@ class Field;
 class Location;
 class PassPrivate;
 class RelevantDate;
+class SemanticTags;
+class UpcomingPassInformationEntry;
 
 /**
  * One loaded pass package. It never changes after loading; every accessor reads it afresh.
@@ -166,6 +169,25 @@ public:
     /** The first 64 of "barcodes", else the single legacy "barcode"; empty when neither. */
     QVector<Barcode> barcodes() const;
     QVector<Location> locations() const; ///< the first 100; empty when missing or not a list
+
+    // What the pass means, and the root keys that came after the classic set. Texts are
+    // empty, lists empty and flags false when missing or of another type.
+    /** The root "semantics", translated as field labels are; empty when missing or not an object. */
+    SemanticTags semantics() const;
+    QString teamIdentifier() const; ///< of the issuer's Apple developer team
+    bool sharingProhibited() const; ///< true when the issuer asks to hide the share button (a JSON true only)
+    /** The layouts to try in order ("posterEventTicket", "semanticBoardingPass" ...), as written. */
+    QStringList preferredStyleSchemes() const;
+    /** The further events the ticket admits to, in order; entries that are not objects left out. */
+    QVector<UpcomingPassInformationEntry> upcomingPassInformation() const;
+    QString eventLogoText() const;        ///< the text beside a poster ticket's logo; translated
+    QColor footerBackgroundColor() const; ///< by the rule of the other colours; invalid when missing or unreadable
+    QUrl appLaunchURL() const;            ///< passed to the issuer's app when it opens from the pass
+    /** The App Store ids of the issuer's apps, in order; entries that are not whole numbers left out. */
+    QVector<qint64> associatedStoreIdentifiers() const;
+    QJsonObject userInfo() const; ///< the issuer's own data for its app, as written
+    /** Whether "nfc" gives a message for a contactless reader; the message and key are not exposed. */
+    bool hasNfcPayload() const;
 
 protected:
     explicit Pass(Type passType, QObject *parent = nullptr);

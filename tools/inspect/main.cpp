@@ -5,6 +5,7 @@
 // made or an output could not be written, 2 for bad arguments.
 
 #include "budget.h"
+#include "calendar.h"
 #include "compare.h"
 #include "extraction.h"
 #include "loading.h"
@@ -177,11 +178,17 @@ int run(int argc, char **argv)
                        "(logo.png, logo@2x.png); of a bundle, each member's into a directory of its own. "
                        "Takes a single FILE."),
         QStringLiteral("DIR"));
+    const QCommandLineOption icsOption(
+        QStringLiteral("ics"),
+        QStringLiteral("Also write the passes' events into FILE as iCalendar (RFC 5545): an event ticket's event, a "
+                       "boarding pass's departure, upcoming events, else the relevant dates. A pass without any "
+                       "date gives none, and FILE is not written when no pass gives one."),
+        QStringLiteral("FILE"));
     const QCommandLineOption compareOption(
         QStringLiteral("compare"),
         QStringLiteral("Take two FILEs, OLD and NEW versions of one pass, and print what changed from OLD to NEW "
                        "and the notifications a wallet would show for it."));
-    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, compareOption});
+    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption, compareOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
                                                 "given."),
@@ -219,8 +226,9 @@ int run(int argc, char **argv)
 
     QStringList files = parser.positionalArguments();
     if (parser.isSet(compareOption)) {
-        if (files.size() != 2 || parser.isSet(extractOption))
-            return usageError(QStringLiteral("--compare takes two FILEs, OLD and NEW, and no --extract-images"));
+        if (files.size() != 2 || parser.isSet(extractOption) || parser.isSet(icsOption))
+            return usageError(
+                QStringLiteral("--compare takes two FILEs, OLD and NEW, and neither --extract-images nor --ics"));
         const Inspect::Comparison comparison = Inspect::compare(
             files.at(0), files.at(1),
             parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions,
@@ -248,6 +256,7 @@ int run(int argc, char **argv)
         = parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions;
     int status = 0;
     Printer printer(json);
+    Inspect::Calendar calendar;
     for (const QString &file : files) {
         try {
             const std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
@@ -283,6 +292,9 @@ int run(int argc, char **argv)
                                      .arg(where)
                                      .arg(Inspect::OutputBudget::MaxBytes / (1024 * 1024)));
                     printer.print(report);
+                    if (loaded.pass && parser.isSet(icsOption) && !calendar.add(*loaded.pass))
+                        complain(QStringLiteral("note: ") + where
+                                 + QStringLiteral(": no calendar event, the pass gives no date"));
                 } catch (const std::bad_alloc &) {
                     outOfMemory(where);
                     status = ExitRefused;
@@ -294,6 +306,16 @@ int run(int argc, char **argv)
         }
     }
     printer.finish();
+
+    if (parser.isSet(icsOption)) {
+        QString error;
+        if (calendar.isEmpty()) {
+            complain(QStringLiteral("note: no calendar events, %1 not written").arg(parser.value(icsOption)));
+        } else if (!calendar.write(parser.value(icsOption), &error)) {
+            complain(error);
+            status = ExitRefused;
+        }
+    }
     return status;
 }
 

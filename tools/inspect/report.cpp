@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "semantics.h"
+
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
@@ -212,6 +214,8 @@ QJsonObject otherKeys(const Pass &pass)
     QJsonObject others = pass.passJson();
     for (const char *key : modelledKeys)
         others.remove(QLatin1String(key));
+    for (const QString &key : semanticRootKeys())
+        others.remove(key);
     QString styleKey = enumKey(pass.type());
     styleKey[0] = styleKey.at(0).toLower();
     others.remove(styleKey);
@@ -519,6 +523,7 @@ QJsonObject describeWithin(const Loaded &loaded, int ratio, const QMap<QString, 
     for (const QString &kind : imageKinds())
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
+    describeSemantics(pass, root, budget);
     root.insert(QStringLiteral("otherKeys"), otherKeys(pass, budget));
     return root;
 }
@@ -553,6 +558,8 @@ QString cardWithin(const Loaded &loaded, int ratio, const QMap<QString, QString>
             QStringLiteral("background %1, foreground %2, label %3")
                 .arg(color(pass.backgroundColor()), color(pass.foregroundColor()), color(pass.labelColor())));
     top.row(QStringLiteral("Logo text"), orNone(pass.logoText()));
+    for (const auto &row : newerKeyRows(pass))
+        top.row(row.first, row.second);
     QString text = top.text();
     if (budget->isCut())
         return text;
@@ -583,6 +590,19 @@ QString cardWithin(const Loaded &loaded, int ratio, const QMap<QString, QString>
     text += QLatin1Char('\n') + fields.text();
     if (budget->isCut())
         return text;
+
+    for (const CardSection &section : semanticsSections(pass)) {
+        int width = 12;
+        for (const auto &row : section.rows)
+            width = std::max(width, int(row.first.size()));
+        Card semantics(std::min(width, 28), budget);
+        semantics.heading(section.title);
+        for (auto it = section.rows.cbegin(); it != section.rows.cend() && !budget->isCut(); ++it)
+            semantics.row(it->first, it->second, 2);
+        text += QLatin1Char('\n') + semantics.text();
+        if (budget->isCut())
+            return text;
+    }
 
     Card rest(12, budget);
     const QVector<Barcode> barcodes = pass.barcodes();

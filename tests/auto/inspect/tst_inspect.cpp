@@ -418,7 +418,11 @@ void tst_Inspect::sampleCard_data()
     QTest::newRow("logo") << QStringLiteral("  logo         160x50 px @1x   (package has @1x, @2x)");
     QTest::newRow("no strip") << QStringLiteral("  strip        none");
     QTest::newRow("no thumbnail") << QStringLiteral("  thumbnail    none");
-    QTest::newRow("other keys") << QStringLiteral("  formatVersion, teamIdentifier");
+    QTest::newRow("other keys") << QStringLiteral("  formatVersion");
+    QTest::newRow("team") << QStringLiteral("Team            TOLVANE0");
+    QTest::newRow("sharing") << QStringLiteral("Sharing         allowed");
+    QTest::newRow("no NFC payload") << QStringLiteral("NFC             (none)");
+    QTest::newRow("no semantics") << QStringLiteral("Semantics: none");
 }
 
 void tst_Inspect::sampleCard()
@@ -552,7 +556,11 @@ void tst_Inspect::sampleJson_data()
     QTest::newRow("relevant dates, the classic one") << "relevantDates"
                                                      << R"([{"endDate":null,"startDate":"2031-05-14T07:10:00+02:00"}])";
     QTest::newRow("other keys, as written") << "otherKeys"
-                                            << R"({"formatVersion":1,"teamIdentifier":"TOLVANE0"})";
+                                            << R"({"formatVersion":1})";
+    QTest::newRow("team") << "teamIdentifier"
+                          << R"("TOLVANE0")";
+    QTest::newRow("no semantics") << "semantics"
+                                  << "{}";
 }
 
 void tst_Inspect::sampleJson()
@@ -565,14 +573,19 @@ void tst_Inspect::sampleJson()
 void tst_Inspect::jsonKeysAreStable()
 {
     const QStringList expected = {
+        QStringLiteral("appLaunchURL"),
+        QStringLiteral("associatedStoreIdentifiers"),
         QStringLiteral("authenticationToken"),
         QStringLiteral("auxiliaryFields"),
         QStringLiteral("backFields"),
         QStringLiteral("backgroundColor"),
         QStringLiteral("barcodes"),
         QStringLiteral("description"),
+        QStringLiteral("eventLogoText"),
         QStringLiteral("expirationDate"),
+        QStringLiteral("fieldSemantics"),
         QStringLiteral("file"),
+        QStringLiteral("footerBackgroundColor"),
         QStringLiteral("foregroundColor"),
         QStringLiteral("groupingIdentifier"),
         QStringLiteral("headerFields"),
@@ -584,18 +597,25 @@ void tst_Inspect::jsonKeysAreStable()
         QStringLiteral("logoText"),
         QStringLiteral("maximumDistance"),
         QStringLiteral("member"),
+        QStringLiteral("nfc"),
         QStringLiteral("organizationName"),
         QStringLiteral("otherKeys"),
         QStringLiteral("passTypeIdentifier"),
         QStringLiteral("passUpdateURL"),
+        QStringLiteral("preferredStyleSchemes"),
         QStringLiteral("primaryFields"),
         QStringLiteral("relevantDate"),
         QStringLiteral("relevantDates"),
         QStringLiteral("repairs"),
         QStringLiteral("secondaryFields"),
+        QStringLiteral("semantics"),
         QStringLiteral("serialNumber"),
+        QStringLiteral("sharingProhibited"),
+        QStringLiteral("teamIdentifier"),
         QStringLiteral("transitType"),
         QStringLiteral("type"),
+        QStringLiteral("upcomingPassInformation"),
+        QStringLiteral("userInfo"),
         QStringLiteral("voided"),
         QStringLiteral("webServiceURL"),
     };
@@ -611,11 +631,17 @@ void tst_Inspect::jsonKeysAreStable()
     QCOMPARE(sortedKeys(object), expected);
     QCOMPARE(jsonText(object.value(QStringLiteral("type"))), QStringLiteral(R"("Generic")"));
     for (const char *key : {"transitType", "relevantDate", "expirationDate", "backgroundColor", "foregroundColor",
-                            "labelColor", "webServiceURL", "passUpdateURL", "authenticationToken"})
+                            "labelColor", "webServiceURL", "passUpdateURL", "authenticationToken", "teamIdentifier",
+                            "footerBackgroundColor", "appLaunchURL"})
         QVERIFY2(object.value(QLatin1String(key)).isNull(), key);
-    for (const char *key : {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields",
-                            "barcodes", "locations", "relevantDates"})
+    for (const char *key :
+         {"headerFields", "primaryFields", "secondaryFields", "auxiliaryFields", "backFields", "barcodes", "locations",
+          "relevantDates", "preferredStyleSchemes", "upcomingPassInformation", "associatedStoreIdentifiers"})
         QCOMPARE(jsonText(object.value(QLatin1String(key))), QStringLiteral("[]"));
+    for (const char *key : {"semantics", "fieldSemantics", "userInfo"})
+        QCOMPARE(jsonText(object.value(QLatin1String(key))), QStringLiteral("{}"));
+    for (const char *key : {"sharingProhibited", "nfc"})
+        QCOMPARE(jsonText(object.value(QLatin1String(key))), QStringLiteral("false"));
     QCOMPARE(jsonText(object.value(QStringLiteral("otherKeys"))), QStringLiteral(R"({"formatVersion":1})"));
     QCOMPARE(
         jsonText(object.value(QStringLiteral("images"))),
@@ -866,10 +892,14 @@ void tst_Inspect::walletView_data()
                                  R"({"endDate":null,"startDate":"2031-06-02T18:00:00Z"}])";
         row("classic relevant date, none") << strict << "relevantDate"
                                            << "null";
-        row("other keys, as written, the token not among them")
-            << strict << "otherKeys"
-            << R"({"formatVersion":1,"nfc":{"message":"n"},"semantics":{"seats":[{"seatNumber":"12"}]},)"
-               R"("userInfo":{"tier":2}})";
+        row("other keys, as written, the token not among them") << strict << "otherKeys"
+                                                                << R"({"formatVersion":1})";
+        row("semantics") << strict << "semantics"
+                         << R"({"seats":[{"seatNumber":"12"}]})";
+        row("NFC payload") << strict << "nfc"
+                           << "true";
+        row("user info") << strict << "userInfo"
+                         << R"({"tier":2})";
         row("token masked") << strict << "authenticationToken"
                             << R"("********")";
     }
@@ -923,7 +953,10 @@ void tst_Inspect::walletViewInCard_data()
                             ? QStringLiteral("  logo         none")
                             : QStringLiteral("  logo         12x4 px @1x   (package has @1x), from en.lproj/logo.png"));
         row("icon, at the root") << strict << QStringLiteral("  icon         6x6 px @1x   (package has @1x)");
-        row("other keys") << strict << QStringLiteral("  formatVersion, nfc, semantics, userInfo");
+        row("other keys") << strict << QStringLiteral("  formatVersion");
+        row("semantics") << strict << QStringLiteral("  seats        seatNumber 12");
+        row("NFC payload") << strict << QStringLiteral("NFC             a payload (not shown)");
+        row("user info") << strict << QStringLiteral("User info       {\"tier\":2}");
     }
 }
 
@@ -1227,13 +1260,15 @@ void tst_Inspect::badArguments_data()
     QTest::newRow("images of two files") << QStringList{"--extract-images", "never-made", SamplePass, SamplePass}
                                          << TOLVANE_INSPECT_NAME ": --extract-images takes a single FILE";
     const QString compareMessage
-        = TOLVANE_INSPECT_NAME ": --compare takes two FILEs, OLD and NEW, and no --extract-images";
+        = TOLVANE_INSPECT_NAME ": --compare takes two FILEs, OLD and NEW, and neither --extract-images nor --ics";
     QTest::newRow("compare one file") << QStringList{"--compare", SamplePass} << compareMessage;
     QTest::newRow("compare three files") << QStringList{"--compare", SamplePass, SamplePass, SamplePass}
                                          << compareMessage;
     QTest::newRow("compare and extract") << QStringList{"--compare", "--extract-images", "never-made", SamplePass,
                                                         SamplePass}
                                          << compareMessage;
+    QTest::newRow("compare and a calendar")
+        << QStringList{"--compare", "--ics", "never-made", SamplePass, SamplePass} << compareMessage;
 }
 
 void tst_Inspect::badArguments()

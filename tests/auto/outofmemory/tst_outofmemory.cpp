@@ -1,8 +1,12 @@
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
+#include <tolvane/calendarevent.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/seat.h>
+#include <tolvane/semantictags.h>
+#include <tolvane/upcomingpassinformationentry.h>
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -104,7 +108,8 @@ void operator delete[](void *p, std::size_t) noexcept
 namespace {
 
 // A pass that takes every road the library has: a catalog, all sections, a change
-// message, barcodes, locations and images.
+// message, barcodes, locations, images, semantics (the root's, a field's and an upcoming
+// entry's) and the calendar they make.
 QByteArray fullPackage()
 {
     return passPackage(
@@ -113,10 +118,17 @@ QByteArray fullPackage()
             "relevantDate":"2019-05-01T18:30:00Z","backgroundColor":"rgb(1,2,3)","foregroundColor":"red",
             "barcodes":[{"format":"PKBarcodeFormatQR","message":"m","altText":"Gate"}],
             "locations":[{"latitude":1,"longitude":2,"relevantText":"here"}],
+            "semantics":{"flightCode":"Gate","originalDepartureDate":"2019-05-01T18:30:00Z",
+              "originalBoardingDate":"2019-05-01T18:00:00Z","departureLocation":{"latitude":1,"longitude":2},
+              "seats":[{"seatNumber":"Gate","seatSectionColor":"red"}],"passengerName":{"givenName":"A"},
+              "performerNames":["Gate"],"totalPrice":{"amount":1.5},"wifiAccess":[{"ssid":"w"}]},
+            "upcomingPassInformation":[{"identifier":"u","name":"Gate","dateInformation":{"date":"2019-05-02T18:30:00Z"},
+              "URLs":{"transferURL":"t"},"backFields":[{"key":"x","label":"Gate","value":"v"}]}],
+            "teamIdentifier":"T","preferredStyleSchemes":["boardingPass"],"associatedStoreIdentifiers":[1],
             "boardingPass":{"transitType":"PKTransitTypeAir",
               "headerFields":[{"key":"h","label":"Gate","value":"2019-05-01T18:30:00Z","dateStyle":"PKDateStyleShort"}],
               "primaryFields":[{"key":"p","label":"Gate","value":12.5,"currencyCode":"EUR"}],
-              "secondaryFields":[{"key":"s","value":"Gate","changeMessage":"Now %@"}],
+              "secondaryFields":[{"key":"s","value":"Gate","changeMessage":"Now %@","semantics":{"venueName":"Gate"}}],
               "auxiliaryFields":[{"key":"a","value":0.07,"numberStyle":"PKNumberStylePercent"}],
               "backFields":[{"key":"b","attributedValue":"<b>Gate</b>"}]}})json",
         {{QStringLiteral("en.lproj/pass.strings"), "\"Gate\" = \"Flugsteig\";\n\"Now %@\" = \"Jetzt %@\";\n"},
@@ -185,6 +197,20 @@ QStringList readEverything(const Pass &pass)
         shown << QString::number(READ(location.latitude())) << READ(location.relevantText());
     for (const char *base : {"icon", "logo", "strip"})
         shown << QString::number(READ(pass.hasImage(QLatin1String(base))));
+    const SemanticTags tags = READ(pass.semantics());
+    readGadget(QVariant::fromValue(tags), shown);
+    for (const Seat &seat : READ(tags.seats()))
+        readGadget(QVariant::fromValue(seat), shown);
+    shown << READ(tags.performerNames()).join(QLatin1Char(',')) << READ(tags.passengerName()).givenName();
+    readGadget(QVariant::fromValue(READ(pass.field(QStringLiteral("s"))).semantics()), shown);
+    for (const UpcomingPassInformationEntry &entry : READ(pass.upcomingPassInformation())) {
+        readGadget(QVariant::fromValue(entry), shown);
+        shown << READ(entry.urls()).value(QStringLiteral("transferURL"));
+    }
+    shown << READ(pass.teamIdentifier()) << READ(pass.preferredStyleSchemes()).join(QLatin1Char(','))
+          << QString::number(READ(pass.associatedStoreIdentifiers()).size());
+    const QDateTime stamp(QDate(2019, 1, 1), QTime(0, 0), Qt::UTC);
+    shown << QString::fromUtf8(READ(CalendarEvent::toICalendar(READ(CalendarEvent::fromPass(pass)), stamp)));
 #undef READ
     const QMetaObject *meta = pass.metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -245,6 +271,7 @@ void tst_OutOfMemory::eachAllocationFails()
         expected = readEverything(*pass);
     }
     QVERIFY(expected.contains(QStringLiteral("Flugsteig")));
+    QCOMPARE(expected.filter(QStringLiteral("SUMMARY:Flugsteig\r\n")).size(), 1);
 
     WarningCatcher catcher;
     int runs = 0;

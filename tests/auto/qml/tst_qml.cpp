@@ -1,8 +1,11 @@
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
+#include <tolvane/calendarevent.h>
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/semantictags.h>
+#include <tolvane/upcomingpassinformationentry.h>
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -50,6 +53,27 @@ const char couponJson[] = R"json({
 const char couponCatalog[] = "\"offer_label\" = \"Today's offer\";\n"
                              "\"logo_text\" = \"Canteen\";\n"
                              "\"alt_text\" = \"Voucher code\";\n";
+
+// A ticket that says what it means, for the value types of its semantics. Its address
+// escapes the slashes: moc would take a double slash in a raw string for a comment.
+const char concertJson[] = R"json({
+    "formatVersion": 1,
+    "serialNumber": "C-9",
+    "passTypeIdentifier": "pass.example.qml",
+    "eventTicket": {},
+    "semantics": {
+        "eventName": "show_key", "eventStartDate": "2031-06-01T20:00:00+02:00", "flightNumber": 12,
+        "venueLocation": {"latitude": 59.9075, "longitude": 10.7531}, "performerNames": ["Aurora", "Sigrid"],
+        "seats": [{"seatNumber": "12", "seatSectionColor": "rgb(1,2,3)"}, {"seatNumber": "13"}],
+        "passengerName": {"givenName": "Ada"}, "totalPrice": {"amount": "450.00", "currencyCode": "NOK"},
+        "venuePlaceID": "IB45"
+    },
+    "upcomingPassInformation": [{
+        "identifier": "u1", "name": "show_key", "dateInformation": {"date": "2031-06-02T20:00:00Z"},
+        "semantics": {"venueName": "Hall"}, "URLs": {"transferURL": "https:\/\/example.com\/t"},
+        "backFields": [{"key": "b", "label": "show_key", "value": "V"}]
+    }]
+})json";
 
 const char boardingJson[] = R"json({
     "formatVersion": 1,
@@ -110,6 +134,7 @@ public Q_SLOTS:
         qmlRegisterUncreatableType<Pass>("Tolvane", 1, 0, "Pass", reason);
         qmlRegisterUncreatableType<BoardingPass>("Tolvane", 1, 0, "BoardingPass", reason);
         qmlRegisterUncreatableMetaObject(Barcode::staticMetaObject, "Tolvane", 1, 0, "Barcode", reason);
+        qmlRegisterUncreatableMetaObject(CalendarEvent::staticMetaObject, "Tolvane", 1, 0, "CalendarEvent", reason);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -119,6 +144,17 @@ public Q_SLOTS:
                                                   {{QStringLiteral("en.lproj/pass.strings"), QByteArray(couponCatalog)},
                                                    {QStringLiteral("icon.png"), pngBytes(2, 2)}})));
         m_boarding.reset(Pass::fromData(passPackage(boardingJson)));
+        const std::unique_ptr<Pass> concert(Pass::fromData(passPackage(
+            concertJson, {{QStringLiteral("en.lproj/pass.strings"), QByteArray("\"show_key\" = \"Carmen\";\n")}})));
+        QVariantList upcoming;
+        QVariantList events;
+        if (concert) {
+            m_concertSemantics = QVariant::fromValue(concert->semantics());
+            for (const UpcomingPassInformationEntry &entry : concert->upcomingPassInformation())
+                upcoming.append(QVariant::fromValue(entry));
+            for (const CalendarEvent &event : CalendarEvent::fromPass(*concert))
+                events.append(QVariant::fromValue(event));
+        }
         m_log.addPending(catcher.messages());
         for (QObject *pass : {static_cast<QObject *>(m_coupon.get()), static_cast<QObject *>(m_boarding.get())}) {
             if (pass)
@@ -128,6 +164,10 @@ public Q_SLOTS:
         context->setContextProperty(QStringLiteral("coupon"), m_coupon.get());
         context->setContextProperty(QStringLiteral("boardingPass"), m_boarding.get());
         context->setContextProperty(QStringLiteral("tolvaneLog"), &m_log);
+        // Values that outlive the pass they came from, as a user interface keeps them.
+        context->setContextProperty(QStringLiteral("concertSemantics"), m_concertSemantics);
+        context->setContextProperty(QStringLiteral("concertUpcoming"), upcoming);
+        context->setContextProperty(QStringLiteral("concertEvents"), events);
         // Where Qt 5 and Qt 6 differ, the QML checks what this build's Qt does.
         context->setContextProperty(QStringLiteral("qtMajorVersion"), QT_VERSION_MAJOR);
     }
@@ -143,6 +183,7 @@ private:
     MessageLog m_log;
     std::unique_ptr<Pass> m_coupon;
     std::unique_ptr<Pass> m_boarding;
+    QVariant m_concertSemantics;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml, Setup)
