@@ -125,7 +125,7 @@ void TestHttpServer::serve(QTcpSocket *socket)
 
 void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
 {
-    const Response response = m_handler ? m_handler(request) : Response{404, {}, {}, -2, 0, false};
+    const Response response = m_handler ? m_handler(request) : Response{404, {}, {}, -2, 0, false, false};
     if (response.stall)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
@@ -139,14 +139,15 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
     socket->write(head + response.body);
 
     auto left = std::make_shared<qint64>(response.streamedZeros);
-    const auto more = [socket, left] {
+    const bool holdOpen = response.holdOpen;
+    const auto more = [socket, left, holdOpen] {
         while (*left > 0 && socket->bytesToWrite() < Chunk) {
             const qint64 size = qMin(*left, Chunk);
             socket->write(QByteArray(int(size), '\0'));
             *left -= size;
         }
         // Closes once what is queued has gone out.
-        if (*left == 0)
+        if (*left == 0 && !holdOpen)
             socket->disconnectFromHost();
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, more);

@@ -42,6 +42,8 @@ public:
         qint64 streamedZeros = 0;
         /** Never answers, keeping the connection open. */
         bool stall = false;
+        /** Keeps the connection open after the answer, as a server still sending a body would. */
+        bool holdOpen = false;
     };
 
     using Handler = std::function<Response(const Request &)>;

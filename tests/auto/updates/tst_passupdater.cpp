@@ -317,7 +317,7 @@ void tst_PassUpdater::statuses_data()
 
     TestHttpServer::Response declaredTooLarge = respond(200);
     declaredTooLarge.contentLength = PassUpdater::MaxPackageSize + 1;
-    declaredTooLarge.stall = false;
+    declaredTooLarge.holdOpen = true;
     QTest::newRow("a Content-Length over the limit, refused before the body")
         << declaredTooLarge << enough << Failed << int(PassUpdateReply::TooLargeError) << 200 << QByteArray() << 1
         << QStringList();
