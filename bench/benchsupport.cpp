@@ -110,7 +110,7 @@ struct Median
 
 struct SummaryLine
 {
-    enum Kind { Heading, Note, Ratio, MedianRatio, PerUnit } kind;
+    enum Kind { Heading, Note, Ratio, MedianRatio, PerUnit, MedianTime } kind;
     QString label;
     QStringList numerator;
     QStringList denominator;
@@ -238,6 +238,23 @@ private:
                 text += QStringLiteral("  (target %1x: %2)")
                             .arg(QString::number(line.target, 'f', 2),
                                  value <= line.target ? QStringLiteral("met") : QStringLiteral("MISSED"));
+            break;
+        }
+        case SummaryLine::MedianTime: {
+            std::vector<double> times;
+            for (const QString &name : line.numerator) {
+                if (sum({name}, &numerator))
+                    times.push_back(numerator);
+            }
+            if (times.empty())
+                return std::string();
+            Median median;
+            median.samples = times;
+            text = QStringLiteral("  %1: median of %2 = %3 (%4 to %5)")
+                       .arg(line.label)
+                       .arg(times.size())
+                       .arg(formatTime(median.value()), formatTime(*std::min_element(times.begin(), times.end())),
+                            formatTime(*std::max_element(times.begin(), times.end())));
             break;
         }
         case SummaryLine::PerUnit:
@@ -453,6 +470,11 @@ void addPerUnit(const QString &label, const QString &name, const QString &minus,
     line.units = units;
     line.unitName = unitName;
     summaryLines().push_back(line);
+}
+
+void addMedianTime(const QString &label, const QStringList &names)
+{
+    summaryLines().push_back(SummaryLine{SummaryLine::MedianTime, label, names, {}});
 }
 
 void addHeading(const QString &text)

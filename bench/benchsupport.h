@@ -71,6 +71,8 @@ void addMedianRatio(const QString &label, const QStringList &numerators, const Q
                     double target = 0);
 /** (time of name - time of minus) / units, in nanoseconds per unitName. */
 void addPerUnit(const QString &label, const QString &name, const QString &minus, double units, const QString &unitName);
+/** The median over the benchmarks of their median CPU time, with the fastest and the slowest. */
+void addMedianTime(const QString &label, const QStringList &names);
 void addHeading(const QString &text);
 void addNote(const QString &text);
 

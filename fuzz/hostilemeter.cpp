@@ -315,12 +315,13 @@ struct Seeds
             return;
         }
         const zip_int64_t count = zip_get_num_entries(archive, 0);
-        QByteArray passJson, catalog;
+        QByteArray passJson, catalog, manifest, signature;
         for (zip_int64_t i = 0; i < count; ++i) {
             const QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-            const char *target = name.endsWith(QLatin1String("pass.json")) ? "fuzz_passjson"
-                : name.endsWith(QLatin1String(".strings"))                 ? "fuzz_catalog"
-                                                                           : nullptr;
+            const char *target = name.endsWith(QLatin1String("pass.json"))                     ? "fuzz_passjson"
+                : name.endsWith(QLatin1String(".strings"))                                     ? "fuzz_catalog"
+                : name == QLatin1String("manifest.json") || name == QLatin1String("signature") ? "fuzz_verify"
+                                                                                               : nullptr;
             zip_stat_t st;
             if (!target || zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
                 || st.size > MaxSeedSize)
@@ -333,6 +334,10 @@ struct Seeds
             zip_fclose(file);
             if (got != zip_int64_t(st.size))
                 continue;
+            if (qstrcmp(target, "fuzz_verify") == 0) {
+                (name == QLatin1String("signature") ? signature : manifest) = content;
+                continue;
+            }
             write(target, content);
             (qstrcmp(target, "fuzz_passjson") == 0 ? passJson : catalog) = content;
             // The tolerant reading starts from the same texts.
@@ -343,6 +348,9 @@ struct Seeds
         // pass.json, a NUL and a catalog, as fuzz_properties splits its input.
         if (!passJson.isEmpty())
             write("fuzz_properties", catalog.isEmpty() ? passJson : passJson + '\0' + catalog);
+        // The signature, a separator and manifest.json, as fuzz_verify splits its input.
+        if (!signature.isEmpty())
+            write("fuzz_verify", signature + "\n--manifest.json--\n" + manifest);
     }
 };
 
@@ -381,6 +389,8 @@ int writeSeeds(const QString &directory, const QString &corpus)
     seeds.write("fuzz_catalog",
                 "/* c */\n\"Gate\" = \"Flugsteig\";\n\"Seat\"=\"Sitz\";\n\"Note\" = \"a\\nb\\\\c\\\"d\";\n");
     seeds.write("fuzz_catalog", QByteArray("\xFE\xFF\0\"\0G\0a\0t\0e\0\"\0=\0\"\0x\0\"", 22));
+    // An indefinite-length SEQUENCE, so that fuzz_verify has a seed without the corpus.
+    seeds.write("fuzz_verify", QByteArray("\x30\x80\x06\x09\x2a\x86\x48\x86\xf7\x0d\x01\x07\x02\x00\x00", 15));
     out() << "seeds: " << seeds.count << " files from " << packages.size() << " hostile and " << fromCorpus
           << " corpus packages in " << directory << '\n';
     return 0;

@@ -4,6 +4,7 @@
 
 #include <tolvane/barcode.h>
 #include <tolvane/passloader.h>
+#include <tolvane/passverifier.h>
 
 #include <QtCore/QVector>
 #include <QtQml/QQmlFile>
@@ -73,6 +74,7 @@ void DeclarativePassLoader::release()
     PassRegistry::remove(m_passId);
     m_pass = nullptr;
     m_passId.clear();
+    m_authenticity = Tolvane::Authenticity();
     Q_EMIT passChanged();
     // Bindings that still hold the old pass are re-evaluated before it goes.
     old->deleteLater();
@@ -121,6 +123,16 @@ void DeclarativePassLoader::setStatus(Status status, ErrorCode error, const QStr
     m_error = error;
     m_errorString = errorString;
     Q_EMIT statusChanged();
+}
+
+Tolvane::Authenticity DeclarativePassLoader::authenticity() const
+{
+    if (m_pass && m_authenticity.verdict() == Tolvane::Authenticity::Unverified) {
+        // One verifier for every loader: it reads the bundled certificates once.
+        static const Tolvane::PassVerifier verifier;
+        m_authenticity = verifier.verify(m_pass);
+    }
+    return m_authenticity;
 }
 
 QString DeclarativePassLoader::imageUrl(const QString &name, qreal devicePixelRatio) const

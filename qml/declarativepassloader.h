@@ -1,6 +1,7 @@
 #ifndef TOLVANE_QML_DECLARATIVEPASSLOADER_H
 #define TOLVANE_QML_DECLARATIVEPASSLOADER_H
 
+#include <tolvane/authenticity.h>
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
 
@@ -34,6 +35,12 @@ class DeclarativePassLoader : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString errorString READ errorString NOTIFY statusChanged)
     /** What the pass's image URLs carry; empty while there is no pass. */
     Q_PROPERTY(QString passId READ passId NOTIFY passChanged)
+    /**
+     * Whether the pass is what its issuer signed, by the library's default trust (Apple's
+     * roots). Checked when first read, since that reads every file of the package, and
+     * kept until the pass changes; its verdict is Unverified while there is no pass.
+     */
+    Q_PROPERTY(Tolvane::Authenticity authenticity READ authenticity NOTIFY passChanged)
 
 public:
     enum Status { Null, Loading, Ready, Error };
@@ -70,6 +77,7 @@ public:
     ErrorCode error() const { return m_error; }
     QString errorString() const { return m_errorString; }
     QString passId() const { return m_passId; }
+    Tolvane::Authenticity authenticity() const;
 
     /**
      * The URL of the pass's image `name` ("logo", ...) for a screen of this device pixel
@@ -105,6 +113,7 @@ private:
     bool m_complete = true;
     Tolvane::Pass *m_pass = nullptr;
     QString m_passId;
+    mutable Tolvane::Authenticity m_authenticity; // Unverified until asked for
     Status m_status = Null;
     ErrorCode m_error = NoError;
     QString m_errorString;

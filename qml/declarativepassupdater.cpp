@@ -1,6 +1,7 @@
 #include "declarativepassupdater.h"
 
 #include <tolvane/passchange.h>
+#include <tolvane/passverifier.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSaveFile>
@@ -54,6 +55,19 @@ void DeclarativePassUpdater::setAllowHttp(bool allow)
     if (allow == allowsHttp())
         return;
     m_updater.setPlainHttpAllowed(allow);
+    Q_EMIT settingsChanged();
+}
+
+bool DeclarativePassUpdater::verifiesSignature() const
+{
+    return bool(m_updater.verifier());
+}
+
+void DeclarativePassUpdater::setVerifySignature(bool verify)
+{
+    if (verify == verifiesSignature())
+        return;
+    m_updater.setVerifier(verify ? std::make_shared<const Tolvane::PassVerifier>() : nullptr);
     Q_EMIT settingsChanged();
 }
 

@@ -40,6 +40,11 @@ class DeclarativePassUpdater : public QObject
     Q_PROPERTY(bool strict READ isStrict WRITE setStrict NOTIFY settingsChanged)
     /** Contacts plain http web services too (a local test server): the token then travels in clear text. */
     Q_PROPERTY(bool allowHttp READ allowsHttp WRITE setAllowHttp NOTIFY settingsChanged)
+    /**
+     * Refuses a new version that Apple's roots do not show its issuer signed (SignatureError),
+     * as PassVerifier checks it; false by default.
+     */
+    Q_PROPERTY(bool verifySignature READ verifiesSignature WRITE setVerifySignature NOTIFY settingsChanged)
     /** In milliseconds, 30000 by default. */
     Q_PROPERTY(int timeout READ timeout WRITE setTimeout NOTIFY settingsChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
@@ -78,6 +83,7 @@ public:
         TooLargeError = Tolvane::PassUpdateReply::TooLargeError,
         NotPassError = Tolvane::PassUpdateReply::NotPassError,
         DifferentPassError = Tolvane::PassUpdateReply::DifferentPassError,
+        SignatureError = Tolvane::PassUpdateReply::SignatureError,
         CanceledError = Tolvane::PassUpdateReply::CanceledError,
         NoPassError = 100
     };
@@ -94,6 +100,8 @@ public:
     void setStrict(bool strict);
     bool allowsHttp() const;
     void setAllowHttp(bool allow);
+    bool verifiesSignature() const;
+    void setVerifySignature(bool verify);
     int timeout() const;
     void setTimeout(int milliseconds);
     Status status() const { return m_status; }

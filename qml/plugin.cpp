@@ -8,6 +8,7 @@
 #include "declarativepassupdater.h"
 #endif
 
+#include <tolvane/authenticity.h>
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/pass.h>
@@ -31,6 +32,10 @@ public:
         // A gadget: only its enumeration is wanted, which a meta-object alone gives.
         qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, uri, 1, 0, "Barcode",
                                          QStringLiteral("barcodes come from a pass"));
+        qmlRegisterUncreatableMetaObject(Tolvane::Authenticity::staticMetaObject, uri, 1, 0, "Authenticity",
+                                         QStringLiteral("a PassLoader checks its pass"));
+        qmlRegisterUncreatableMetaObject(Tolvane::ManifestProblem::staticMetaObject, uri, 1, 0, "ManifestProblem",
+                                         QStringLiteral("a PassLoader checks its pass"));
         qmlRegisterUncreatableMetaObject(Tolvane::PassChange::staticMetaObject, uri, 1, 0, "PassChange",
                                          QStringLiteral("changes come from a PassUpdater"));
         qmlRegisterType<TolvaneQml::DeclarativePassLoader>(uri, 1, 0, "PassLoader");

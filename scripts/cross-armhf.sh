@@ -47,7 +47,7 @@ host_packages=(cmake ninja-build pkg-config qtbase5-dev-tools qemu-user-static)
 # QtQuick).
 target_packages=(
     crossbuild-essential-armhf
-    qtbase5-dev:armhf qtbase5-private-dev:armhf libzip-dev:armhf zlib1g-dev:armhf libicu-dev:armhf
+    qtbase5-dev:armhf qtbase5-private-dev:armhf libzip-dev:armhf zlib1g-dev:armhf libicu-dev:armhf libssl-dev:armhf
     qtdeclarative5-dev:armhf
     qml-module-qttest:armhf qml-module-qtquick2:armhf
 )

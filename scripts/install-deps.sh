@@ -5,8 +5,9 @@
 set -euo pipefail
 
 # The library and the inspector: Qt Core and Gui, libzip, ICU (CLDR's date, number and
-# relative-day formats for the wallet display of field values), and the tools to build them.
-packages=(g++ cmake ninja-build pkg-config qtbase5-dev libzip-dev zlib1g-dev libicu-dev)
+# relative-day formats for the wallet display of field values), OpenSSL's libcrypto (the
+# signatures of signed passes), and the tools to build them.
+packages=(g++ cmake ninja-build pkg-config qtbase5-dev libzip-dev zlib1g-dev libicu-dev libssl-dev)
 if [ "${1:-}" = --inspector ]; then
     shift
 else
@@ -20,7 +21,8 @@ else
         qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
         qml6-module-qtqml-workerscript qt6-l10n-tools
         libbenchmark-dev
-        # The web service client's TLS test makes its server's certificate when it runs.
+        # The check of signed passes is compared with the openssl command line's, and the web
+        # service client's TLS test makes its server's certificate with it.
         openssl
         # The calendar suite reads the library's iCalendar output back with an independent
         # parser (run with Debian's /usr/bin/python3).

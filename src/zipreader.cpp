@@ -548,4 +548,57 @@ QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, Read *
     return content;
 }
 
+std::vector<ZipFile> ZipReader::allFiles() const
+{
+    std::vector<ZipFile> files;
+    if (!m_archive)
+        return files;
+    zip_t *archive = m_archive->handle.get();
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        // Decoded as the directory tree decodes them, so that both name a file alike.
+        const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!rawName)
+            continue;
+        const QString name = QString::fromUtf8(rawName);
+        if (!name.endsWith(QLatin1Char('/')))
+            files.emplace_back(name, zip_uint64_t(i));
+    }
+    return files;
+}
+
+ZipReader::Read ZipReader::streamContent(const ZipFile *file, qint64 limit,
+                                         const std::function<void(const char *, qint64)> &sink, qint64 *inflated) const
+{
+    *inflated = 0;
+    if (!file || !m_archive || limit < 0)
+        return Read::Failed;
+    zip_t *archive = m_archive->handle.get();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, file->index(), 0, &st) != 0)
+        return Read::Failed;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(limit))
+        return Read::TooLarge;
+    FilePtr entry(zip_fopen_index(archive, file->index(), 0));
+    if (!entry)
+        return Read::Failed;
+    // Reading to the end is what makes libzip check the CRC; one byte past the limit is all
+    // it takes to know that an entry is over it.
+    char piece[32 * 1024];
+    for (;;) {
+        const zip_uint64_t room = zip_uint64_t(std::min<qint64>(qint64(sizeof(piece)), limit - *inflated + 1));
+        const zip_int64_t got = zip_fread(entry.get(), piece, room);
+        if (got < 0)
+            return Read::Failed;
+        if (got == 0)
+            break;
+        *inflated += got;
+        if (*inflated > limit)
+            return Read::TooLarge;
+        sink(piece, qint64(got));
+    }
+    return zip_fclose(entry.release()) == 0 ? Read::Whole : Read::Failed;
+}
+
 } // namespace Tolvane

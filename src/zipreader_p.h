@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,21 @@ public:
     QByteArray fileContent(const ZipFile *file, qint64 limit = MaxContentSize, Read *result = nullptr) const;
     /** Whether reading the device itself has failed, in open() or since: the package is unreadable, not damaged. */
     bool deviceFailed() const { return m_deviceFailed; }
+
+    /**
+     * Every file of the archive in archive order, each named by its whole path
+     * ("de.lproj/logo.png"): also those the directory tree leaves out (deeper ones, the
+     * second of two entries of one name). Directory entries (names ending in '/') are not files.
+     */
+    std::vector<ZipFile> allFiles() const;
+    /**
+     * Hands the file's content to sink piece by piece as it is inflated, without holding
+     * it: Whole once the end is reached and the CRC matched; TooLarge as soon as more than
+     * limit bytes came; Failed when it cannot be read. *inflated counts the bytes inflated,
+     * whatever the outcome: at most limit and one piece more.
+     */
+    Read streamContent(const ZipFile *file, qint64 limit, const std::function<void(const char *, qint64)> &sink,
+                       qint64 *inflated) const;
 
 private:
     friend class ZipDirectory;

@@ -17,6 +17,7 @@ public:
     QPointer<QNetworkAccessManager> manager;
     std::unique_ptr<QNetworkAccessManager> ownManager;
     PassLoader::Options options = PassLoader::NoOptions;
+    std::shared_ptr<const PassVerifier> verifier;
     int timeout = PassUpdater::DefaultTimeout;
     bool plainHttpAllowed = false;
     bool hasSslConfiguration = false;
@@ -32,6 +33,7 @@ PassUpdateReply *PassUpdaterPrivate::fetch(PassUpdater *updater, const Pass &pas
     UpdateRequest request;
     request.manager = manager;
     request.options = options;
+    request.verifier = verifier;
     request.timeout = timeout;
     request.plainHttpAllowed = plainHttpAllowed;
     request.hasSslConfiguration = hasSslConfiguration;
@@ -111,6 +113,18 @@ QSslConfiguration PassUpdater::sslConfiguration() const
 {
     Q_D(const PassUpdater);
     return d->hasSslConfiguration ? d->sslConfiguration : QSslConfiguration::defaultConfiguration();
+}
+
+void PassUpdater::setVerifier(std::shared_ptr<const PassVerifier> verifier)
+{
+    Q_D(PassUpdater);
+    d->verifier = std::move(verifier);
+}
+
+std::shared_ptr<const PassVerifier> PassUpdater::verifier() const
+{
+    Q_D(const PassUpdater);
+    return d->verifier;
 }
 
 PassUpdateReply *PassUpdater::fetch(const Pass &pass, const QByteArray &lastModified)

@@ -277,6 +277,16 @@ void PassUpdateReplyPrivate::takePackage()
         return;
     }
 
+    if (request.verifier) {
+        authenticity = request.verifier->verify(loaded.get());
+        if (authenticity.verdict() != Authenticity::Authentic) {
+            fail(PassUpdateReply::SignatureError,
+                 sentence("The new version of the pass is not what its issuer signed: %1")
+                     .arg(authenticity.errorString()));
+            return;
+        }
+    }
+
     // The caller's package loaded again, with the same options and in the same locale as
     // the new one: the caller's own pass may have been loaded otherwise, and then every
     // date it shows would differ without having changed.
@@ -326,6 +336,7 @@ void PassUpdateReplyPrivate::finish(PassUpdateReply::Status result)
     body.clear();
     request.token.clear();
     request.oldData.clear();
+    request.verifier.reset();
     // Last: a slot may delete the reply.
     Q_EMIT q->finished();
 }
@@ -392,6 +403,12 @@ QByteArray PassUpdateReply::packageData() const
 {
     Q_D(const PassUpdateReply);
     return d->packageData;
+}
+
+Authenticity PassUpdateReply::authenticity() const
+{
+    Q_D(const PassUpdateReply);
+    return d->authenticity;
 }
 
 QVector<PassChange> PassUpdateReply::changes() const

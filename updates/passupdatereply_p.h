@@ -4,6 +4,7 @@
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
 #include <tolvane/passupdatereply.h>
+#include <tolvane/passverifier.h>
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -20,6 +21,7 @@ struct UpdateRequest
 {
     QPointer<QNetworkAccessManager> manager;
     PassLoader::Options options;
+    std::shared_ptr<const PassVerifier> verifier;
     int timeout = 0;
     bool plainHttpAllowed = false;
     bool hasSslConfiguration = false;
@@ -57,6 +59,7 @@ public:
     std::unique_ptr<Pass> pass;
     QByteArray packageData;
     QVector<PassChange> changes;
+    Authenticity authenticity;
 
 private:
     void send(const QUrl &url);

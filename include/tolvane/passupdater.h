@@ -20,6 +20,7 @@ namespace Tolvane {
 class Pass;
 class PassUpdateReply;
 class PassUpdaterPrivate;
+class PassVerifier;
 
 /**
  * Fetches the newest version of a pass from its issuer's web service, as a wallet does:
@@ -75,6 +76,16 @@ public:
      */
     void setSslConfiguration(const QSslConfiguration &configuration);
     QSslConfiguration sslConfiguration() const; ///< as set; Qt's default configuration when never set
+
+    /**
+     * Checks every new version with verifier (PassVerifier::verify()): one whose verdict is
+     * not Authenticity::Authentic, signed by the issuer its pass.json names and unchanged
+     * since, finishes with PassUpdateReply::SignatureError instead of Updated. Null, the
+     * default: no check, as loading makes none. The updater and its running fetches share the
+     * verifier; change its trust anchors before a fetch, not while one runs.
+     */
+    void setVerifier(std::shared_ptr<const PassVerifier> verifier);
+    std::shared_ptr<const PassVerifier> verifier() const; ///< null unless set
 
     /**
      * Asks for a newer version of pass. lastModified is the "Last-Modified" text the service

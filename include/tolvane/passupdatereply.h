@@ -1,6 +1,7 @@
 #ifndef TOLVANE_PASSUPDATEREPLY_H
 #define TOLVANE_PASSUPDATEREPLY_H
 
+#include <tolvane/authenticity.h>
 #include <tolvane/passchange.h>
 #include <tolvane/tolvaneupdates_export.h>
 
@@ -58,6 +59,7 @@ public:
         TooLargeError,      ///< the package is larger than PassUpdater::MaxPackageSize
         NotPassError,       ///< the answer is no pass package the loader accepts
         DifferentPassError, ///< the answer is a pass of another type identifier or serial number
+        SignatureError,     ///< with a verifier set: the new version is not Authenticity::Authentic
         CanceledError       ///< abort() was called
     };
     Q_ENUM(Error)
@@ -82,6 +84,12 @@ public:
     Pass *takePass();
     /** The new package's bytes, to store; empty unless Updated. */
     QByteArray packageData() const;
+    /**
+     * The check of the new version with the updater's verifier: Authentic after Updated,
+     * what was found after SignatureError; Unverified when there is no verifier or no new
+     * version.
+     */
+    Authenticity authenticity() const;
     /**
      * What the new version changes: PassChange::compare() of the caller's package and the
      * new one, both loaded with the updater's options; empty unless Updated.

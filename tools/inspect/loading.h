@@ -1,6 +1,7 @@
 #ifndef TOLVANE_INSPECT_LOADING_H
 #define TOLVANE_INSPECT_LOADING_H
 
+#include <tolvane/authenticity.h>
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
 
@@ -20,6 +21,7 @@ struct Loaded
     Tolvane::PassLoader::Repairs repairs;                            ///< what its pass.json needed
     Tolvane::PassLoader::Error error = Tolvane::PassLoader::NoError; ///< NoError when pass is set
     QString reason;                                                  ///< the library's sentence; empty when pass is set
+    Tolvane::Authenticity authenticity;                              ///< Unverified unless it was checked
 };
 
 /**

@@ -11,6 +11,8 @@
 #include "loading.h"
 #include "report.h"
 
+#include <tolvane/passverifier.h>
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -184,11 +186,16 @@ int run(int argc, char **argv)
                        "boarding pass's departure, upcoming events, else the relevant dates. A pass without any "
                        "date gives none, and FILE is not written when no pass gives one."),
         QStringLiteral("FILE"));
+    const QCommandLineOption noVerifyOption(
+        QStringLiteral("no-verify"),
+        QStringLiteral("Leave out the check of manifest.json and the signature, which reads every file of the "
+                       "package."));
     const QCommandLineOption compareOption(
         QStringLiteral("compare"),
         QStringLiteral("Take two FILEs, OLD and NEW versions of one pass, and print what changed from OLD to NEW "
                        "and the notifications a wallet would show for it."));
-    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption, compareOption});
+    parser.addOptions(
+        {jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption, noVerifyOption, compareOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
                                                 "given."),
@@ -255,17 +262,21 @@ int run(int argc, char **argv)
     const Tolvane::PassLoader::Options options
         = parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions;
     int status = 0;
+    const bool verify = !parser.isSet(noVerifyOption);
+    const Tolvane::PassVerifier verifier;
     Printer printer(json);
     Inspect::Calendar calendar;
     for (const QString &file : files) {
         try {
-            const std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
+            std::vector<Inspect::Loaded> passes = Inspect::load(file, options);
             if (!printer.hasBegun())
                 printer.begin(files.size() > 1 || passes.size() != 1 || !passes.front().member.isEmpty());
             Inspect::MemberDirectories directories;
-            for (const Inspect::Loaded &loaded : passes) {
+            for (Inspect::Loaded &loaded : passes) {
                 const QString where = loaded.member.isEmpty() ? file : file + QStringLiteral(": ") + loaded.member;
                 try {
+                    if (verify && loaded.pass)
+                        loaded.authenticity = verifier.verify(loaded.pass.get());
                     // Named whether or not the member loads, so that each one's directory
                     // depends on the names alone.
                     QString dir = parser.value(extractOption);

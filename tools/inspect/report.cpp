@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "authenticity.h"
 #include "semantics.h"
 
 #include <tolvane/barcode.h>
@@ -523,6 +524,9 @@ QJsonObject describeWithin(const Loaded &loaded, int ratio, const QMap<QString, 
     for (const QString &kind : imageKinds())
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
+    // Before the other keys, which may spend the rest of the budget.
+    if (loaded.authenticity.verdict() != Tolvane::Authenticity::Unverified)
+        root.insert(QStringLiteral("authenticity"), authenticityObject(loaded.authenticity, budget));
     describeSemantics(pass, root, budget);
     root.insert(QStringLiteral("otherKeys"), otherKeys(pass, budget));
     return root;
@@ -547,6 +551,10 @@ QString cardWithin(const Loaded &loaded, int ratio, const QMap<QString, QString>
     top.row(QStringLiteral("Description"), orNone(pass.description()));
     top.row(QStringLiteral("Serial number"), orNone(pass.serialNumber()));
     top.row(QStringLiteral("Pass type"), orNone(pass.passTypeIdentifier()));
+    if (loaded.authenticity.verdict() != Tolvane::Authenticity::Unverified) {
+        const QPair<QString, QString> authenticity = authenticityRow(loaded.authenticity);
+        top.row(authenticity.first, authenticity.second);
+    }
     top.row(QStringLiteral("Grouping"), orNone(pass.groupingIdentifier()));
     top.row(QStringLiteral("Relevant date"), localDate(pass.relevantDate()));
     top.row(QStringLiteral("Relevant dates"), relevantDatesText(pass.relevantDates()));

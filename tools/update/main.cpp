@@ -10,6 +10,7 @@
 #include <tolvane/passloader.h>
 #include <tolvane/passupdatereply.h>
 #include <tolvane/passupdater.h>
+#include <tolvane/passverifier.h>
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -93,10 +94,13 @@ int main(int argc, char **argv)
                        "travels unencrypted."));
     const QCommandLineOption strictOption(
         QStringLiteral("strict"), QStringLiteral("Read both versions the classic way, without the wallet's options."));
+    const QCommandLineOption verifyOption(
+        QStringLiteral("verify"),
+        QStringLiteral("Refuse a new version that is not what its issuer signed, as Apple's roots show it."));
     const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
                                            QStringLiteral("Give up after SECONDS, 30 by default."),
                                            QStringLiteral("SECONDS"), QStringLiteral("30"));
-    parser.addOptions({outputOption, sinceOption, httpOption, strictOption, timeoutOption});
+    parser.addOptions({outputOption, sinceOption, httpOption, strictOption, verifyOption, timeoutOption});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The pass package to update."));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -134,6 +138,8 @@ int main(int argc, char **argv)
     updater.setLoaderOptions(options);
     updater.setPlainHttpAllowed(parser.isSet(httpOption));
     updater.setTimeout(int(seconds * 1000));
+    if (parser.isSet(verifyOption))
+        updater.setVerifier(std::make_shared<const Tolvane::PassVerifier>());
     Tolvane::PassUpdateReply *reply = updater.fetch(*pass, parser.value(sinceOption).toLatin1());
     QObject::connect(reply, &Tolvane::PassUpdateReply::finished, &app, &QCoreApplication::quit);
     QCoreApplication::exec();

@@ -297,6 +297,14 @@ Rectangle {
                 }
             }
         }
+
+        AuthenticityMark {
+            id: authenticityMark
+            width: parent.width
+            authenticity: passLoader.authenticity
+            style: card.style
+            under: card.backgroundTone(authenticityMark, 0, 0, width, height + 0 * y)
+        }
     }
 
     MouseArea {

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AuthenticityMark</name>
+    <message>
+        <source>Signed by %1 (team %2)</source>
+        <translation>Signiert von %1 (Team %2)</translation>
+    </message>
+    <message>
+        <source>Changed after it was signed</source>
+        <translation>Nach dem Signieren verändert</translation>
+    </message>
+    <message>
+        <source>Not signed by the issuer it names</source>
+        <translation>Nicht vom genannten Aussteller signiert</translation>
+    </message>
+</context>
+<context>
     <name>Back</name>
     <message>
         <source>N</source>

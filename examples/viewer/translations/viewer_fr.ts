@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>AuthenticityMark</name>
+    <message>
+        <source>Signed by %1 (team %2)</source>
+        <translation>Signé par %1 (équipe %2)</translation>
+    </message>
+    <message>
+        <source>Changed after it was signed</source>
+        <translation>Modifié après sa signature</translation>
+    </message>
+    <message>
+        <source>Not signed by the issuer it names</source>
+        <translation>Non signé par l’émetteur indiqué</translation>
+    </message>
+</context>
+<context>
     <name>Back</name>
     <message>
         <source>N</source>

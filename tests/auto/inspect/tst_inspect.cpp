@@ -3,6 +3,7 @@
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
+#include <tolvane/passverifier.h>
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -347,6 +348,7 @@ private slots:
     void bundles();
     void bundleRefused();
     void tokenIsMasked();
+    void authenticity();
     void controlCharactersDoNotReachTheTerminal();
 
     void reportsAreBounded_data();
@@ -576,6 +578,7 @@ void tst_Inspect::jsonKeysAreStable()
         QStringLiteral("appLaunchURL"),
         QStringLiteral("associatedStoreIdentifiers"),
         QStringLiteral("authenticationToken"),
+        QStringLiteral("authenticity"),
         QStringLiteral("auxiliaryFields"),
         QStringLiteral("backFields"),
         QStringLiteral("backgroundColor"),
@@ -2082,6 +2085,10 @@ void tst_Inspect::corpus()
     QCOMPARE(valueAt(object, QStringLiteral("images/logo")).isNull(), !pass->hasLogo());
     QCOMPARE(jsonText(object.value(QStringLiteral("repairs"))), knownRepairs.value(name, QStringLiteral("[]")));
     QCOMPARE(sortedKeys(object), sortedKeys(m_sample));
+    // The verdict, in the inspector's words for the library's.
+    static const char *const verdicts[] = {"unverified", "tampered", "unsigned", "untrusted", "authentic"};
+    QCOMPARE(valueAt(object, QStringLiteral("authenticity/verdict")).toString(),
+             QLatin1String(verdicts[Tolvane::PassVerifier().verify(pass.get()).verdict()]));
     if (strict)
         return;
     for (const QString &kind : {QStringLiteral("icon"), QStringLiteral("logo"), QStringLiteral("strip"),
@@ -2092,6 +2099,55 @@ void tst_Inspect::corpus()
         if (!bytes.isEmpty())
             QVERIFY2(fileBytes(file.toString()) == bytes, qPrintable(kind));
     }
+}
+
+// The check of manifest and signature: a line of the card, an object of the JSON, and
+// neither with --no-verify.
+void tst_Inspect::authenticity()
+{
+    QTemporaryDir dir;
+    const QString bare = writeFile(dir, QStringLiteral("bare.pkpass"), minimalPass());
+    const Run card = inspect({bare});
+    QVERIFY(card.outLines().contains(QStringLiteral("Signature       none")));
+    const Run unchecked = inspect({QStringLiteral("--no-verify"), bare});
+    QCOMPARE(unchecked.exitCode, 0);
+    QCOMPARE(unchecked.outLines().filter(QRegularExpression(QStringLiteral("^Signature |^Tampered |^Untrusted "))),
+             QStringList());
+    QVERIFY(!parseObject(inspect({QStringLiteral("--json"), QStringLiteral("--no-verify"), bare}))
+                 .contains(QStringLiteral("authenticity")));
+    QCOMPARE(jsonText(parseObject(inspect({QStringLiteral("--json"), bare})).value(QStringLiteral("authenticity"))),
+             QStringLiteral(R"({"chainCompletedBy":[],"digestAlgorithm":null,"expiredNow":false,)"
+                            R"("identityMatches":false,"manifest":"absent","manifestProblems":[],)"
+                            R"("reason":"It is not signed.","signature":"absent","signer":null,)"
+                            R"("signingTime":null,"verdict":"unsigned"})"));
+
+    const QString signedPass
+        = QDir(QStringLiteral(TOLVANE_CORPUS_DIR)).filePath(QStringLiteral("ueman-coffee_club.pkpass"));
+    const QString tampered = QDir(QStringLiteral(TOLVANE_CORPUS_DIR))
+                                 .filePath(QStringLiteral("ueman-generic_with_invalid_checksum.pkpass"));
+    if (!QFileInfo::exists(signedPass))
+        QSKIP(qPrintable(QStringLiteral("the corpus is not in %1").arg(QStringLiteral(TOLVANE_CORPUS_DIR))));
+    QVERIFY(inspect({signedPass})
+                .outLines()
+                .contains(QStringLiteral(
+                    "Signature       valid, signed 2024-07-21 by Pass Type ID: pass.com.kudit.temp4 (team 3QPV894C33); "
+                    "certificate expired 2024-10-19; chain completed with Apple Worldwide Developer Relations "
+                    "Certification Authority G4")));
+    QCOMPARE(
+        jsonText(parseObject(inspect({QStringLiteral("--json"), signedPass})).value(QStringLiteral("authenticity"))),
+        QStringLiteral(R"({"chainCompletedBy":["Apple Worldwide Developer Relations Certification Authority G4"],)"
+                       R"("digestAlgorithm":"sha256","expiredNow":true,"identityMatches":true,"manifest":"ok",)"
+                       R"("manifestProblems":[],"reason":null,"signature":"valid","signer":{"commonName":)"
+                       R"("Pass Type ID: pass.com.kudit.temp4","notAfter":"2024-10-19T16:52:29Z","notBefore":)"
+                       R"("2023-09-20T16:52:30Z","organization":"Kudit LLC","passTypeExtension":true,)"
+                       R"("passTypeIdentifier":"pass.com.kudit.temp4","teamIdentifier":"3QPV894C33"},)"
+                       R"("signingTime":"2024-07-21T10:02:05Z","verdict":"authentic"})"));
+    QVERIFY(inspect({tampered})
+                .outLines()
+                .contains(QStringLiteral("Tampered        pass.json differs from its manifest.")));
+    QCOMPARE(jsonText(valueAt(parseObject(inspect({QStringLiteral("--json"), tampered})),
+                              QStringLiteral("authenticity/manifestProblems"))),
+             QStringLiteral(R"([{"file":"pass.json","problem":"hash-mismatch"}])"));
 }
 
 QTEST_GUILESS_MAIN(tst_Inspect)

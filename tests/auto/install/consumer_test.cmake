@@ -104,9 +104,9 @@ foreach(build IN LISTS builds)
             ${libdir}/cmake/${package}/${package}Targets.cmake ${libdir}/pkgconfig/tolvane${suffix}.pc)
         expect_file(${file})
     endforeach()
-    foreach(header barcode boardingpass field location pass passloader tolvane_export
-            calendarevent currencyamount eventdateinfo personname seat semantictags upcomingpassinformationentry
-            wifinetwork)
+    foreach(header authenticity barcode boardingpass certificate field location manifestproblem pass passloader
+            passverifier tolvane_export calendarevent currencyamount eventdateinfo personname seat semantictags
+            upcomingpassinformationentry wifinetwork)
         expect_file(${include_root}/tolvane/${header}.h)
     endforeach()
     if(READELF)

@@ -13,6 +13,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -76,6 +77,11 @@ public:
         noPassJson.addFile(QStringLiteral("other.json"), "{}");
         write(QStringLiteral("nopassjson"), noPassJson.build());
         write(QStringLiteral("notzip"), QByteArray("PK but not really a ZIP archive"));
+        // A manifest whose hash of pass.json is not pass.json's.
+        write(QStringLiteral("tampered"),
+              passPackage(couponJson,
+                          {{QStringLiteral("manifest.json"),
+                            QByteArray(R"({"pass.json": "0000000000000000000000000000000000000000"})")}}));
         write(QStringLiteral("empty"), QByteArray());
     }
 
@@ -83,6 +89,13 @@ public:
     Q_INVOKABLE QUrl url(const QString &name) const
     {
         return QUrl::fromLocalFile(m_dir.filePath(name + QStringLiteral(".pkpass")));
+    }
+
+    /** The URL of a package of the corpus; empty when the corpus is not on this machine. */
+    Q_INVOKABLE QUrl corpusUrl(const QString &name) const
+    {
+        const QString path = QDir(QStringLiteral(TOLVANE_CORPUS_DIR)).filePath(name);
+        return QFileInfo::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
     }
 
 private:

@@ -107,6 +107,21 @@ TestCase {
         updater.destroy()
     }
 
+    function test_verifySignature() {
+        var loader = loadedPass("B12")
+        var updater = makeUpdater({ pass: loader.pass, allowHttp: true })
+        compare(updater.verifySignature, false)
+        updater.verifySignature = true
+        webService.answer(200, "C3")
+        updater.refresh()
+        tryVerify(function() { return updater.status !== PassUpdater.Running })
+        // The fixture's versions are unsigned.
+        compare(updater.status, PassUpdater.Failed)
+        compare(updater.error, PassUpdater.SignatureError)
+        compare(updater.updatedPass, null)
+        updater.destroy()
+    }
+
     function test_withoutPass() {
         var updater = makeUpdater({})
         updater.refresh()

@@ -4,10 +4,15 @@
 #include <tolvane/passupdatereply.h>
 #include <tolvane/passupdater.h>
 
+#include <tolvane/certificate.h>
+#include <tolvane/passverifier.h>
+
 #include "httpserver.h"
+#include "testpki.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtNetwork/QNetworkAccessManager>
@@ -51,6 +56,56 @@ QByteArray passJson(const QString &webService, const QString &gate, const QStrin
                 QJsonObject{{QStringLiteral("transitType"), QStringLiteral("PKTransitTypeAir")},
                             {QStringLiteral("primaryFields"), QJsonArray{field}}});
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// A test root, an intermediate it issued, and a Pass Type ID leaf for the fixture's pass type.
+struct Chain
+{
+    TestPki::Identity root;
+    TestPki::Identity intermediate;
+    TestPki::Identity leaf;
+};
+
+const QString Team = QStringLiteral("TOLVANE123");
+const QDateTime SigningTime(QDate(2029, 6, 1), QTime(8, 30), Qt::UTC);
+
+const Chain &testChain()
+{
+    static const Chain chain = [] {
+        TestPki::Subject ca;
+        ca.organization = QStringLiteral("Tolvane Test Authority");
+        ca.ca = true;
+        ca.commonName = QStringLiteral("Tolvane Test Root");
+        Chain made;
+        made.root = TestPki::selfSigned(ca, TestPki::Key::ec());
+        ca.commonName = QStringLiteral("Tolvane Test Intermediate");
+        made.intermediate = TestPki::issued(ca, TestPki::Key::ec(), made.root);
+        made.leaf
+            = TestPki::issued(TestPki::passTypeSubject(TypeIdentifier, Team), TestPki::Key::rsa(), made.intermediate);
+        return made;
+    }();
+    return chain;
+}
+
+// pass.json with the team the leaf names, a manifest of it and a signature of that
+// manifest; tampered, pass.json changes after signing.
+QByteArray signedPackage(const QByteArray &json, bool tampered = false)
+{
+    QJsonObject root = QJsonDocument::fromJson(json).object();
+    root.insert(QStringLiteral("teamIdentifier"), Team);
+    const QByteArray signedJson = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QJsonObject manifest{
+        {QStringLiteral("pass.json"),
+         QString::fromLatin1(QCryptographicHash::hash(signedJson, QCryptographicHash::Sha1).toHex())}};
+    const QByteArray manifestBytes = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+    TestPki::SignOptions options;
+    options.signingTime = SigningTime;
+    options.certificates = {testChain().intermediate.der};
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("pass.json"), tampered ? QByteArray(signedJson).replace("C3", "D4") : signedJson);
+    zip.addFile(QStringLiteral("manifest.json"), manifestBytes);
+    zip.addFile(QStringLiteral("signature"), TestPki::sign(manifestBytes, testChain().leaf, options));
+    return zip.build();
 }
 
 std::unique_ptr<Pass> load(const QByteArray &package)
@@ -122,6 +177,8 @@ private Q_SLOTS:
     void connectionRefused();
     void tls();
     void loaderOptions();
+    void signatureChecked_data();
+    void signatureChecked();
     void comparedAsLoadedAlike();
     void callerPassGoneBeforeTheAnswer();
     void abort();
@@ -630,6 +687,54 @@ void tst_PassUpdater::loaderOptions()
         QStringLiteral("tolvane: Error parsing pass.json: \"unterminated object\" %1").arg(offset),
         QStringLiteral("tolvane: pass.json read only after tolerant repairs: \"comments\""),
     });
+}
+
+void tst_PassUpdater::signatureChecked_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("verdict");
+
+    const QByteArray json = passJson(m_server.url(QStringLiteral("/wallet")).toString(), QStringLiteral("C3"));
+    const int NoError = PassUpdateReply::NoError;
+    const int SignatureError = PassUpdateReply::SignatureError;
+    QTest::newRow("signed by its issuer") << signedPackage(json) << true << NoError << int(Authenticity::Authentic);
+    QTest::newRow("unsigned") << passPackage(json) << true << SignatureError << int(Authenticity::Unsigned);
+    QTest::newRow("changed after signing")
+        << signedPackage(json, true) << true << SignatureError << int(Authenticity::Tampered);
+    QTest::newRow("another pass, refused as such before any check")
+        << signedPackage(QByteArray(json).replace("\"pass.org.example.updates\"", "\"pass.org.example.other\"")) << true
+        << int(PassUpdateReply::DifferentPassError) << int(Authenticity::Unverified);
+    QTest::newRow("unsigned, without a verifier")
+        << passPackage(json) << false << NoError << int(Authenticity::Unverified);
+}
+
+void tst_PassUpdater::signatureChecked()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(bool, verify);
+    QFETCH(int, error);
+    QFETCH(int, verdict);
+
+    m_server.setResponse(respond(200, package));
+    PassUpdater updater;
+    updater.setPlainHttpAllowed(true);
+    if (verify) {
+        auto verifier = std::make_shared<PassVerifier>();
+        verifier->setTrustAnchors({Certificate(testChain().root.der)});
+        verifier->setCurrentTime(SigningTime.addDays(30));
+        updater.setVerifier(verifier);
+    }
+    PassUpdateReply *reply = updater.fetch(*m_oldPass);
+    QVERIFY(finishes(reply));
+    QCOMPARE(int(reply->error()), error);
+    QCOMPARE(int(reply->authenticity().verdict()), verdict);
+    QCOMPARE(reply->status(), error == PassUpdateReply::NoError ? PassUpdateReply::Updated : PassUpdateReply::Failed);
+    QCOMPARE(bool(reply->pass()), error == PassUpdateReply::NoError);
+    if (error == PassUpdateReply::SignatureError)
+        QVERIFY(reply->errorString().endsWith(reply->authenticity().errorString()));
+    expectMessages({});
 }
 
 void tst_PassUpdater::comparedAsLoadedAlike()

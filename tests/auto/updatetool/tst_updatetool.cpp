@@ -132,6 +132,7 @@ private Q_SLOTS:
     void outcomes();
     void writesWhereAsked_data();
     void writesWhereAsked();
+    void verifyRefusesAnUnsignedVersion();
     void badArguments_data();
     void badArguments();
 
@@ -259,6 +260,20 @@ void tst_UpdateTool::writesWhereAsked()
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("ticket.updated.pkpass"))));
     if (path != m_file)
         QCOMPARE(readFile(m_file), m_old);
+}
+
+void tst_UpdateTool::verifyRefusesAnUnsignedVersion()
+{
+    m_server.setResponse(respond(200, package(m_server.url(QStringLiteral("/wallet/")), "C3")));
+    const Run run = runTool({QStringLiteral("--allow-http"), QStringLiteral("--verify"), m_file});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(run.err.size(), 1);
+    QVERIFY2(run.err.first().startsWith(Name
+                                        + QStringLiteral(": The new version of the pass is not what its issuer "
+                                                         "signed: ")),
+             qPrintable(run.err.first()));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("ticket.updated.pkpass"))));
 }
 
 void tst_UpdateTool::badArguments_data()

@@ -290,6 +290,8 @@ private Q_SLOTS:
     void legibility();
     void ownWords_data();
     void ownWords();
+    void authenticityMark_data();
+    void authenticityMark();
     void datesInTheDevicesZone_data();
     void datesInTheDevicesZone();
     void commandLine_data();
@@ -1012,6 +1014,53 @@ void TestViewer::ownWords()
     QCOMPARE((QStringList{text(back, "title.issuer"), text(back, "title.dates"), text(back, "serialNumber"),
                           text(front, "stateMark")}),
              expected);
+}
+
+// A line for a pass its issuer signed, a warning for one changed since or not provably
+// theirs, nothing for a pass without a signature.
+void TestViewer::authenticityMark_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("signed, its chain completed by the library")
+        << "ueman-coffee_club.pkpass"
+        << "en_GB.UTF-8" << QStringLiteral("\u2713 Signed by Kudit LLC (team 3QPV894C33)") << QString();
+    QTest::newRow("signed, for a German user")
+        << "ueman-coffee_club.pkpass"
+        << "de_DE.UTF-8" << QStringLiteral("\u2713 Signiert von Kudit LLC (Team 3QPV894C33)") << QString();
+    QTest::newRow("signed for another manifest")
+        << "catima-Eurowings.pkpass"
+        << "en_GB.UTF-8" << QString() << QStringLiteral("\u26a0 Changed after it was signed");
+    QTest::newRow("a signature that does not read, for a French user")
+        << "qlpkpass-Skyline-BoardingPass.pkpass"
+        << "fr_FR.UTF-8" << QString() << QStringLiteral("\u26a0 Modifi\u00e9 apr\u00e8s sa signature");
+    QTest::newRow("not signed") << "sample"
+                                << "en_GB.UTF-8" << QString() << QString();
+}
+
+void TestViewer::authenticityMark()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, locale);
+    QFETCH(QString, mark);
+    QFETCH(QString, warning);
+    const QString fileName = path(file);
+    if (!QFile::exists(fileName))
+        QSKIP("the corpus is not here");
+    const Rendering shown = render(fileName, {},
+                                   {{QStringLiteral("LC_ALL"), locale},
+                                    {QStringLiteral("LANGUAGE"), QString()},
+                                    {QStringLiteral("LANG"), QString()}});
+    QCOMPARE(shown.exitCode, 0);
+    const auto text = [&](const char *name) {
+        const Shown *item = shown.find(QString::fromLatin1(name));
+        return item && !item->text.isEmpty() ? item->text : QString();
+    };
+    QCOMPARE(text("authenticityMark"), mark);
+    QCOMPARE(text("authenticityWarning"), warning);
 }
 
 void TestViewer::datesInTheDevicesZone_data()
