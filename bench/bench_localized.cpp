@@ -49,7 +49,7 @@ const char *workName(Work work)
 
 qint64 once(const QByteArray &bytes, PassLoader::Options options, Work work)
 {
-    std::unique_ptr<Tolvane::Pass> pass(PassLoader(options).loadData(bytes));
+    std::unique_ptr<Tolvane::Pass> pass(PassLoader(options).loadFromData(bytes));
     qint64 sum = 0;
     if (work != Work::Load)
         sum += firstPaint(*pass);

@@ -52,7 +52,7 @@ QByteArray manyFields(int count)
 
 void loadWith(Tolvane::PassLoader &loader, const QByteArray &bytes)
 {
-    std::unique_ptr<Tolvane::Pass> pass(loader.loadData(bytes));
+    std::unique_ptr<Tolvane::Pass> pass(loader.loadFromData(bytes));
     if (!pass)
         std::abort(); // every variant must load, or the figures compare nothing
     benchmark::DoNotOptimize(pass.get());

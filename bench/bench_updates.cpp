@@ -43,7 +43,7 @@ struct Fixture
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         if (!server.start())
             qFatal("cannot start the server");
-        pass.reset(Tolvane::PassLoader().loadData(package(server.url(QStringLiteral("/wallet/")), "B12")));
+        pass.reset(Tolvane::PassLoader().loadFromData(package(server.url(QStringLiteral("/wallet/")), "B12")));
         newVersion = package(server.url(QStringLiteral("/wallet/")), "C3");
     }
     TestHttpServer server;

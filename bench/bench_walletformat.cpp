@@ -20,14 +20,14 @@ namespace {
 qint64 loadAndPaint(const QByteArray &bytes, PassLoader::Options options)
 {
     PassLoader loader(options);
-    const std::unique_ptr<Tolvane::Pass> pass(loader.loadData(bytes));
+    const std::unique_ptr<Tolvane::Pass> pass(loader.loadFromData(bytes));
     return pass ? firstPaint(*pass) : 0;
 }
 
 QStringList displayStrings(const QByteArray &bytes, PassLoader::Options options)
 {
     PassLoader loader(options);
-    const std::unique_ptr<Tolvane::Pass> pass(loader.loadData(bytes));
+    const std::unique_ptr<Tolvane::Pass> pass(loader.loadFromData(bytes));
     QStringList texts;
     if (!pass)
         return texts;

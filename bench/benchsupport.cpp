@@ -1,5 +1,7 @@
 #include "benchsupport.h"
 
+#include "passfixtures.h"
+
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/field.h>
@@ -309,7 +311,7 @@ Package samplePackage()
 QString corpusDirectory()
 {
     const QByteArray fromEnvironment = qgetenv("TOLVANE_CORPUS_DIR");
-    return fromEnvironment.isEmpty() ? QStringLiteral(TOLVANE_CORPUS_DIR) : QString::fromLocal8Bit(fromEnvironment);
+    return fromEnvironment.isEmpty() ? corpusFolder() : QString::fromLocal8Bit(fromEnvironment);
 }
 
 QVector<Package> corpusPackages()

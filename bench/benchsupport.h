@@ -29,6 +29,7 @@ QByteArray readFile(const QString &path);
 Package samplePackage();
 /** Every corpus package that the library loads, sorted by name; empty when the corpus is absent. */
 QVector<Package> corpusPackages();
+/** The corpus folder, or the one the environment variable TOLVANE_CORPUS_DIR names (for the builds of other trees). */
 QString corpusDirectory();
 
 /** "de.lproj/pass.strings" and so on: the catalogs the loader tries for the default locale, in order. */

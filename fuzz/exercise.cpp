@@ -381,7 +381,7 @@ void loadAndExercise(const QByteArray &package)
     phase = Phase::Loading;
     std::unique_ptr<Tolvane::Pass> localized(
         Tolvane::PassLoader(Tolvane::PassLoader::LocalizedTexts | Tolvane::PassLoader::LocalizedImages)
-            .loadData(package));
+            .loadFromData(package));
     phase = Phase::Reading;
     if (bool(localized) != bool(pass) || loadWarnings != classicWarnings)
         fail("the localized options changed the loading:", loadWarnings.join(QLatin1Char('|')));
@@ -397,7 +397,7 @@ void loadTolerantlyAndExercise(const QByteArray &package)
     const bool classicLoads = bool(std::unique_ptr<Tolvane::Pass>(Tolvane::Pass::fromData(package)));
     loadWarnings.clear();
     Tolvane::PassLoader loader(Tolvane::PassLoader::TolerantSyntax);
-    std::unique_ptr<Tolvane::Pass> pass(loader.loadData(package));
+    std::unique_ptr<Tolvane::Pass> pass(loader.loadFromData(package));
     phase = Phase::Reading;
     if (classicLoads && !pass)
         fail("the tolerant loading refused what the classic one reads");

@@ -93,7 +93,7 @@ void DeclarativePassLoader::load()
 
     const QString fileName = QQmlFile::urlToLocalFileOrQrc(m_source);
     if (fileName.isEmpty()) {
-        setStatus(Error, UnsupportedSourceError,
+        setStatus(Error, Tolvane::PassLoader::FileOpenError,
                   tr("Only pass packages in local files can be opened, not %1.")
                       .arg(m_source.toDisplayString(QUrl::RemovePassword)));
         return;
@@ -106,7 +106,7 @@ void DeclarativePassLoader::load()
     Tolvane::PassLoader loader(options);
     Tolvane::Pass *pass = loader.load(fileName, this);
     if (!pass) {
-        setStatus(Error, ErrorCode(loader.error()), loader.errorString());
+        setStatus(Error, loader.error(), loader.errorString());
         return;
     }
     m_pass = pass;
@@ -115,7 +115,7 @@ void DeclarativePassLoader::load()
     setStatus(Ready);
 }
 
-void DeclarativePassLoader::setStatus(Status status, ErrorCode error, const QString &errorString)
+void DeclarativePassLoader::setStatus(Status status, Tolvane::PassLoader::Error error, const QString &errorString)
 {
     if (status == m_status && error == m_error && errorString == m_errorString)
         return;

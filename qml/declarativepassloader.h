@@ -31,7 +31,12 @@ class DeclarativePassLoader : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool strict READ isStrict WRITE setStrict NOTIFY strictChanged)
     Q_PROPERTY(Tolvane::Pass *pass READ pass NOTIFY passChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
-    Q_PROPERTY(ErrorCode error READ error NOTIFY statusChanged)
+    /**
+     * Why the source was refused: a code of the library's PassLoader::Error, which QML names
+     * as LoadError (LoadError.FileOpenError, ...). A source that is neither a local file nor
+     * a resource cannot be opened: FileOpenError, with a sentence that names it.
+     */
+    Q_PROPERTY(Tolvane::PassLoader::Error error READ error NOTIFY statusChanged)
     Q_PROPERTY(QString errorString READ errorString NOTIFY statusChanged)
     /** What the pass's image URLs carry; empty while there is no pass. */
     Q_PROPERTY(QString passId READ passId NOTIFY passChanged)
@@ -46,25 +51,6 @@ public:
     enum Status { Null, Loading, Ready, Error };
     Q_ENUM(Status)
 
-    // The codes of Tolvane::PassLoader::Error, and one for sources that are no file.
-    enum ErrorCode {
-        NoError = Tolvane::PassLoader::NoError,
-        FileOpenError = Tolvane::PassLoader::FileOpenError,
-        NotRegularFileError = Tolvane::PassLoader::NotRegularFileError,
-        ReadError = Tolvane::PassLoader::ReadError,
-        EmptyInputError = Tolvane::PassLoader::EmptyInputError,
-        NotZipArchiveError = Tolvane::PassLoader::NotZipArchiveError,
-        MissingPassJsonError = Tolvane::PassLoader::MissingPassJsonError,
-        PassJsonSyntaxError = Tolvane::PassLoader::PassJsonSyntaxError,
-        UnsupportedVersionError = Tolvane::PassLoader::UnsupportedVersionError,
-        MissingPassStyleError = Tolvane::PassLoader::MissingPassStyleError,
-        SizeLimitError = Tolvane::PassLoader::SizeLimitError,
-        NotSinglePassError = Tolvane::PassLoader::NotSinglePassError,
-        EmptyBundleError = Tolvane::PassLoader::EmptyBundleError,
-        UnsupportedSourceError = 100
-    };
-    Q_ENUM(ErrorCode)
-
     explicit DeclarativePassLoader(QObject *parent = nullptr);
     ~DeclarativePassLoader() override;
 
@@ -74,7 +60,7 @@ public:
     void setStrict(bool strict);
     Tolvane::Pass *pass() const { return m_pass; }
     Status status() const { return m_status; }
-    ErrorCode error() const { return m_error; }
+    Tolvane::PassLoader::Error error() const { return m_error; }
     QString errorString() const { return m_errorString; }
     QString passId() const { return m_passId; }
     Tolvane::Authenticity authenticity() const;
@@ -106,7 +92,8 @@ Q_SIGNALS:
 private:
     void load();
     void release();
-    void setStatus(Status status, ErrorCode error = NoError, const QString &errorString = QString());
+    void setStatus(Status status, Tolvane::PassLoader::Error error = Tolvane::PassLoader::NoError,
+                   const QString &errorString = QString());
 
     QUrl m_source;
     bool m_strict = false;
@@ -115,7 +102,7 @@ private:
     QString m_passId;
     mutable Tolvane::Authenticity m_authenticity; // Unverified until asked for
     Status m_status = Null;
-    ErrorCode m_error = NoError;
+    Tolvane::PassLoader::Error m_error = Tolvane::PassLoader::NoError;
     QString m_errorString;
 };
 

@@ -1,9 +1,11 @@
 // The QML module "Tolvane": the library's classes under their own names, so that QML reads
-// the enumerations by name, the declarative PassLoader (and PassUpdater, with the web
-// service client), and the "tolvane" image provider for a pass's images and barcodes.
+// the enumerations by name, the declarative PassLoader with the library's error codes
+// (LoadError), the declarative PassUpdater (with the web service client), and the "tolvane"
+// image provider for a pass's images and barcodes.
 
 #include "declarativepassloader.h"
 #include "imageprovider.h"
+#include "passextension.h"
 #ifdef TOLVANE_QML_WITH_UPDATES
 #include "declarativepassupdater.h"
 #endif
@@ -13,6 +15,7 @@
 #include <tolvane/boardingpass.h>
 #include <tolvane/pass.h>
 #include <tolvane/passchange.h>
+#include <tolvane/passloader.h>
 
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -27,8 +30,10 @@ public:
     void registerTypes(const char *uri) override
     {
         const QString reason = QStringLiteral("passes come from a PassLoader");
-        qmlRegisterUncreatableType<Tolvane::Pass>(uri, 1, 0, "Pass", reason);
-        qmlRegisterUncreatableType<Tolvane::BoardingPass>(uri, 1, 0, "BoardingPass", reason);
+        // Each with the attached properties that QML reads besides the library's own.
+        qmlRegisterExtendedUncreatableType<Tolvane::Pass, TolvaneQml::PassAttachment>(uri, 1, 0, "Pass", reason);
+        qmlRegisterExtendedUncreatableType<Tolvane::BoardingPass, TolvaneQml::PassAttachment>(uri, 1, 0, "BoardingPass",
+                                                                                              reason);
         // A gadget: only its enumeration is wanted, which a meta-object alone gives.
         qmlRegisterUncreatableMetaObject(Tolvane::Barcode::staticMetaObject, uri, 1, 0, "Barcode",
                                          QStringLiteral("barcodes come from a pass"));
@@ -42,6 +47,10 @@ public:
 #ifdef TOLVANE_QML_WITH_UPDATES
         qmlRegisterType<TolvaneQml::DeclarativePassUpdater>(uri, 1, 0, "PassUpdater");
 #endif
+        // The library's loader, for the names of its error codes: QML's PassLoader is the
+        // declarative one above.
+        qmlRegisterUncreatableMetaObject(Tolvane::PassLoader::staticMetaObject, uri, 1, 0, "LoadError",
+                                         QStringLiteral("LoadError holds the error codes of a PassLoader"));
     }
 
     void initializeEngine(QQmlEngine *engine, const char *uri) override

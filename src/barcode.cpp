@@ -1,5 +1,6 @@
 #include <tolvane/barcode.h>
 
+#include "nothrow_p.h"
 #include "pass_p.h"
 #include "textencoding_p.h"
 

@@ -1,5 +1,6 @@
 #include <tolvane/boardingpass.h>
 
+#include "nothrow_p.h"
 #include "pass_p.h"
 
 namespace Tolvane {

@@ -1,6 +1,7 @@
 #include "catalog_p.h"
 
 #include "utf8_p.h"
+#include "zipreader_p.h"
 
 #include <QtCore/QStringView>
 #include <QtCore/QSysInfo>
@@ -11,6 +12,9 @@
 namespace Tolvane {
 
 namespace {
+
+const QLatin1String CatalogFileName("pass.strings");
+const QLatin1String EnglishDirectory("en.lproj");
 
 // A catalog this short holds no entry; the reader takes it for absent.
 constexpr int MinCatalogSize = 4;
@@ -203,6 +207,32 @@ QHash<QString, QString> readCatalog(const QByteArray &bytes)
     if (bytes.size() < MinCatalogSize)
         return QHash<QString, QString>();
     return parseCatalogText(decodeCatalog(bytes));
+}
+
+QString languageDirectoryFor(const QString &language)
+{
+    const int dash = language.indexOf(QLatin1Char('-'));
+    return (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
+}
+
+bool languagesCanMatter(const ZipDirectory *root, bool localizedImages)
+{
+    // No tag leads to a directory whose name has a '-' after its first character: no
+    // tag leads to pt-BR.lproj.
+    const QLatin1String suffix(".lproj");
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        if (!name.endsWith(suffix) || name.indexOf(QLatin1Char('-')) >= 1)
+            continue;
+        const ZipEntry *entry = root->entry(name);
+        if (!entry || !entry->isDirectory())
+            continue;
+        if (static_cast<const ZipDirectory *>(entry)->file(CatalogFileName))
+            return true;
+        if (localizedImages && name != EnglishDirectory)
+            return true;
+    }
+    return false;
 }
 
 } // namespace Tolvane

@@ -4,6 +4,7 @@
 
 #include "isodate_p.h"
 #include "limits_p.h"
+#include "nothrow_p.h"
 #include "pass_p.h"
 #include "walletformat_p.h"
 
@@ -59,13 +60,6 @@ QString formatNumber(double number, const QJsonObject &obj)
 const QLatin1String ChangeMarker("%@");
 
 } // namespace
-
-bool changeMessageFits(const QString &message, int displayLength)
-{
-    const qint64 markers = message.count(ChangeMarker);
-    return markers == 0
-        || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
-}
 
 class FieldPrivate
 {

@@ -4,8 +4,10 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace Tolvane {
 
@@ -315,6 +317,21 @@ bool isUtf8(const QByteArray &bytes)
         i += length;
     }
     return true;
+}
+
+QString repairNames(TolerantRepairs repairs)
+{
+    static const std::pair<TolerantRepair, const char *> names[] = {
+        {RepairedTrailingCommas, "trailing commas"},      {RepairedComments, "comments"},
+        {RepairedByteOrderMark, "UTF-8 byte-order mark"}, {RepairedUtf16Text, "UTF-16 text"},
+        {RepairedWindows1252Bytes, "Windows-1252 bytes"},
+    };
+    QStringList made;
+    for (const auto &name : names) {
+        if (repairs.testFlag(name.first))
+            made.append(QLatin1String(name.second));
+    }
+    return made.join(QLatin1String(", "));
 }
 
 } // namespace Tolvane

@@ -3,6 +3,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFlags>
+#include <QtCore/QString>
 
 namespace Tolvane {
 
@@ -29,6 +30,9 @@ struct TolerantJson
     QByteArray text; ///< UTF-8
     TolerantRepairs repairs;
 };
+
+/** The repairs for the log, in the order of their bits: "trailing commas, comments". */
+QString repairNames(TolerantRepairs repairs);
 
 /**
  * Mends what real issuers get wrong, outside string literals only, and nothing else: text

@@ -3,6 +3,10 @@
 
 #include <QtCore/QtGlobal>
 
+QT_BEGIN_NAMESPACE
+class QString;
+QT_END_NAMESPACE
+
 // How much the library builds from one package. A package is attacker-chosen bytes that
 // a user received by e-mail, and a few KiB of it can ask for gigabytes; each limit is
 // far above what real passes use (measured on real passes: pass.json at most 4.2 KiB,
@@ -57,6 +61,18 @@ constexpr int MaxCalendarTextLength = 256;
 constexpr int MaxCalendarUidSize = 255;
 
 } // namespace Limits
+
+class Pass;
+
+/**
+ * Whether a change message, each "%@" filled with a display text of that length, stays
+ * within Limits::MaxChangeMessageLength; Field and the loader's warning decide alike.
+ */
+bool changeMessageFits(const QString &message, int displayLength);
+
+/** Writes one warning for each limit above that a pass, just loaded, reaches. */
+void warnAboutLimits(const Pass *pass);
+
 } // namespace Tolvane
 
 #endif // TOLVANE_LIMITS_P_H

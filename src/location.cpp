@@ -1,6 +1,6 @@
 #include <tolvane/location.h>
 
-#include "pass_p.h"
+#include "nothrow_p.h"
 
 #include <QtCore/QJsonObject>
 

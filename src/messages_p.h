@@ -1,9 +1,10 @@
 #ifndef TOLVANE_MESSAGES_P_H
 #define TOLVANE_MESSAGES_P_H
 
-// The texts with which the library's warnings begin. The inspector and the fuzz targets
-// tell one refusal from another by them, so they are written once, here; the tests spell
-// them out on purpose, to notice when they change.
+// The texts with which the library's warnings begin. The fuzz targets tell one refusal
+// from another by them, so they are written once, here; the tests spell them out on
+// purpose, to notice when they change. Programs outside the library read why a package
+// was refused from PassLoader::Result instead.
 
 namespace Tolvane {
 namespace Messages {

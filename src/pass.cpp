@@ -7,6 +7,8 @@
 #include "jsonrepair_p.h"
 #include "limits_p.h"
 #include "messages_p.h"
+#include "nothrow_p.h"
+#include "passloader_p.h"
 #include "zipreader_p.h"
 
 #include <tolvane/barcode.h>
@@ -25,8 +27,7 @@
 
 #include <algorithm>
 #include <iterator>
-
-Q_LOGGING_CATEGORY(lcTolvane, Tolvane::Messages::CategoryName, QtInfoMsg)
+#include <type_traits>
 
 namespace Tolvane {
 
@@ -35,14 +36,11 @@ namespace {
 // Indexed by Pass::Type; the loader takes the first of these that pass.json holds.
 const char *const typeNames[] = {"boardingPass", "coupon", "eventTicket", "generic", "storeCard"};
 
-// Alphabetical, which is also the order in which fields() lists the sections.
 const QLatin1String AuxiliaryFieldsKey("auxiliaryFields");
 const QLatin1String BackFieldsKey("backFields");
 const QLatin1String HeaderFieldsKey("headerFields");
 const QLatin1String PrimaryFieldsKey("primaryFields");
 const QLatin1String SecondaryFieldsKey("secondaryFields");
-const QLatin1String sectionNames[]
-    = {AuxiliaryFieldsKey, BackFieldsKey, HeaderFieldsKey, PrimaryFieldsKey, SecondaryFieldsKey};
 
 const QLatin1String AuthenticationTokenKey("authenticationToken");
 const QLatin1String BackgroundColorKey("backgroundColor");
@@ -69,12 +67,6 @@ const QLatin1String WebServiceUrlKey("webServiceURL");
 const QLatin1String DateKey("date");
 const QLatin1String EndDateKey("endDate");
 const QLatin1String StartDateKey("startDate");
-const QLatin1String AttributedValueKey("attributedValue");
-const QLatin1String ChangeMessageKey("changeMessage");
-const QLatin1String ValueKey("value");
-
-// More characters than a date or a number is ever formatted to, in any locale.
-constexpr int FormattedValueBound = 1024;
 
 const QLatin1String PassJsonName("pass.json");
 const QLatin1String PassStringsName("pass.strings");
@@ -87,27 +79,11 @@ static_assert(int(PassLoader::TrailingCommas) == int(RepairedTrailingCommas)
                   && int(PassLoader::Windows1252Bytes) == int(RepairedWindows1252Bytes),
               "the tolerant reading reports its repairs in PassLoader's bits");
 
-// The repairs for the log, in the order of their bits.
-QString repairNames(TolerantRepairs repairs)
-{
-    static const std::pair<TolerantRepair, const char *> names[] = {
-        {RepairedTrailingCommas, "trailing commas"},      {RepairedComments, "comments"},
-        {RepairedByteOrderMark, "UTF-8 byte-order mark"}, {RepairedUtf16Text, "UTF-16 text"},
-        {RepairedWindows1252Bytes, "Windows-1252 bytes"},
-    };
-    QStringList made;
-    for (const auto &name : names) {
-        if (repairs.testFlag(name.first))
-            made.append(QLatin1String(name.second));
-    }
-    return made.join(QLatin1String(", "));
-}
-
 // pass.json as an object; ok is false when it does not parse even once repaired. Each
 // failed parse is a warning. Refused, the outcome holds the first parse's error for the
 // classic loading (the repaired text is not what the issuer wrote) and the tolerant
 // reading's, told in the bytes of the file, with TolerantSyntax.
-QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, PassPrivate::Outcome &outcome, bool *ok)
+QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, LoadOutcome &outcome, bool *ok)
 {
     QJsonParseError error;
     QJsonObject root = QJsonDocument::fromJson(json, &error).object();
@@ -117,6 +93,7 @@ QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, P
     }
     qCWarning(lcTolvane) << Messages::ParseFailed << error.errorString() << error.offset;
     const QJsonParseError first = error;
+    outcome.parseError = first;
     root = QJsonDocument::fromJson(repairJsonSyntax(json), &error).object();
     const bool repaired = error.error == QJsonParseError::NoError;
     if (repaired)
@@ -138,7 +115,7 @@ QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, P
         if (!repaired) {
             const qint64 offset = tolerantSourceOffset(json, tolerantError.offset);
             qCWarning(lcTolvane) << Messages::RepairFailed << tolerantError.errorString() << offset;
-            outcome.refuse(PassPrivate::Outcome::SyntaxError, tolerantError.errorString(), offset);
+            outcome.refuse(LoadOutcome::SyntaxError, tolerantError.errorString(), offset);
             *ok = false;
             return QJsonObject();
         }
@@ -147,45 +124,9 @@ QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, P
     *ok = repaired;
     if (!repaired) {
         qCWarning(lcTolvane) << Messages::RepairFailed << error.errorString() << error.offset;
-        outcome.refuse(PassPrivate::Outcome::SyntaxError, first.errorString(), first.offset);
+        outcome.refuse(LoadOutcome::SyntaxError, first.errorString(), first.offset);
     }
     return root;
-}
-
-// The first directory at the root that holds a pass.json, or an empty name.
-QString folderWithPassJson(const ZipDirectory *root)
-{
-    const QStringList names = root->entryNames();
-    for (const QString &name : names) {
-        const ZipEntry *entry = root->entry(name);
-        if (entry->isDirectory() && static_cast<const ZipDirectory *>(entry)->file(PassJsonName))
-            return name;
-    }
-    return QString();
-}
-
-// Whether the user's languages can change what loading settles: the catalog, the
-// language that led to it (kept even for English), and with localized images the
-// directory they come from. When they cannot, loading goes on as for a user without
-// any, and asking Qt for them (the dearest part of loading a small pass) is skipped. A
-// tag leads to the directory named after its text up to its first '-', unless that '-'
-// comes first: no tag leads to pt-BR.lproj.
-bool languagesCanMatter(const ZipDirectory *root, PassLoader::Options options)
-{
-    const QLatin1String suffix(".lproj");
-    const QStringList names = root->entryNames();
-    for (const QString &name : names) {
-        if (!name.endsWith(suffix) || name.indexOf(QLatin1Char('-')) >= 1)
-            continue;
-        const ZipEntry *entry = root->entry(name);
-        if (!entry || !entry->isDirectory())
-            continue;
-        if (static_cast<const ZipDirectory *>(entry)->file(PassStringsName))
-            return true;
-        if ((options & PassLoader::LocalizedImages) && name != EnglishDirectory)
-            return true;
-    }
-    return false;
 }
 
 template<typename T> QVariantList toVariantList(const QVector<T> &values)
@@ -210,104 +151,32 @@ PassPrivate::PassPrivate(Pass::Type type) : passType(type) { }
 
 PassPrivate::~PassPrivate() = default;
 
-QStringList PassPrivate::bundleMembers(const ZipDirectory *root)
-{
-    QStringList members;
-    const QStringList names = root->entryNames();
-    for (const QString &name : names) {
-        if (name.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive) && root->file(name))
-            members.append(name);
-    }
-    return members;
-}
-
-void PassPrivate::Outcome::refuse(Reason why, const QString &what, qint64 where)
-{
-    error = errorFor(why);
-    reason = why;
-    argument = what;
-    offset = where;
-}
-
-PassLoader::Error PassPrivate::errorFor(Outcome::Reason reason)
-{
-    switch (reason) {
-    case Outcome::Loaded:
-        return PassLoader::NoError;
-    case Outcome::OpenFailed:
-        return PassLoader::FileOpenError;
-    case Outcome::NotRegularFile:
-        return PassLoader::NotRegularFileError;
-    case Outcome::EntryUnreadable:
-    case Outcome::ReadFailed:
-        return PassLoader::ReadError;
-    case Outcome::EmptyInput:
-        return PassLoader::EmptyInputError;
-    case Outcome::NotZipArchive:
-        return PassLoader::NotZipArchiveError;
-    case Outcome::NoPassJson:
-    case Outcome::PassJsonInFolder:
-        return PassLoader::MissingPassJsonError;
-    case Outcome::BundleNotPass:
-        return PassLoader::NotSinglePassError;
-    case Outcome::SyntaxError:
-        return PassLoader::PassJsonSyntaxError;
-    case Outcome::UnsupportedVersion:
-        return PassLoader::UnsupportedVersionError;
-    case Outcome::NoPassStyle:
-        return PassLoader::MissingPassStyleError;
-    case Outcome::PassJsonTooLarge:
-    case Outcome::TooManyBundlePasses:
-    case Outcome::BundleTooLarge:
-        return PassLoader::SizeLimitError;
-    case Outcome::NoPassInBundle:
-    case Outcome::PassNotBundle:
-        return PassLoader::EmptyBundleError;
-    }
-    return PassLoader::NoError;
-}
-
-void PassPrivate::refuseUnreadable(const QIODevice &device, Outcome &outcome)
-{
-    // A pipe or a character device opens as a file but reads as a stream, which no
-    // archive can be read from.
-    if (device.isSequential())
-        outcome.refuse(Outcome::NotRegularFile);
-    else if (device.size() == 0)
-        outcome.refuse(Outcome::EmptyInput);
-    else
-        outcome.refuse(Outcome::NotZipArchive);
-}
+const QLatin1String PassPrivate::sectionKeys[]
+    = {AuxiliaryFieldsKey, BackFieldsKey, HeaderFieldsKey, PrimaryFieldsKey, SecondaryFieldsKey};
 
 Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent, PassLoader::Options options,
-                              Outcome *outcome)
+                              LoadOutcome *outcome)
 {
-    Outcome ignored;
-    Outcome &result = outcome ? *outcome : ignored;
-    result = Outcome();
+    LoadOutcome ignored;
+    LoadOutcome &result = outcome ? *outcome : ignored;
+    result = LoadOutcome();
 
     auto reader = std::make_unique<ZipReader>(device.get());
     const auto readFailed = [&] {
         qCWarning(lcTolvane) << Messages::ReadFailed << deviceName(device.get()) << ":" << device->errorString();
-        result.refuse(Outcome::ReadFailed, device->errorString());
+        result.refuse(LoadOutcome::ReadFailed, device->errorString());
         return nullptr;
     };
     if (!reader->open()) {
         if (reader->deviceFailed())
             return readFailed();
-        refuseUnreadable(*device, result);
+        result.refuseUnreadable(*device);
         return nullptr;
     }
     const ZipDirectory *archiveRoot = reader->rootDirectory();
     const ZipFile *passJson = archiveRoot->file(PassJsonName);
     if (!passJson) {
-        const QString folder = folderWithPassJson(archiveRoot);
-        if (!bundleMembers(archiveRoot).isEmpty())
-            result.refuse(Outcome::BundleNotPass);
-        else if (!folder.isEmpty())
-            result.refuse(Outcome::PassJsonInFolder, folder);
-        else
-            result.refuse(Outcome::NoPassJson);
+        result.refuseWithoutPassJson(archiveRoot);
         return nullptr;
     }
 
@@ -317,7 +186,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         return readFailed();
     if (read == ZipReader::Read::TooLarge) {
         qCWarning(lcTolvane) << Messages::PassJsonTooLarge << Limits::MaxPassJsonSize << "bytes";
-        result.refuse(Outcome::PassJsonTooLarge);
+        result.refuse(LoadOutcome::PassJsonTooLarge);
         return nullptr;
     }
     bool parsed = false;
@@ -326,13 +195,13 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         // A null array is an entry that cannot be inflated; the parse of it has failed as
         // for an empty file, and the code says why.
         if (json.isNull())
-            result.refuse(Outcome::EntryUnreadable, PassJsonName);
+            result.refuse(LoadOutcome::EntryUnreadable, PassJsonName);
         return nullptr;
     }
     const int version = root.value(FormatVersionKey).toInt(0);
     if (version > 1) {
         qCWarning(lcTolvane) << Messages::UnsupportedVersion;
-        result.refuse(Outcome::UnsupportedVersion, QString::number(version));
+        result.refuse(LoadOutcome::UnsupportedVersion, QString::number(version));
         return nullptr;
     }
 
@@ -341,7 +210,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         ++type;
     if (type == int(std::size(typeNames))) {
         qCWarning(lcTolvane) << Messages::NoPassData;
-        result.refuse(Outcome::NoPassStyle);
+        result.refuse(LoadOutcome::NoPassStyle);
         return nullptr;
     }
 
@@ -359,7 +228,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
         d->zip.reset();
         return readFailed();
     }
-    d->warnAboutLimits(pass.get());
+    warnAboutLimits(pass.get());
     pass->setParent(parent);
     return pass.release();
 }
@@ -371,79 +240,53 @@ QJsonObject PassPrivate::passData() const
 
 namespace {
 
-// One section of the type-specific object, which the callers that visit every section
-// take from the root object once.
-QVector<Field> sectionFields(const QJsonObject &data, QLatin1String sectionName, const Pass *pass)
+void add(QVector<Field> &fields, const Field &field)
 {
-    const QJsonArray section = data.value(sectionName).toArray();
-    const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
-    QVector<Field> fields;
-    fields.reserve(count);
-    for (int i = 0; i < count; ++i)
-        fields.append(Field(section.at(i).toObject(), pass));
-    return fields;
+    fields.append(field);
 }
 
-// A section as the property surface hands it out, made straight from the array rather
-// than by wrapping a list of fields.
-QVariantList sectionVariants(const QJsonObject &data, QLatin1String sectionName, const Pass *pass)
+void add(QVariantList &list, const Field &field)
 {
-    const QJsonArray section = data.value(sectionName).toArray();
-    const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
-    QVariantList list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i)
-        list.append(QVariant::fromValue(Field(section.at(i).toObject(), pass)));
-    return list;
+    list.append(QVariant::fromValue(field));
 }
 
-// The directory a user-interface language's texts are in: de-DE and de give de.lproj.
-QString languageDirectoryFor(const QString &language)
+void add(QVariantMap &map, const Field &field)
 {
-    const int dash = language.indexOf(QLatin1Char('-'));
-    return (dash >= 1 ? language.left(dash) : language) + QLatin1String(".lproj");
+    map.insert(field.key(), QVariant::fromValue(field));
+}
+
+// The fields of one section of the type's object that count, added to out: a list of
+// fields, or of variants as the property surface hands them out, or a map by key, in
+// which a later field of one key replaces an earlier one. Each is made straight from
+// the array, without a list of fields to wrap or to copy.
+template<typename Out> void addSection(Out &out, const QJsonObject &data, QLatin1String key, const Pass *pass)
+{
+    const QJsonArray section = data.value(key).toArray();
+    const int count = PassPrivate::countedFields(section);
+    if constexpr (!std::is_same_v<Out, QVariantMap>)
+        out.reserve(out.size() + count);
+    for (int i = 0; i < count; ++i)
+        add(out, Field(section.at(i).toObject(), pass));
+}
+
+template<typename Out> Out oneSection(const Pass *pass, QLatin1String key)
+{
+    Out out;
+    addSection(out, PassPrivate::get(pass)->passData(), key, pass);
+    return out;
+}
+
+// The callers that visit every section take the type's object from the root once.
+template<typename Out> Out allSections(const Pass *pass)
+{
+    const QJsonObject data = PassPrivate::get(pass)->passData();
+    Out out;
+    for (QLatin1String key : PassPrivate::sectionKeys)
+        addSection(out, data, key, pass);
+    return out;
 }
 
 } // namespace
-
-QVector<Field> PassPrivate::fieldsForSection(QLatin1String sectionName, const Pass *pass) const
-{
-    return sectionFields(passData(), sectionName, pass);
-}
-
-void PassPrivate::warnAboutLimits(const Pass *pass) const
-{
-    const QJsonObject data = passData();
-    bool changeMessageWarned = false;
-    for (QLatin1String section : sectionNames) {
-        const QJsonArray fields = data.value(section).toArray();
-        if (fields.size() > Limits::MaxFieldsPerSection)
-            qCWarning(lcTolvane) << Messages::TooManyFields << Limits::MaxFieldsPerSection << "in" << section;
-        const int count = int(std::min<qsizetype>(fields.size(), Limits::MaxFieldsPerSection));
-        for (int i = 0; i < count && !changeMessageWarned; ++i) {
-            const QJsonObject obj = fields.at(i).toObject();
-            if (!obj.contains(ChangeMessageKey))
-                continue;
-            // Most messages fit whatever the value shows, which then need not be formatted:
-            // a text shows at most its translation, a date or a number far fewer characters.
-            const QString changeMessage = message(obj.value(ChangeMessageKey).toString());
-            const int longest = std::max({int(message(obj.value(AttributedValueKey).toString()).size()),
-                                          int(message(obj.value(ValueKey).toString()).size()), FormattedValueBound});
-            if (changeMessageFits(changeMessage, longest))
-                continue;
-            const Field field(obj, pass);
-            if (!changeMessageFits(changeMessage, field.valueDisplayString().size())) {
-                qCWarning(lcTolvane) << Messages::ChangeMessageTooLong << Limits::MaxChangeMessageLength
-                                     << "characters, unfilled in field" << field.key();
-                changeMessageWarned = true; // once for the pass: the same text may fill every field
-            }
-        }
-    }
-    if (passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)
-        qCWarning(lcTolvane) << Messages::TooManyBarcodes << Limits::MaxBarcodes;
-    if (passObj.value(LocationsKey).toArray().size() > Limits::MaxLocations)
-        qCWarning(lcTolvane) << Messages::TooManyLocations << Limits::MaxLocations;
-}
 
 bool PassPrivate::loadMessageCatalog()
 {
@@ -457,7 +300,9 @@ bool PassPrivate::loadMessageCatalog()
         return readMessages(directory);
     };
     const QStringList languages
-        = languagesCanMatter(zip->rootDirectory(), options) ? QLocale().uiLanguages() : QStringList();
+        = languagesCanMatter(zip->rootDirectory(), options.testFlag(PassLoader::LocalizedImages))
+        ? QLocale().uiLanguages()
+        : QStringList();
     for (const QString &language : languages) {
         const QString directory = languageDirectoryFor(language);
         const Catalog found = tryDirectory(directory);
@@ -541,26 +386,26 @@ Pass::Pass(Type passType, QObject *parent) : QObject(parent), d_ptr(std::make_un
 
 Pass::~Pass() = default;
 
-std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, Outcome &outcome)
+std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, LoadOutcome &outcome)
 {
     // Opening a FIFO waits for a writer, and a device or a directory is no package: only a
     // regular file is opened at all.
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << QLatin1String(Messages::NotRegularFile);
-        outcome.refuse(Outcome::NotRegularFile);
+        outcome.refuse(LoadOutcome::NotRegularFile);
         return nullptr;
     }
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << file->errorString();
-        outcome.refuse(Outcome::OpenFailed, file->errorString());
+        outcome.refuse(LoadOutcome::OpenFailed, file->errorString());
         return nullptr;
     }
     // Replaced by something else since it was looked at.
     if (file->isSequential()) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << QLatin1String(Messages::NotRegularFile);
-        outcome.refuse(Outcome::NotRegularFile);
+        outcome.refuse(LoadOutcome::NotRegularFile);
         return nullptr;
     }
     return file;
@@ -574,16 +419,16 @@ std::unique_ptr<QIODevice> PassPrivate::openData(const QByteArray &data)
     return buffer;
 }
 
-Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, Outcome *outcome)
+Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, LoadOutcome *outcome)
 {
     return noThrow([&]() -> Pass * {
-        Outcome ignored;
+        LoadOutcome ignored;
         std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
         return device ? fromDevice(device, parent, options, outcome) : nullptr;
     });
 }
 
-Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, Outcome *outcome)
+Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, LoadOutcome *outcome)
 {
     return noThrow([&]() -> Pass * {
         std::unique_ptr<QIODevice> device = openData(data);
@@ -687,27 +532,39 @@ QDateTime isoDate(const QJsonObject &object, QLatin1String key)
 QVector<RelevantDate> Pass::relevantDates() const
 {
     Q_D(const Pass);
-    const QJsonArray array = d->passObj.value(RelevantDatesKey).toArray();
-    QVector<RelevantDate> dates;
-    dates.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        const QJsonObject entry = element.toObject();
-        QDateTime start = isoDate(entry, StartDateKey);
-        if (!start.isValid())
-            start = isoDate(entry, RelevantDateKey);
-        if (!start.isValid())
-            start = isoDate(entry, DateKey);
-        const QDateTime end = isoDate(entry, EndDateKey);
-        if (start.isValid() || end.isValid())
-            dates.append(RelevantDate(start, end));
-    }
-    // Wallets before iOS 18 know only the single date; a pass may give both forms.
-    if (dates.isEmpty()) {
-        const QDateTime classic = relevantDate();
-        if (classic.isValid())
-            dates.append(RelevantDate(classic, QDateTime()));
-    }
-    return dates;
+    return noThrow([&] {
+        const QJsonArray array = d->passObj.value(RelevantDatesKey).toArray();
+        QVector<RelevantDate> dates;
+        dates.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            const QJsonObject entry = element.toObject();
+            QDateTime start = isoDate(entry, StartDateKey);
+            if (!start.isValid())
+                start = isoDate(entry, RelevantDateKey);
+            if (!start.isValid())
+                start = isoDate(entry, DateKey);
+            const QDateTime end = isoDate(entry, EndDateKey);
+            if (start.isValid() || end.isValid())
+                dates.append(RelevantDate(start, end));
+        }
+        // Wallets before iOS 18 know only the single date; a pass may give both forms.
+        if (dates.isEmpty()) {
+            const QDateTime classic = relevantDate();
+            if (classic.isValid())
+                dates.append(RelevantDate(classic, QDateTime()));
+        }
+        return dates;
+    });
+}
+
+QString Pass::catalogLanguage() const
+{
+    Q_D(const Pass);
+    // Wallet formatting takes the fallback's locale from the user's, so the private keeps
+    // no language for it.
+    if (d->catalogLanguage.isEmpty() && !d->languageDirectory.isEmpty())
+        return QStringLiteral("en");
+    return d->catalogLanguage;
 }
 
 bool Pass::isVoided() const
@@ -913,6 +770,16 @@ QByteArray Pass::imageData(const QString &baseName, unsigned int devicePixelRati
     });
 }
 
+QStringList Pass::imageKinds()
+{
+    return noThrow([] {
+        static const QStringList kinds
+            = {QStringLiteral("icon"),       QStringLiteral("logo"),   QStringLiteral("strip"),
+               QStringLiteral("background"), QStringLiteral("footer"), QStringLiteral("thumbnail")};
+        return kinds;
+    });
+}
+
 bool Pass::hasIcon() const
 {
     return hasImage(QStringLiteral("icon"));
@@ -965,44 +832,32 @@ QImage Pass::thumbnail(unsigned int devicePixelRatio) const
 
 QVector<Field> Pass::auxiliaryFields() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return d->fieldsForSection(AuxiliaryFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVector<Field>>(this, AuxiliaryFieldsKey); });
 }
 
 QVector<Field> Pass::backFields() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return d->fieldsForSection(BackFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVector<Field>>(this, BackFieldsKey); });
 }
 
 QVector<Field> Pass::headerFields() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return d->fieldsForSection(HeaderFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVector<Field>>(this, HeaderFieldsKey); });
 }
 
 QVector<Field> Pass::primaryFields() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return d->fieldsForSection(PrimaryFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVector<Field>>(this, PrimaryFieldsKey); });
 }
 
 QVector<Field> Pass::secondaryFields() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return d->fieldsForSection(SecondaryFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVector<Field>>(this, SecondaryFieldsKey); });
 }
 
 QVector<Field> Pass::fields() const
 {
-    Q_D(const Pass);
-    return noThrow([&] {
-        const QJsonObject data = d->passData();
-        QVector<Field> all;
-        for (QLatin1String section : sectionNames)
-            all += sectionFields(data, section, this);
-        return all;
-    });
+    return noThrow([&] { return allSections<QVector<Field>>(this); });
 }
 
 Field Pass::field(const QString &key) const
@@ -1010,9 +865,10 @@ Field Pass::field(const QString &key) const
     Q_D(const Pass);
     return noThrow([&] {
         const QJsonObject data = d->passData();
-        for (QLatin1String section : sectionNames) {
-            const QVector<Field> fields = sectionFields(data, section, this);
-            for (const Field &field : fields) {
+        for (QLatin1String section : PassPrivate::sectionKeys) {
+            QVector<Field> fields;
+            addSection(fields, data, section, this);
+            for (const Field &field : qAsConst(fields)) {
                 if (field.key() == key)
                     return field;
             }
@@ -1062,32 +918,27 @@ QVariantList Pass::barcodesVariant() const
 
 QVariantList Pass::auxiliaryFieldsVariant() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return sectionVariants(d->passData(), AuxiliaryFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVariantList>(this, AuxiliaryFieldsKey); });
 }
 
 QVariantList Pass::backFieldsVariant() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return sectionVariants(d->passData(), BackFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVariantList>(this, BackFieldsKey); });
 }
 
 QVariantList Pass::headerFieldsVariant() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return sectionVariants(d->passData(), HeaderFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVariantList>(this, HeaderFieldsKey); });
 }
 
 QVariantList Pass::primaryFieldsVariant() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return sectionVariants(d->passData(), PrimaryFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVariantList>(this, PrimaryFieldsKey); });
 }
 
 QVariantList Pass::secondaryFieldsVariant() const
 {
-    Q_D(const Pass);
-    return noThrow([&] { return sectionVariants(d->passData(), SecondaryFieldsKey, this); });
+    return noThrow([&] { return oneSection<QVariantList>(this, SecondaryFieldsKey); });
 }
 
 QVariantList Pass::locationsVariant() const
@@ -1097,21 +948,7 @@ QVariantList Pass::locationsVariant() const
 
 QVariantMap Pass::fieldsVariantMap() const
 {
-    Q_D(const Pass);
-    return noThrow([&] {
-        // Straight from the sections into the map, without the list fields() would make.
-        const QJsonObject data = d->passData();
-        QVariantMap map;
-        for (QLatin1String sectionName : sectionNames) {
-            const QJsonArray section = data.value(sectionName).toArray();
-            const int count = int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
-            for (int i = 0; i < count; ++i) {
-                const Field field(section.at(i).toObject(), this);
-                map.insert(field.key(), QVariant::fromValue(field));
-            }
-        }
-        return map;
-    });
+    return noThrow([&] { return allSections<QVariantMap>(this); });
 }
 
 } // namespace Tolvane

@@ -4,41 +4,26 @@
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
 
+#include "limits_p.h"
+// Every unit that reads a pass's private answers through noThrow().
+#include "nothrow_p.h"
+
 #include <QtCore/QHash>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLoggingCategory>
 
-#include <exception>
+#include <algorithm>
 #include <memory>
-#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTolvane)
 
 namespace Tolvane {
 
+struct LoadOutcome;
 class ZipDirectory;
 class ZipFile;
-
-/**
- * What body gives, or fallback when Qt or the standard library throws inside it: when
- * memory runs out, a public call gives its documented empty result, and no exception
- * leaves the library. The fallbacks are types that are empty without allocating.
- */
-template<typename Body, typename Result = decltype(std::declval<Body &>()())>
-Result noThrow(Body &&body, Result fallback = Result()) noexcept
-{
-    try {
-        return body();
-    } catch (const std::exception &) {
-        return fallback;
-    }
-}
-
 class ZipReader;
-
-// Whether a change message, each "%@" filled with a display text of that length, stays within
-// Limits::MaxChangeMessageLength; Field and the loader's warning decide alike.
-bool changeMessageFits(const QString &message, int displayLength);
 
 class PassPrivate
 {
@@ -47,61 +32,27 @@ public:
     ~PassPrivate();
 
     static const PassPrivate *get(const Pass *pass) { return pass->d_func(); }
-    /** What a load leaves for PassLoader to tell: why the package was refused, what was mended. */
-    struct Outcome
-    {
-        /** Why a package was refused, finer than the error code that errorFor() makes of it. */
-        enum Reason {
-            Loaded,
-            OpenFailed,      // argument: the system's reason
-            NotRegularFile,  // a directory, or a device that reads as a stream
-            EntryUnreadable, // argument: the entry the archive cannot inflate
-            ReadFailed,      // argument: the device's reason
-            PassJsonTooLarge,
-            EmptyInput,
-            NotZipArchive,
-            NoPassJson,
-            PassJsonInFolder,   // argument: the folder at the root that holds one
-            BundleNotPass,      // the root holds ".pkpass" files instead
-            SyntaxError,        // argument: the parser's reason; offset
-            UnsupportedVersion, // argument: the version
-            NoPassStyle,
-            TooManyBundlePasses, // argument: how many the bundle holds
-            BundleTooLarge,
-            NoPassInBundle,
-            PassNotBundle, // the root holds pass.json instead
-        };
 
-        /** Records the refusal; the error code follows from the reason. */
-        void refuse(Reason why, const QString &what = QString(), qint64 where = -1);
-
-        PassLoader::Error error = PassLoader::NoError;
-        Reason reason = Loaded;
-        QString argument;
-        qint64 offset = -1;
-        PassLoader::Repairs repairs;
-    };
-    /** The one mapping from what the loader saw to the code an application reads. */
-    static PassLoader::Error errorFor(Outcome::Reason reason);
-
+    // The factories: null when the package is refused, and outcome then says why.
     static Pass *fromFile(const QString &fileName, QObject *parent, PassLoader::Options options = PassLoader::NoOptions,
-                          Outcome *outcome = nullptr);
+                          LoadOutcome *outcome = nullptr);
     static Pass *fromData(const QByteArray &data, QObject *parent, PassLoader::Options options = PassLoader::NoOptions,
-                          Outcome *outcome = nullptr);
+                          LoadOutcome *outcome = nullptr);
     static Pass *fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent,
-                            PassLoader::Options options = PassLoader::NoOptions, Outcome *outcome = nullptr);
+                            PassLoader::Options options = PassLoader::NoOptions, LoadOutcome *outcome = nullptr);
     /** The file open for reading; null, after the classic warning, when it cannot be opened. */
-    static std::unique_ptr<QIODevice> openFile(const QString &fileName, Outcome &outcome);
+    static std::unique_ptr<QIODevice> openFile(const QString &fileName, LoadOutcome &outcome);
     static std::unique_ptr<QIODevice> openData(const QByteArray &data);
-    /** The ".pkpass" files at the root of a bundle, in the archive's order. */
-    static QStringList bundleMembers(const ZipDirectory *root);
-    /** Why a device that the archive reader could not open holds no archive. */
-    static void refuseUnreadable(const QIODevice &device, Outcome &outcome);
 
+    /** The object of the pass's type ("boardingPass", ...), which holds the field sections. */
     QJsonObject passData() const;
-    QVector<Field> fieldsForSection(QLatin1String sectionName, const Pass *pass) const;
-    // Writes one warning for each limit of limits_p.h that the loaded pass reaches.
-    void warnAboutLimits(const Pass *pass) const;
+    /** The keys of the five field sections, alphabetical: the order in which fields() lists them. */
+    static const QLatin1String sectionKeys[5];
+    /** How many entries of a section count: the rest are left out of every list and lookup. */
+    static int countedFields(const QJsonArray &section)
+    {
+        return int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
+    }
 
     // False when reading the package failed, which refuses it.
     bool loadMessageCatalog();

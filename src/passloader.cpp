@@ -1,35 +1,169 @@
-#include <tolvane/passloader.h>
+#include "passloader_p.h"
 
 #include "limits_p.h"
 #include "messages_p.h"
+#include "nothrow_p.h"
 #include "pass_p.h"
 #include "zipreader_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QIODevice>
 
+#include <array>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcTolvane, Tolvane::Messages::CategoryName, QtInfoMsg)
+
 namespace Tolvane {
 
-class PassLoaderPrivate
+namespace {
+
+const QLatin1String PassJsonName("pass.json");
+
+// The first directory at the root that holds a pass.json, or an empty name.
+QString folderWithPassJson(const ZipDirectory *root)
+{
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        const ZipEntry *entry = root->entry(name);
+        if (entry->isDirectory() && static_cast<const ZipDirectory *>(entry)->file(PassJsonName))
+            return name;
+    }
+    return QString();
+}
+
+} // namespace
+
+void LoadOutcome::refuse(Reason why, const QString &what, qint64 where)
+{
+    error = errorFor(why);
+    reason = why;
+    argument = what;
+    offset = where;
+}
+
+void LoadOutcome::refuseWithoutPassJson(const ZipDirectory *root)
+{
+    const QString folder = folderWithPassJson(root);
+    if (!bundleMembers(root).isEmpty())
+        refuse(BundleNotPass);
+    else if (!folder.isEmpty())
+        refuse(PassJsonInFolder, folder);
+    else
+        refuse(NoPassJson);
+}
+
+void LoadOutcome::refuseUnreadable(const QIODevice &device)
+{
+    // A pipe or a character device opens as a file but reads as a stream, which no
+    // archive can be read from.
+    if (device.isSequential())
+        refuse(NotRegularFile);
+    else if (device.size() == 0)
+        refuse(EmptyInput);
+    else
+        refuse(NotZipArchive);
+}
+
+PassLoader::Error LoadOutcome::errorFor(Reason reason)
+{
+    switch (reason) {
+    case Loaded:
+        return PassLoader::NoError;
+    case OpenFailed:
+        return PassLoader::FileOpenError;
+    case NotRegularFile:
+        return PassLoader::NotRegularFileError;
+    case EntryUnreadable:
+    case ReadFailed:
+        return PassLoader::ReadError;
+    case EmptyInput:
+        return PassLoader::EmptyInputError;
+    case NotZipArchive:
+        return PassLoader::NotZipArchiveError;
+    case NoPassJson:
+    case PassJsonInFolder:
+        return PassLoader::MissingPassJsonError;
+    case BundleNotPass:
+        return PassLoader::NotSinglePassError;
+    case SyntaxError:
+        return PassLoader::PassJsonSyntaxError;
+    case UnsupportedVersion:
+        return PassLoader::UnsupportedVersionError;
+    case NoPassStyle:
+        return PassLoader::MissingPassStyleError;
+    case PassJsonTooLarge:
+    case TooManyBundlePasses:
+    case BundleTooLarge:
+        return PassLoader::SizeLimitError;
+    case NoPassInBundle:
+    case PassNotBundle:
+        return PassLoader::EmptyBundleError;
+    }
+    return PassLoader::NoError;
+}
+
+QStringList bundleMembers(const ZipDirectory *root)
+{
+    QStringList members;
+    const QStringList names = root->entryNames();
+    for (const QString &name : names) {
+        if (name.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive) && root->file(name))
+            members.append(name);
+    }
+    return members;
+}
+
+class PassLoaderResultPrivate
 {
 public:
-    Pass *finish(Pass *pass, const PassPrivate::Outcome &outcome);
-    QVector<PassLoader::BundleEntry> readBundle(std::unique_ptr<QIODevice> device, PassPrivate::Outcome &outcome,
-                                                QObject *parent);
+    /** A private for each error code that holds the code alone, made without allocating. */
+    static const std::shared_ptr<const PassLoaderResultPrivate> &bare(PassLoader::Error error);
 
-    PassLoader::Options options;
     PassLoader::Error error = PassLoader::NoError;
     QString errorString;
     qint64 errorOffset = -1;
     PassLoader::Repairs repairs;
+    QJsonParseError parseError = LoadOutcome::noParseError();
+};
+
+const std::shared_ptr<const PassLoaderResultPrivate> &PassLoaderResultPrivate::bare(PassLoader::Error error)
+{
+    // What a result falls back to when memory runs out while it is made: the code is
+    // kept, the sentence is not.
+    constexpr int Codes = PassLoader::EmptyBundleError + 1;
+    static const auto privates = [] {
+        std::array<PassLoaderResultPrivate, Codes> all;
+        for (int code = 0; code < Codes; ++code)
+            all[code].error = PassLoader::Error(code);
+        return all;
+    }();
+    static const auto shared = [] {
+        std::array<std::shared_ptr<const PassLoaderResultPrivate>, Codes> all;
+        for (int code = 0; code < Codes; ++code)
+            all[code] = std::shared_ptr<const PassLoaderResultPrivate>(std::shared_ptr<void>(), &privates[code]);
+        return all;
+    }();
+    return shared[error >= 0 && error < Codes ? error : PassLoader::NoError];
+}
+
+class PassLoaderPrivate
+{
+public:
+    /** What an application reads of the outcome; never throws. */
+    static PassLoader::Result resultOf(const LoadOutcome &outcome);
+    std::vector<PassLoader::BundleEntry> readBundle(std::unique_ptr<QIODevice> device, LoadOutcome &outcome);
+
+    PassLoader::Options options;
+    PassLoader::Result result;
 };
 
 namespace {
 
 // The sentence for the user; every refusal of the loader has one.
-QString describe(const PassPrivate::Outcome &outcome)
+QString describe(const LoadOutcome &outcome)
 {
-    using Outcome = PassPrivate::Outcome;
+    using Outcome = LoadOutcome;
     switch (outcome.reason) {
     case Outcome::Loaded:
         return QString();
@@ -97,45 +231,39 @@ QString describe(const PassPrivate::Outcome &outcome)
     return QString();
 }
 
-PassLoader::BundleEntry bundleEntry(const QString &name, Pass *pass, const PassPrivate::Outcome &outcome)
-{
-    PassLoader::BundleEntry entry;
-    entry.name = name;
-    entry.pass = pass;
-    entry.error = outcome.error;
-    entry.errorString = describe(outcome);
-    entry.errorOffset = outcome.offset;
-    entry.repairs = outcome.repairs;
-    return entry;
-}
-
 } // namespace
 
-Pass *PassLoaderPrivate::finish(Pass *pass, const PassPrivate::Outcome &outcome)
+PassLoader::Result PassLoaderPrivate::resultOf(const LoadOutcome &outcome)
 {
-    error = outcome.error;
-    errorString = describe(outcome);
-    errorOffset = outcome.offset;
-    repairs = outcome.repairs;
-    return pass;
+    return noThrow(
+        [&] {
+            auto d = std::make_shared<PassLoaderResultPrivate>();
+            d->error = outcome.error;
+            d->errorString = describe(outcome);
+            d->errorOffset = outcome.offset;
+            d->repairs = outcome.repairs;
+            d->parseError = outcome.parseError;
+            return PassLoader::Result(std::move(d));
+        },
+        PassLoader::Result(PassLoaderResultPrivate::bare(outcome.error)));
 }
 
-QVector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<QIODevice> device,
-                                                               PassPrivate::Outcome &outcome, QObject *parent)
+std::vector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<QIODevice> device,
+                                                                   LoadOutcome &outcome)
 {
-    using Outcome = PassPrivate::Outcome;
-    QVector<PassLoader::BundleEntry> entries;
+    using Outcome = LoadOutcome;
+    std::vector<PassLoader::BundleEntry> entries;
     if (!device)
         return entries;
     ZipReader reader(device.get());
     if (!reader.open()) {
-        PassPrivate::refuseUnreadable(*device, outcome);
+        outcome.refuseUnreadable(*device);
         return entries;
     }
     const ZipDirectory *root = reader.rootDirectory();
-    const QStringList members = PassPrivate::bundleMembers(root);
+    const QStringList members = bundleMembers(root);
     if (members.isEmpty()) {
-        outcome.refuse(root->file(QStringLiteral("pass.json")) ? Outcome::PassNotBundle : Outcome::NoPassInBundle);
+        outcome.refuse(root->file(PassJsonName) ? Outcome::PassNotBundle : Outcome::NoPassInBundle);
         return entries;
     }
     // Counted before anything is read: a bundle of a million empty names costs no more
@@ -147,13 +275,17 @@ QVector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<Q
     }
 
     // Every pass keeps its bytes for its life, so the bundle's limit is on what stays in
-    // memory: once a member would pass it, neither it nor any later one is read.
-    entries.reserve(members.size());
+    // memory: once a member would pass it, neither it nor any later one is read. The list
+    // is made whole at once, and filled in place: the library then instantiates none of
+    // std::vector's out-of-line members, which an exported type's would export.
+    entries = std::vector<PassLoader::BundleEntry>(size_t(members.size()));
     qint64 total = 0;
     bool overLimit = false;
-    for (const QString &name : members) {
+    for (int i = 0; i < members.size(); ++i) {
+        const QString &name = members.at(i);
         Outcome member;
-        Pass *pass = nullptr;
+        PassLoader::BundleEntry &entry = entries[size_t(i)];
+        entry.name = name;
         const QByteArray bytes = overLimit ? QByteArray() : reader.fileContent(root->file(name));
         if (!overLimit && bytes.size() > PassLoader::MaxBundleSize - total) {
             qCWarning(lcTolvane) << Messages::BundleTooLarge << PassLoader::MaxBundleSize << "bytes at" << name;
@@ -165,9 +297,9 @@ QVector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_ptr<Q
             member.refuse(Outcome::EntryUnreadable, name);
         } else {
             total += bytes.size();
-            pass = PassPrivate::fromData(bytes, parent, options, &member);
+            entry.pass.reset(PassPrivate::fromData(bytes, nullptr, options, &member));
         }
-        entries.append(bundleEntry(name, pass, member));
+        entry.result = resultOf(member);
     }
     return entries;
 }
@@ -193,50 +325,93 @@ PassLoader::Options PassLoader::options() const
 
 Pass *PassLoader::load(const QString &fileName, QObject *parent)
 {
-    PassPrivate::Outcome outcome;
-    return d->finish(PassPrivate::fromFile(fileName, parent, d->options, &outcome), outcome);
+    LoadOutcome outcome;
+    Pass *pass = PassPrivate::fromFile(fileName, parent, d->options, &outcome);
+    d->result = PassLoaderPrivate::resultOf(outcome);
+    return pass;
 }
 
-Pass *PassLoader::loadData(const QByteArray &data, QObject *parent)
+Pass *PassLoader::loadFromData(const QByteArray &data, QObject *parent)
 {
-    PassPrivate::Outcome outcome;
-    return d->finish(PassPrivate::fromData(data, parent, d->options, &outcome), outcome);
+    LoadOutcome outcome;
+    Pass *pass = PassPrivate::fromData(data, parent, d->options, &outcome);
+    d->result = PassLoaderPrivate::resultOf(outcome);
+    return pass;
 }
 
-QVector<PassLoader::BundleEntry> PassLoader::loadBundle(const QString &fileName, QObject *parent)
+std::vector<PassLoader::BundleEntry> PassLoader::loadBundle(const QString &fileName)
 {
-    PassPrivate::Outcome outcome;
-    QVector<BundleEntry> entries = d->readBundle(PassPrivate::openFile(fileName, outcome), outcome, parent);
-    d->finish(nullptr, outcome);
+    LoadOutcome outcome;
+    std::vector<BundleEntry> entries
+        = noThrow([&] { return d->readBundle(PassPrivate::openFile(fileName, outcome), outcome); });
+    d->result = PassLoaderPrivate::resultOf(outcome);
     return entries;
 }
 
-QVector<PassLoader::BundleEntry> PassLoader::loadBundleData(const QByteArray &data, QObject *parent)
+std::vector<PassLoader::BundleEntry> PassLoader::loadBundleFromData(const QByteArray &data)
 {
-    PassPrivate::Outcome outcome;
-    QVector<BundleEntry> entries = d->readBundle(PassPrivate::openData(data), outcome, parent);
-    d->finish(nullptr, outcome);
+    LoadOutcome outcome;
+    std::vector<BundleEntry> entries = noThrow([&] { return d->readBundle(PassPrivate::openData(data), outcome); });
+    d->result = PassLoaderPrivate::resultOf(outcome);
     return entries;
+}
+
+PassLoader::Result PassLoader::result() const
+{
+    return d->result;
 }
 
 PassLoader::Error PassLoader::error() const
 {
-    return d->error;
+    return d->result.error();
 }
 
 QString PassLoader::errorString() const
 {
-    return d->errorString;
+    return d->result.errorString();
 }
 
 qint64 PassLoader::errorOffset() const
 {
-    return d->errorOffset;
+    return d->result.errorOffset();
 }
 
 PassLoader::Repairs PassLoader::repairs() const
 {
+    return d->result.repairs();
+}
+
+PassLoader::Result::Result() : d(PassLoaderResultPrivate::bare(NoError)) { }
+
+PassLoader::Result::Result(const Result &other) noexcept = default;
+
+PassLoader::Result &PassLoader::Result::operator=(const Result &other) noexcept = default;
+
+PassLoader::Result::~Result() = default;
+
+PassLoader::Error PassLoader::Result::error() const
+{
+    return d->error;
+}
+
+QString PassLoader::Result::errorString() const
+{
+    return d->errorString;
+}
+
+qint64 PassLoader::Result::errorOffset() const
+{
+    return d->errorOffset;
+}
+
+PassLoader::Repairs PassLoader::Result::repairs() const
+{
     return d->repairs;
+}
+
+QJsonParseError PassLoader::Result::parseError() const
+{
+    return d->parseError;
 }
 
 } // namespace Tolvane

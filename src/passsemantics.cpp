@@ -1,6 +1,7 @@
 // Pass's accessors for what a pass means: its semantic tags and the root keys that came
 // after the classic set.
 
+#include "nothrow_p.h"
 #include "pass_p.h"
 
 #include "color_p.h"

@@ -1,5 +1,7 @@
 #include <tolvane/relevantdate.h>
 
+#include "nothrow_p.h"
+
 namespace Tolvane {
 
 class RelevantDatePrivate
@@ -7,14 +9,28 @@ class RelevantDatePrivate
 public:
     RelevantDatePrivate(const QDateTime &s, const QDateTime &e) : start(s), end(e) { }
 
+    // The private a date falls back to when memory runs out while it is made.
+    static const std::shared_ptr<const RelevantDatePrivate> &empty()
+    {
+        static const RelevantDatePrivate instance{QDateTime(), QDateTime()};
+        static const std::shared_ptr<const RelevantDatePrivate> shared(std::shared_ptr<const RelevantDatePrivate>(),
+                                                                       &instance);
+        return shared;
+    }
+
     const QDateTime start;
     const QDateTime end;
 };
 
-RelevantDate::RelevantDate() : d(std::make_shared<RelevantDatePrivate>(QDateTime(), QDateTime())) { }
+RelevantDate::RelevantDate() : RelevantDate(QDateTime(), QDateTime()) { }
 
 RelevantDate::RelevantDate(const QDateTime &startDate, const QDateTime &endDate)
-    : d(std::make_shared<RelevantDatePrivate>(startDate, endDate))
+    : d(noThrow(
+        [&] {
+            return std::shared_ptr<const RelevantDatePrivate>(
+                std::make_shared<const RelevantDatePrivate>(startDate, endDate));
+        },
+        RelevantDatePrivate::empty()))
 {
 }
 

@@ -1,6 +1,7 @@
 #ifndef TOLVANE_SHAREDPRIVATE_P_H
 #define TOLVANE_SHAREDPRIVATE_P_H
 
+#include "nothrow_p.h"
 #include "pass_p.h"
 
 #include <memory>

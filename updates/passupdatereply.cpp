@@ -264,7 +264,7 @@ void PassUpdateReplyPrivate::takePackage()
         return;
     }
     PassLoader loader(request.options);
-    std::unique_ptr<Pass> loaded(loader.loadData(body));
+    std::unique_ptr<Pass> loaded(loader.loadFromData(body));
     if (!loaded) {
         fail(PassUpdateReply::NotPassError,
              sentence("The pass's web service answered with something that is not a pass: %1")
@@ -290,7 +290,7 @@ void PassUpdateReplyPrivate::takePackage()
     // The caller's package loaded again, with the same options and in the same locale as
     // the new one: the caller's own pass may have been loaded otherwise, and then every
     // date it shows would differ without having changed.
-    const std::unique_ptr<Pass> old(loader.loadData(request.oldData));
+    const std::unique_ptr<Pass> old(loader.loadFromData(request.oldData));
     if (old)
         changes = PassChange::compare(*old, *loaded);
     pass = std::move(loaded);

@@ -1,6 +1,5 @@
 #include "cardview.h"
 
-#include "pass_p.h"
 #include "tones.h"
 
 #include <tolvane/pass.h>
@@ -71,10 +70,8 @@ Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool star
 
 QString passLanguage(const Tolvane::Pass *pass)
 {
-    const Tolvane::PassPrivate *d = Tolvane::PassPrivate::get(pass);
-    if (!d->catalogLanguage.isEmpty())
-        return d->catalogLanguage;
-    return d->messages.isEmpty() ? QLocale().name() : QStringLiteral("en");
+    const QString language = pass->catalogLanguage();
+    return language.isEmpty() ? QLocale().name() : language;
 }
 
 } // namespace Viewer

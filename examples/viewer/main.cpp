@@ -8,8 +8,7 @@
 
 #include "cardview.h"
 #include "snapshot.h"
-
-#include "messages_p.h"
+#include "toolsupport.h"
 
 #include <tolvane/pass.h>
 #include <tolvane/passloader.h>
@@ -17,7 +16,6 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlEngine>
@@ -25,77 +23,13 @@
 
 #include <cstdio>
 #include <memory>
-#include <utility>
 
 namespace {
 
+using ToolSupport::complain;
+using ToolSupport::usageError;
+
 constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
-
-void complain(const QString &text)
-{
-    const QByteArray bytes
-        = (QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-int usageError(const QString &text)
-{
-    complain(text);
-    complain(QStringLiteral("run '%1 --help' for the options").arg(QCoreApplication::applicationName()));
-    return ExitUsage;
-}
-
-QtMessageHandler previousHandler = nullptr;
-// The library's warnings while the pass loads, held back until the outcome is known.
-bool holding = false;
-QStringList heldBack;
-// The same warnings once more, in the same order, as the card's PassLoader reads the
-// package again: they were told already.
-QStringList toldBefore;
-
-// Qt's PNG reader passes on libpng's remark about a colour profile it dislikes, which
-// many real packages' artwork carries; it says nothing about the pass.
-const QLatin1String SrgbProfileRemark("libpng warning: iCCP: known incorrect sRGB profile");
-
-void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (holding && type == QtWarningMsg && context.category
-        && qstrcmp(context.category, Tolvane::Messages::CategoryName) == 0) {
-        heldBack.append(message);
-        return;
-    }
-    if (!toldBefore.isEmpty() && type == QtWarningMsg && context.category
-        && qstrcmp(context.category, Tolvane::Messages::CategoryName) == 0 && message == toldBefore.constFirst()) {
-        toldBefore.removeFirst();
-        return;
-    }
-    if (message.startsWith(SrgbProfileRemark))
-        return;
-    previousHandler(type, context, message);
-}
-
-// A pass.json that parsed after the repair is no failure: the first parse's complaint is
-// told as a note on a pass that still loaded.
-void releaseHeldBack(const QString &fileName, bool loaded)
-{
-    static const QRegularExpression firstError(
-        QLatin1Char('^') + QRegularExpression::escape(QLatin1String(Tolvane::Messages::ParseFailed))
-        + QStringLiteral(" \"(.*)\" (\\d+)$"));
-    holding = false;
-    toldBefore = heldBack;
-    for (const QString &message : std::exchange(heldBack, QStringList())) {
-        const QRegularExpressionMatch match = loaded ? firstError.match(message) : QRegularExpressionMatch();
-        if (match.hasMatch()) {
-            complain(QStringLiteral("note: %1: pass.json has a syntax error (%2 at offset %3), read after a repair")
-                         .arg(fileName, match.captured(1), match.captured(2)));
-        } else {
-            const QMessageLogContext context(nullptr, 0, nullptr, Tolvane::Messages::CategoryName);
-            previousHandler(QtWarningMsg, context, message);
-        }
-    }
-}
 
 } // namespace
 
@@ -106,7 +40,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("tolvane-viewer"));
-    previousHandler = qInstallMessageHandler(handleMessage);
+    ToolSupport::installMessageHandler();
 
     // The arguments and the pass are looked at before the application connects to a
     // display: --help and a refused file need none.
@@ -160,9 +94,11 @@ int main(int argc, char **argv)
     const QString fileName = files.constFirst();
     const bool strict = parser.isSet(strictOption);
     Tolvane::PassLoader loader(strict ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions);
-    holding = true;
+    ToolSupport::holdWarnings();
     std::unique_ptr<Tolvane::Pass> pass(loader.load(fileName));
-    releaseHeldBack(fileName, pass != nullptr);
+    ToolSupport::releaseWarnings(fileName, {loader.result()}, pass != nullptr);
+    // The card's PassLoader reads the package again, and writes the same warnings.
+    ToolSupport::skipRepeatOfReleased();
     if (!pass) {
         complain(QStringLiteral("%1 cannot be shown: %2").arg(fileName, loader.errorString()));
         return ExitFailed;

@@ -116,6 +116,12 @@ public:
      * date of relevantDate(); empty when neither is readable.
      */
     QVector<RelevantDate> relevantDates() const;
+    /**
+     * The user-interface language whose catalog translates the pass, as Qt names it in
+     * QLocale::uiLanguages() ("de-DE"); "en" when the English catalog was read because no
+     * language of the user's has one; empty when the package has no catalog that was read.
+     */
+    QString catalogLanguage() const;
 
     // Loaded with LocalizedImages, the images are looked for in the language directory of
     // the catalog (or, without a catalog, the one a catalog would come from) and then at
@@ -142,6 +148,11 @@ public:
      * whose data is damaged are given although image() is null.
      */
     QByteArray imageData(const QString &baseName, unsigned int devicePixelRatio = 1) const;
+    /**
+     * The base names of the six images a pass may hold, in the order of the accessors
+     * below: "icon", "logo", "strip", "background", "footer" and "thumbnail".
+     */
+    static QStringList imageKinds();
     // hasImage() and image() for the six images a pass may hold.
     bool hasIcon() const;
     bool hasLogo() const;

@@ -4,6 +4,7 @@
 #include <tolvane/tolvane_export.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QMetaType>
 
 #include <memory>
 
@@ -17,10 +18,15 @@ class RelevantDatePrivate;
  */
 class TOLVANE_EXPORT RelevantDate
 {
+    Q_GADGET
+    Q_PROPERTY(QDateTime startDate READ startDate CONSTANT)
+    Q_PROPERTY(QDateTime endDate READ endDate CONSTANT)
+
 public:
-    RelevantDate();
+    RelevantDate(); ///< both dates invalid
+    /** An interval, or with an invalid endDate the single date from which on the pass is relevant. */
     RelevantDate(const QDateTime &startDate, const QDateTime &endDate);
-    ~RelevantDate();
+    ~RelevantDate(); ///< the last copy frees the private
 
     QDateTime startDate() const; ///< the single date of an entry that gives one; invalid when only an end is given
     QDateTime endDate() const;   ///< invalid for a single date and for an interval open at its end
@@ -33,5 +39,7 @@ private:
 };
 
 } // namespace Tolvane
+
+Q_DECLARE_METATYPE(Tolvane::RelevantDate)
 
 #endif // TOLVANE_RELEVANTDATE_H

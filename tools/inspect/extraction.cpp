@@ -77,7 +77,7 @@ QMap<QString, QString> extractImages(const Tolvane::Pass &pass, int ratio, const
         *error = QStringLiteral("cannot create the directory %1").arg(dir);
         return written;
     }
-    for (const QString &kind : imageKinds()) {
+    for (const QString &kind : Tolvane::Pass::imageKinds()) {
         const QByteArray bytes = pass.imageData(kind, unsigned(ratio));
         const int density = chosenDensity(pass.imageFileName(kind, unsigned(ratio)), kind);
         if (bytes.isEmpty() || density == 0)

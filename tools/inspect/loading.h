@@ -25,15 +25,10 @@ struct Loaded
 };
 
 /**
- * Takes over the message handler: libpng's remark on colour profiles is dropped, and the
- * library's warnings during a load are held back until its outcome is known, so that the
- * first parse's complaint about a pass.json that then loaded is told as a note.
- */
-void installWarningCapture();
-
-/**
  * Loads fileName with the options: one entry for a pass or a refused file, one per member
- * for a bundle of passes (".pkpasses"), whatever the file's name says.
+ * for a bundle of passes (".pkpasses"), whatever the file's name says. The library's
+ * warnings are held back until the outcome is known, so that the first parse's complaint
+ * about a pass.json that then loaded is told as a note (ToolSupport).
  */
 std::vector<Loaded> load(const QString &fileName, Tolvane::PassLoader::Options options);
 

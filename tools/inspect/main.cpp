@@ -10,6 +10,7 @@
 #include "extraction.h"
 #include "loading.h"
 #include "report.h"
+#include "toolsupport.h"
 
 #include <tolvane/passverifier.h>
 
@@ -27,26 +28,16 @@
 
 namespace {
 
+using ToolSupport::complain;
+using ToolSupport::usageError;
+
 constexpr int ExitRefused = 1;
-constexpr int ExitUsage = 2;
 constexpr unsigned MaxRatio = 100;
 
 void writeTo(FILE *stream, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
-}
-
-void complain(const QString &text)
-{
-    writeTo(stderr, (QCoreApplication::applicationName() + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8());
-}
-
-int usageError(const QString &text)
-{
-    complain(text);
-    complain(QStringLiteral("run '%1 --help' for the options").arg(QCoreApplication::applicationName()));
-    return ExitUsage;
 }
 
 // The sample pass lies next to the program: under share/ when installed, under data/ in
@@ -141,7 +132,7 @@ int run(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     // The library's warnings then say where they come from; QT_MESSAGE_PATTERN still wins.
     qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
-    Inspect::installWarningCapture();
+    ToolSupport::installMessageHandler();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

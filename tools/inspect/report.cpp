@@ -346,64 +346,31 @@ QString densityList(const QVector<int> &densities)
     return names.join(QLatin1String(", "));
 }
 
-QString errorName(PassLoader::Error error)
-{
-    switch (error) {
-    case PassLoader::NoError:
-        return QStringLiteral("NoError");
-    case PassLoader::FileOpenError:
-        return QStringLiteral("FileOpenError");
-    case PassLoader::NotRegularFileError:
-        return QStringLiteral("NotRegularFileError");
-    case PassLoader::ReadError:
-        return QStringLiteral("ReadError");
-    case PassLoader::EmptyInputError:
-        return QStringLiteral("EmptyInputError");
-    case PassLoader::NotZipArchiveError:
-        return QStringLiteral("NotZipArchiveError");
-    case PassLoader::MissingPassJsonError:
-        return QStringLiteral("MissingPassJsonError");
-    case PassLoader::PassJsonSyntaxError:
-        return QStringLiteral("PassJsonSyntaxError");
-    case PassLoader::UnsupportedVersionError:
-        return QStringLiteral("UnsupportedVersionError");
-    case PassLoader::MissingPassStyleError:
-        return QStringLiteral("MissingPassStyleError");
-    case PassLoader::SizeLimitError:
-        return QStringLiteral("SizeLimitError");
-    case PassLoader::NotSinglePassError:
-        return QStringLiteral("NotSinglePassError");
-    case PassLoader::EmptyBundleError:
-        return QStringLiteral("EmptyBundleError");
-    }
-    return QString::number(int(error));
-}
-
-// Each repair with its name for scripts and its words for people.
-struct RepairName
+// Each repair in the words the card gives it; scripts get its name from the meta-object.
+struct RepairWords
 {
     PassLoader::Repair repair;
-    QLatin1String key;
     QLatin1String words;
 };
 
-const RepairName repairNames[] = {
-    {PassLoader::ClassicRepair, QLatin1String("ClassicRepair"),
-     QLatin1String("a comma between closing brackets (the classic repair)")},
-    {PassLoader::TrailingCommas, QLatin1String("TrailingCommas"), QLatin1String("trailing commas")},
-    {PassLoader::Comments, QLatin1String("Comments"), QLatin1String("comments")},
-    {PassLoader::ByteOrderMark, QLatin1String("ByteOrderMark"), QLatin1String("a UTF-8 byte-order mark")},
-    {PassLoader::Utf16Text, QLatin1String("Utf16Text"), QLatin1String("UTF-16 text")},
-    {PassLoader::Windows1252Bytes, QLatin1String("Windows1252Bytes"),
-     QLatin1String("bytes that are not UTF-8, read as Windows-1252")},
+const RepairWords repairWordList[] = {
+    {PassLoader::ClassicRepair, QLatin1String("a comma between closing brackets (the classic repair)")},
+    {PassLoader::TrailingCommas, QLatin1String("trailing commas")},
+    {PassLoader::Comments, QLatin1String("comments")},
+    {PassLoader::ByteOrderMark, QLatin1String("a UTF-8 byte-order mark")},
+    {PassLoader::Utf16Text, QLatin1String("UTF-16 text")},
+    {PassLoader::Windows1252Bytes, QLatin1String("bytes that are not UTF-8, read as Windows-1252")},
 };
 
+// The names of the repairs made, in the order of their bits.
 QJsonArray repairKeys(PassLoader::Repairs repairs)
 {
+    const QMetaEnum names = QMetaEnum::fromType<PassLoader::Repairs>();
     QJsonArray keys;
-    for (const RepairName &name : repairNames) {
-        if (repairs.testFlag(name.repair))
-            keys.append(QString(name.key));
+    for (int i = 0; i < names.keyCount(); ++i) {
+        const int bit = names.value(i);
+        if (bit != 0 && repairs.testFlag(PassLoader::Repair(bit)))
+            keys.append(QString::fromLatin1(names.key(i)));
     }
     return keys;
 }
@@ -411,9 +378,9 @@ QJsonArray repairKeys(PassLoader::Repairs repairs)
 QString repairWords(PassLoader::Repairs repairs)
 {
     QStringList words;
-    for (const RepairName &name : repairNames) {
-        if (repairs.testFlag(name.repair))
-            words.append(name.words);
+    for (const RepairWords &repair : repairWordList) {
+        if (repairs.testFlag(repair.repair))
+            words.append(repair.words);
     }
     return words.join(QLatin1String(", "));
 }
@@ -467,7 +434,7 @@ QJsonObject describeWithin(const Loaded &loaded, int ratio, const QMap<QString, 
     root.insert(QStringLiteral("member"), textOrNull(budget->jsonText(loaded.member)));
     root.insert(QStringLiteral("repairs"), repairKeys(loaded.repairs));
     if (!loaded.pass) {
-        root.insert(QStringLiteral("error"), errorName(loaded.error));
+        root.insert(QStringLiteral("error"), enumKey(loaded.error));
         root.insert(QStringLiteral("reason"), budget->jsonText(loaded.reason));
         return root;
     }
@@ -521,7 +488,7 @@ QJsonObject describeWithin(const Loaded &loaded, int ratio, const QMap<QString, 
     QJsonObject images;
     // Not counted, so that they are told even after a cut: what the library names an
     // image is as short as the names a ZIP archive can hold, and there are six.
-    for (const QString &kind : imageKinds())
+    for (const QString &kind : Pass::imageKinds())
         images.insert(kind, imageValue(inspectImage(pass, kind, ratio), extracted.value(kind)));
     root.insert(QStringLiteral("images"), images);
     // Before the other keys, which may spend the rest of the budget.
@@ -647,7 +614,8 @@ QString cardWithin(const Loaded &loaded, int ratio, const QMap<QString, QString>
                                                   : TokenMask + QStringLiteral(" (present, not shown)"),
              2);
     rest.heading(QStringLiteral("Images at ratio %1").arg(ratio));
-    for (auto it = imageKinds().cbegin(); it != imageKinds().cend() && !budget->isCut(); ++it) {
+    const QStringList kinds = Pass::imageKinds();
+    for (auto it = kinds.cbegin(); it != kinds.cend() && !budget->isCut(); ++it) {
         const QString &kind = *it;
         const ImageReport image = inspectImage(pass, kind, ratio);
         QString line;
@@ -679,14 +647,6 @@ QString cardWithin(const Loaded &loaded, int ratio, const QMap<QString, QString>
 }
 
 } // namespace
-
-const QStringList &imageKinds()
-{
-    static const QStringList kinds
-        = {QStringLiteral("icon"),       QStringLiteral("logo"),   QStringLiteral("strip"),
-           QStringLiteral("background"), QStringLiteral("footer"), QStringLiteral("thumbnail")};
-    return kinds;
-}
 
 QJsonObject describe(const Loaded &loaded, int ratio, const QMap<QString, QString> &extracted, OutputBudget *budget)
 {

@@ -13,9 +13,6 @@
 
 namespace Inspect {
 
-/** The six kinds of image a pass may carry, in the order they are shown. */
-const QStringList &imageKinds();
-
 /**
  * Everything the library reads, as one object with fixed keys; dates in ISO 8601. A refused
  * pass gives the keys file, member, error (the code's name), reason and repairs. An object

@@ -1153,15 +1153,13 @@ void tst_Authenticity::bundleMembers()
     bundle.addFile(QStringLiteral("unsigned.pkpass"), package(passFiles(), QByteArray(), QByteArray()));
 
     PassLoader loader;
-    const QVector<PassLoader::BundleEntry> members = loader.loadBundleData(bundle.build());
-    QCOMPARE(members.size(), 3);
+    const std::vector<PassLoader::BundleEntry> members = loader.loadBundleFromData(bundle.build());
+    QCOMPARE(int(members.size()), 3);
     PassVerifier verifier;
     configure(verifier, Trust::TestRoot);
     QVector<Authenticity::Verdict> verdicts;
-    for (const PassLoader::BundleEntry &member : members) {
-        verdicts.append(verifier.verify(member.pass).verdict());
-        delete member.pass;
-    }
+    for (const PassLoader::BundleEntry &member : members)
+        verdicts.append(verifier.verify(member.pass.get()).verdict());
     QCOMPARE(verdicts,
              (QVector<Authenticity::Verdict>{Authenticity::Authentic, Authenticity::Tampered, Authenticity::Unsigned}));
 }

@@ -1,6 +1,7 @@
 #include <tolvane/barcode.h>
 #include <tolvane/pass.h>
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -15,45 +16,6 @@
 using namespace Tolvane;
 
 namespace {
-
-// One line per barcode, so that a whole list compares at once and a failure shows it all.
-QString describe(const Barcode &barcode)
-{
-    const char *format = QMetaEnum::fromType<Barcode::Format>().valueToKey(barcode.format());
-    return QString::fromLatin1(format ? format : "?") + QLatin1Char('|') + barcode.message() + QLatin1Char('|')
-        + barcode.messageEncoding() + QLatin1Char('|') + barcode.alternativeText();
-}
-
-QStringList describe(const QVector<Barcode> &barcodes)
-{
-    QStringList lines;
-    for (const Barcode &barcode : barcodes)
-        lines.append(describe(barcode));
-    return lines;
-}
-
-// The list as generic code sees it; an element that does not hold a Barcode shows up as such.
-QStringList describeProperty(const Pass &pass)
-{
-    QStringList lines;
-    const QVariantList list = pass.property("barcodes").toList();
-    for (const QVariant &element : list) {
-        if (element.userType() != qMetaTypeId<Barcode>())
-            lines.append(QStringLiteral("not a barcode: ") + QString::fromLatin1(element.typeName()));
-        else
-            lines.append(describe(qvariant_cast<Barcode>(element)));
-    }
-    return lines;
-}
-
-// A generic pass whose root object holds the given members besides the type key.
-QByteArray passJson(const QByteArray &members)
-{
-    QByteArray json = R"({"formatVersion":1,"generic":{})";
-    if (!members.isEmpty())
-        json += ',' + members;
-    return json + '}';
-}
 
 const QString CatalogName = QStringLiteral("en.lproj/pass.strings");
 const QByteArray Catalog = R"("Seat 12" = "Platz 12";
@@ -224,7 +186,7 @@ void tst_Barcode::fromPass()
     std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(members))));
     QVERIFY(pass);
     QCOMPARE(describe(pass->barcodes()), expected);
-    QCOMPARE(describeProperty(*pass), expected);
+    QCOMPARE(describeProperty<Barcode>(*pass, "barcodes"), expected);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -448,15 +410,13 @@ void tst_Barcode::corpus()
     QFETCH(QString, file);
     QFETCH(QStringList, expected);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(file))
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
     QCOMPARE(describe(pass->barcodes()), expected);
-    QCOMPARE(describeProperty(*pass), expected);
+    QCOMPARE(describeProperty<Barcode>(*pass, "barcodes"), expected);
     QCOMPARE(catcher.messages(), QStringList());
 }
 

@@ -1,5 +1,6 @@
 #include <tolvane/boardingpass.h>
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -12,15 +13,9 @@ using namespace Tolvane;
 
 namespace {
 
-// The pass.json of a boarding pass whose "boardingPass" member is the given JSON text.
-QByteArray boardingPassJson(const QByteArray &boardingPass)
-{
-    return "{\"formatVersion\":1,\"boardingPass\":" + boardingPass + '}';
-}
-
 QByteArray withTransitType(const QByteArray &value)
 {
-    return boardingPassJson("{\"transitType\":" + value + '}');
+    return passJson(QByteArray(), "boardingPass", "{\"transitType\":" + value + '}');
 }
 
 } // namespace
@@ -66,18 +61,18 @@ void tst_BoardingPass::transitType_data()
     QTest::newRow("null") << withTransitType("null") << BoardingPass::Generic;
     QTest::newRow("array holding a name") << withTransitType("[\"PKTransitTypeAir\"]") << BoardingPass::Generic;
     QTest::newRow("object") << withTransitType("{\"type\":\"PKTransitTypeAir\"}") << BoardingPass::Generic;
-    QTest::newRow("missing") << boardingPassJson("{}") << BoardingPass::Generic;
+    QTest::newRow("missing") << passJson(QByteArray(), "boardingPass", "{}") << BoardingPass::Generic;
     QTest::newRow("at the top level instead")
         << QByteArray(R"({"formatVersion":1,"transitType":"PKTransitTypeAir","boardingPass":{}})")
         << BoardingPass::Generic;
     QTest::newRow("in another member of the pass")
         << QByteArray(R"({"boardingPass":{},"generic":{"transitType":"PKTransitTypeAir"}})") << BoardingPass::Generic;
     QTest::newRow("boardingPass is an array")
-        << boardingPassJson("[{\"transitType\":\"PKTransitTypeAir\"}]") << BoardingPass::Generic;
+        << passJson(QByteArray(), "boardingPass", "[{\"transitType\":\"PKTransitTypeAir\"}]") << BoardingPass::Generic;
     QTest::newRow("boardingPass is the name itself")
-        << boardingPassJson("\"PKTransitTypeAir\"") << BoardingPass::Generic;
-    QTest::newRow("boardingPass is a number") << boardingPassJson("1") << BoardingPass::Generic;
-    QTest::newRow("boardingPass is null") << boardingPassJson("null") << BoardingPass::Generic;
+        << passJson(QByteArray(), "boardingPass", "\"PKTransitTypeAir\"") << BoardingPass::Generic;
+    QTest::newRow("boardingPass is a number") << passJson(QByteArray(), "boardingPass", "1") << BoardingPass::Generic;
+    QTest::newRow("boardingPass is null") << passJson(QByteArray(), "boardingPass", "null") << BoardingPass::Generic;
 }
 
 void tst_BoardingPass::transitType()

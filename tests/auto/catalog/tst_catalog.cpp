@@ -2,6 +2,7 @@
 #include <tolvane/pass.h>
 
 #include "catalog_p.h"
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -93,12 +94,13 @@ private:
     if (!uiLanguages.isSet()) \
         QSKIP("this list of interface languages needs Qt's private headers (qtbase5-private-dev)");
 
-/** What a loaded pass shows of the catalog: its logo text and its header field labels. */
+/** What a loaded pass shows of the catalog: its logo text, its header field labels and the catalog's language. */
 struct Shown
 {
     bool loaded = false;
     QString logoText;
     QStringList labels;
+    QString catalogLanguage;
 };
 
 // A generic pass whose logo text is the first key and whose header fields are labelled
@@ -118,6 +120,7 @@ Shown show(const QStringList &keys, const Files &files)
         return shown;
     shown.loaded = true;
     shown.logoText = pass->logoText();
+    shown.catalogLanguage = pass->catalogLanguage();
     const QVector<Field> header = pass->headerFields();
     for (const Field &field : header)
         shown.labels.append(field.label());
@@ -210,6 +213,7 @@ void tst_Catalog::languageChoice_data()
     QTest::addColumn<QStringList>("languages");
     QTest::addColumn<Files>("files");
     QTest::addColumn<QStringList>("expected"); // of "greeting" and "farewell"
+    QTest::addColumn<QString>("language");     // whose catalog was chosen, as Pass::catalogLanguage() says
 
     const QString strings = QStringLiteral("/pass.strings");
     const auto catalog = [&](const char *language, const char *text) {
@@ -224,75 +228,93 @@ void tst_Catalog::languageChoice_data()
     const auto tags
         = [](const char *list) { return QString::fromLatin1(list).split(QLatin1Char(','), Qt::SkipEmptyParts); };
 
-    QTest::newRow("de-CH, fr-FR, en-US: French") << tags("de-CH,fr-FR,en-US") << Files{fr, en} << french;
-    QTest::newRow("pt-BR: English as the fallback") << tags("pt-BR") << Files{fr, en} << english;
-    QTest::newRow("no language of its own: English") << QStringList() << Files{fr, en} << english;
+    QTest::newRow("de-CH, fr-FR, en-US: French")
+        << tags("de-CH,fr-FR,en-US") << Files{fr, en} << french << QStringLiteral("fr-FR");
+    QTest::newRow("pt-BR: English as the fallback")
+        << tags("pt-BR") << Files{fr, en} << english << QStringLiteral("en");
+    QTest::newRow("no language of its own: English")
+        << QStringList() << Files{fr, en} << english << QStringLiteral("en");
     QTest::newRow("pt-BR.lproj is never read")
-        << tags("pt-BR") << Files{catalog("pt-BR", "\"greeting\" = \"Olá\";"), en} << english;
+        << tags("pt-BR") << Files{catalog("pt-BR", "\"greeting\" = \"Olá\";"), en} << english << QStringLiteral("en");
     QTest::newRow("pt-BR.lproj alone leaves the texts untranslated")
-        << tags("pt-BR") << Files{catalog("pt-BR", "\"greeting\" = \"Olá\";")} << untranslated;
-    QTest::newRow("pt-BR reads pt.lproj") << tags("pt-BR") << Files{catalog("pt", "\"greeting\" = \"Olá\";"), en}
-                                          << QStringList{QStringLiteral("Olá"), QStringLiteral("farewell")};
+        << tags("pt-BR") << Files{catalog("pt-BR", "\"greeting\" = \"Olá\";")} << untranslated << QStringLiteral("");
+    QTest::newRow("pt-BR reads pt.lproj")
+        << tags("pt-BR") << Files{catalog("pt", "\"greeting\" = \"Olá\";"), en}
+        << QStringList{QStringLiteral("Olá"), QStringLiteral("farewell")} << QStringLiteral("pt-BR");
     QTest::newRow("zh-Hans-CN reads zh.lproj")
         << tags("zh-Hans-CN") << Files{catalog("zh", "\"greeting\" = \"你好\";"), en}
-        << QStringList{QStringLiteral("你好"), QStringLiteral("farewell")};
+        << QStringList{QStringLiteral("你好"), QStringLiteral("farewell")} << QStringLiteral("zh-Hans-CN");
     QTest::newRow("a tag without a dash is used whole")
-        << tags("de") << Files{de, fr, en} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
+        << tags("de") << Files{de, fr, en} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")}
+        << QStringLiteral("de");
     QTest::newRow("a tag beginning with a dash is used whole")
         << tags("-x") << Files{catalog("-x", "\"greeting\" = \"dash\";"), catalog("", "\"greeting\" = \"cut\";"), en}
-        << QStringList{QStringLiteral("dash"), QStringLiteral("farewell")};
+        << QStringList{QStringLiteral("dash"), QStringLiteral("farewell")} << QStringLiteral("-x");
     // One file only: what German lacks stays untranslated, with no French or English behind it.
     QTest::newRow("the first catalog with an entry wins, alone")
-        << tags("de-DE,fr-FR") << Files{en, fr, de} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
-    QTest::newRow("English listed first wins") << tags("en-GB,fr-FR") << Files{fr, en} << english;
-    QTest::newRow("de-CH, de without de.lproj: English") << tags("de-CH,de") << Files{fr, en} << english;
+        << tags("de-DE,fr-FR") << Files{en, fr, de} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")}
+        << QStringLiteral("de-DE");
+    QTest::newRow("English listed first wins")
+        << tags("en-GB,fr-FR") << Files{fr, en} << english << QStringLiteral("en-GB");
+    QTest::newRow("de-CH, de without de.lproj: English")
+        << tags("de-CH,de") << Files{fr, en} << english << QStringLiteral("en");
     // Where no language can lead anywhere but English, which is read in the end anyway.
-    QTest::newRow("no catalog at all") << tags("de-DE") << Files{} << untranslated;
-    QTest::newRow("English alone, German user") << tags("de-DE") << Files{en} << english;
-    QTest::newRow("English alone, English user") << tags("en-GB,de-DE") << Files{en} << english;
-    QTest::newRow("English alone, no language") << QStringList() << Files{en} << english;
-    QTest::newRow("English alone and empty") << tags("en-GB") << Files{catalog("en", "/* to do */\n")} << untranslated;
+    QTest::newRow("no catalog at all") << tags("de-DE") << Files{} << untranslated << QStringLiteral("");
+    QTest::newRow("English alone, German user") << tags("de-DE") << Files{en} << english << QStringLiteral("en");
+    QTest::newRow("English alone, English user")
+        << tags("en-GB,de-DE") << Files{en} << english << QStringLiteral("en-GB");
+    QTest::newRow("English alone, no language") << QStringList() << Files{en} << english << QStringLiteral("en");
+    QTest::newRow("English alone and empty")
+        << tags("en-GB") << Files{catalog("en", "/* to do */\n")} << untranslated << QStringLiteral("");
     QTest::newRow("English beside a directory no tag leads to")
-        << tags("de-CH") << Files{catalog("de-CH", "\"greeting\" = \"Grüezi\";"), en} << english;
+        << tags("de-CH") << Files{catalog("de-CH", "\"greeting\" = \"Grüezi\";"), en} << english
+        << QStringLiteral("en");
     QTest::newRow("English beside a directory whose name begins with a dash")
         << tags("-x") << Files{catalog("-x", "\"greeting\" = \"dash\";"), en}
-        << QStringList{QStringLiteral("dash"), QStringLiteral("farewell")};
+        << QStringList{QStringLiteral("dash"), QStringLiteral("farewell")} << QStringLiteral("-x");
     QTest::newRow("English beside a language directory without a catalog")
         << tags("de-DE") << Files{{QStringLiteral("de.lproj/Localizable.strings"), "\"greeting\" = \"Hallo\";"}, en}
-        << english;
+        << english << QStringLiteral("en");
     QTest::newRow("English beside a catalog that is a file")
-        << tags("de-DE") << Files{{QStringLiteral("de.lproj"), "\"greeting\" = \"Hallo\";"}, en} << english;
+        << tags("de-DE") << Files{{QStringLiteral("de.lproj"), "\"greeting\" = \"Hallo\";"}, en} << english
+        << QStringLiteral("en");
     QTest::newRow("German alone, German user")
-        << tags("de-DE") << Files{de} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")};
-    QTest::newRow("German alone, French user") << tags("fr-FR") << Files{de} << untranslated;
+        << tags("de-DE") << Files{de} << QStringList{QStringLiteral("Hallo"), QStringLiteral("farewell")}
+        << QStringLiteral("de-DE");
+    QTest::newRow("German alone, French user") << tags("fr-FR") << Files{de} << untranslated << QStringLiteral("");
 
     // A directory that yields nothing does not end the search: the next language is tried,
     // and in the end English.
     QTest::newRow("catalog of comments only, then French")
-        << tags("de-DE,fr-FR") << Files{catalog("de", "/* greeting = Hallo */\n"), fr, en} << french;
+        << tags("de-DE,fr-FR") << Files{catalog("de", "/* greeting = Hallo */\n"), fr, en} << french
+        << QStringLiteral("fr-FR");
     QTest::newRow("catalog of comments only, then English")
-        << tags("de-DE") << Files{catalog("de", "/* greeting = Hallo */\n"), fr, en} << english;
-    QTest::newRow("empty catalog") << tags("de-DE") << Files{catalog("de", ""), fr, en} << english;
-    QTest::newRow("catalog of three bytes") << tags("de-DE") << Files{catalog("de", "\"a\""), fr, en} << english;
+        << tags("de-DE") << Files{catalog("de", "/* greeting = Hallo */\n"), fr, en} << english << QStringLiteral("en");
+    QTest::newRow("empty catalog") << tags("de-DE") << Files{catalog("de", ""), fr, en} << english
+                                   << QStringLiteral("en");
+    QTest::newRow("catalog of three bytes")
+        << tags("de-DE") << Files{catalog("de", "\"a\""), fr, en} << english << QStringLiteral("en");
     QTest::newRow("catalog beginning with an empty key")
-        << tags("de-DE") << Files{catalog("de", "\"\" = \"x\";\n\"greeting\" = \"Hallo\";"), fr, en} << english;
+        << tags("de-DE") << Files{catalog("de", "\"\" = \"x\";\n\"greeting\" = \"Hallo\";"), fr, en} << english
+        << QStringLiteral("en");
     QTest::newRow("de.lproj is a file") << tags("de-DE")
                                         << Files{{QStringLiteral("de.lproj"), "\"greeting\" = \"Hallo\";"}, fr, en}
-                                        << english;
+                                        << english << QStringLiteral("en");
     QTest::newRow("de.lproj without pass.strings")
         << tags("de-DE") << Files{{QStringLiteral("de.lproj/Localizable.strings"), "\"greeting\" = \"Hallo\";"}, fr, en}
-        << english;
+        << english << QStringLiteral("en");
     QTest::newRow("catalog file name in other letter case")
         << tags("de-DE") << Files{{QStringLiteral("de.lproj/Pass.strings"), "\"greeting\" = \"Hallo\";"}, fr, en}
-        << english;
+        << english << QStringLiteral("en");
     QTest::newRow("directory name in other letter case")
         << tags("de-DE") << Files{{QStringLiteral("DE.lproj/pass.strings"), "\"greeting\" = \"Hallo\";"}, fr, en}
-        << english;
+        << english << QStringLiteral("en");
     QTest::newRow("language directory below another directory")
         << tags("de-DE")
-        << Files{{QStringLiteral("Generic/de.lproj/pass.strings"), "\"greeting\" = \"Hallo\";"}, fr, en} << english;
+        << Files{{QStringLiteral("Generic/de.lproj/pass.strings"), "\"greeting\" = \"Hallo\";"}, fr, en} << english
+        << QStringLiteral("en");
     QTest::newRow("nothing usable, English empty: untranslated")
-        << tags("en-GB,de-DE") << Files{catalog("en", "/* to do */\n"), fr} << untranslated;
+        << tags("en-GB,de-DE") << Files{catalog("en", "/* to do */\n"), fr} << untranslated << QStringLiteral("");
 }
 
 void tst_Catalog::languageChoice()
@@ -300,6 +322,7 @@ void tst_Catalog::languageChoice()
     QFETCH(QStringList, languages);
     QFETCH(Files, files);
     QFETCH(QStringList, expected);
+    QFETCH(QString, language);
 
     SET_UI_LANGUAGES(languages);
     WarningCatcher catcher;
@@ -307,6 +330,7 @@ void tst_Catalog::languageChoice()
     QVERIFY(shown.loaded);
     QCOMPARE(shown.labels, expected);
     QCOMPARE(shown.logoText, expected.first());
+    QCOMPARE(shown.catalogLanguage, language);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -567,13 +591,11 @@ void tst_Catalog::corpusCatalogs()
     QFETCH(QString, logoText);
     QFETCH(QStringList, headerLabels);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("the third-party corpus is not beside this checkout");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
     SET_UI_LANGUAGES(QStringList{language});
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
     QCOMPARE(pass->logoText(), logoText);
     QStringList labels;

@@ -96,7 +96,7 @@ void tst_Field::initTestCase()
     m_translated.reset(
         Pass::fromData(passPackage(passJson, {{QStringLiteral("de.lproj/pass.strings"), germanCatalog}})));
     QLocale::setDefault(english);
-    m_wallet.reset(PassLoader(PassLoader::WalletFormatting).loadData(passPackage(passJson)));
+    m_wallet.reset(PassLoader(PassLoader::WalletFormatting).loadFromData(passPackage(passJson)));
     QVERIFY(m_plain);
     QVERIFY(m_translated);
     QVERIFY(m_wallet);

@@ -1,6 +1,7 @@
 #include <tolvane/pass.h>
 
 #include "imagekinds.h"
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -44,19 +45,6 @@ QByteArray imagePackage(const QStringList &names)
             zip.addFile(names.at(i), pngBytes(sizeAt(i).width(), sizeAt(i).height()));
     }
     return zip.build();
-}
-
-QString describe(QSize size, qreal ratio)
-{
-    return QStringLiteral("%1x%2 at %3")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(QString::number(ratio, 'g', QLocale::FloatingPointShortest));
-}
-
-QString describe(const QImage &image)
-{
-    return image.isNull() ? QStringLiteral("null") : describe(image.size(), image.devicePixelRatio());
 }
 
 QByteArray encoded(QSize size, const char *format, bool progressive = false)
@@ -413,6 +401,13 @@ void tst_Images::kinds()
         QCOMPARE(describe(((*pass).*kind.get)(2)), expected ? describe(sizeAt(1), 2) : QStringLiteral("null"));
         QCOMPARE(describe(((*pass).*kind.get)(Largest)), expected ? describe(sizeAt(1), 2) : QStringLiteral("null"));
     }
+    // The list a viewer walks names the images of the six accessors, in their order.
+    QStringList accessorNames;
+    for (const ImageKind &kind : allImageKinds)
+        accessorNames.append(QString::fromLatin1(kind.baseName));
+    QCOMPARE(Pass::imageKinds(), accessorNames);
+    for (const QString &listed : Pass::imageKinds())
+        QCOMPARE(pass->hasImage(listed), listed == present);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -498,12 +493,10 @@ void tst_Images::corpus()
     QFETCH(QString, expected);
     QFETCH(QStringList, messages);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(file))
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
     QCOMPARE(pass->hasImage(baseName), has);
     QCOMPARE(describe(pass->image(baseName, request)), expected);
@@ -512,15 +505,14 @@ void tst_Images::corpus()
 
 void tst_Images::wholeCorpusDecodes()
 {
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    const QStringList files = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QStringList files = QDir(corpusFolder()).entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
 
     int decoded = 0;
     for (const QString &file : files) {
         WarningCatcher catcher; // some packages warn while loading; that is not under test here
-        std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+        std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
         if (!pass)
             continue;
         catcher.clear();

@@ -5,6 +5,7 @@
 #include <tolvane/passloader.h>
 #include <tolvane/passverifier.h>
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -785,9 +786,8 @@ void tst_Inspect::corpusStyledFields_data()
     QTest::addColumn<QString>("strict");
     QTest::addColumn<QString>("wallet");
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(QStringLiteral("ueman-Generic.pkpass")))
-        QSKIP("the corpus is not on this machine");
+    TOLVANE_SKIP_WITHOUT_CORPUS(QStringLiteral("ueman-Generic.pkpass"));
+    const QDir corpus(corpusFolder());
 
     // Every field of the corpus with a date, time or number style or a currency, shown on
     // a device in Berlin: without the wallet formats (--strict) and with them.
@@ -1396,9 +1396,8 @@ void tst_Inspect::repairedPassJsonIsANote()
 void tst_Inspect::pngRemarksAreFiltered()
 {
     // Its artwork carries a colour profile that libpng remarks on at every decode.
-    const QString path = QStringLiteral(TOLVANE_CORPUS_DIR "/ueman-Event.pkpass");
-    if (!QFileInfo::exists(path))
-        QSKIP("the corpus is not on this machine");
+    TOLVANE_SKIP_WITHOUT_CORPUS(QStringLiteral("ueman-Event.pkpass"));
+    const QString path = corpusFile(QStringLiteral("ueman-Event.pkpass"));
     {
         WarningCatcher catcher;
         std::unique_ptr<Pass> pass(Pass::fromFile(path));
@@ -1993,10 +1992,9 @@ void tst_Inspect::corpus_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("strict");
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QDir corpus(corpusFolder());
     const QStringList names = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
-    if (names.isEmpty())
-        QSKIP("the corpus is not on this machine");
     for (const QString &name : names) {
         QTest::newRow(qPrintable(name)) << corpus.filePath(name) << false;
         QTest::newRow(qPrintable(name + QStringLiteral(", strict"))) << corpus.filePath(name) << true;

@@ -3,6 +3,7 @@
 // (TOLVANE_COMPANION_BUILD) over the same packages and compares what they print.
 
 #include "hostilepackages.h"
+#include "passfixtures.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -110,10 +111,9 @@ void tst_InspectParity::corpus_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("options");
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QDir corpus(corpusFolder());
     const QStringList files = corpus.entryList({QStringLiteral("*.pkpass")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("the corpus of third-party packages is not here");
     // As a wallet reads it, in the environment's locale (C) and in German (its catalogs,
     // dates and numbers formatted for a locale of its own), and read strictly.
     const QStringList german{QStringLiteral("--lang"), QStringLiteral("de")};

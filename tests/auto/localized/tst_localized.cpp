@@ -2,6 +2,7 @@
 #include <tolvane/passloader.h>
 
 #include "imagekinds.h"
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -40,15 +41,6 @@ private:
     QLocale m_previous;
 };
 
-std::unique_ptr<Pass> load(const QJsonObject &members, const Files &files, PassLoader::Options options)
-{
-    QJsonObject root = members;
-    root.insert(QLatin1String("formatVersion"), 1);
-    root.insert(QLatin1String("storeCard"), QJsonObject());
-    return std::unique_ptr<Pass>(
-        PassLoader(options).loadData(passPackage(QJsonDocument(root).toJson(QJsonDocument::Compact), files)));
-}
-
 // The size of the image stored under the index-th name, distinct for every index, so that
 // an image's size tells which file was read.
 QSize sizeAt(int index)
@@ -66,16 +58,6 @@ QByteArray imagePackage(const QStringList &images, const QStringList &catalogs)
     for (const QString &directory : catalogs)
         files.append({directory + QLatin1String("/pass.strings"), QByteArray("\"a\" = \"b\";\n")});
     return passPackage(R"({"formatVersion":1,"eventTicket":{}})", files);
-}
-
-QString describe(const QImage &image)
-{
-    if (image.isNull())
-        return QStringLiteral("null");
-    return QStringLiteral("%1x%2 at %3")
-        .arg(image.width())
-        .arg(image.height())
-        .arg(QString::number(image.devicePixelRatio(), 'g', QLocale::FloatingPointShortest));
 }
 
 struct Text
@@ -157,7 +139,7 @@ void tst_Localized::texts()
         if (!value.isUndefined())
             members.insert(QLatin1String(text.member), value);
         WarningCatcher catcher;
-        const std::unique_ptr<Pass> pass = load(members, files, options);
+        const std::unique_ptr<Pass> pass = loadPass(passJson(members, QStringLiteral("storeCard")), files, options);
         QVERIFY(pass);
         QCOMPARE(((*pass).*text.get)(), expected);
         // Declarative code reads the same through the property.
@@ -176,7 +158,8 @@ void tst_Localized::otherTextsStayAsWritten()
                               {QStringLiteral("passTypeIdentifier"), QStringLiteral("org")},
                               {QStringLiteral("groupingIdentifier"), QStringLiteral("title")},
                               {QStringLiteral("authenticationToken"), QStringLiteral("logo")}};
-    const std::unique_ptr<Pass> pass = load(members, {{GermanCatalog, German}}, PassLoader::WalletOptions);
+    const std::unique_ptr<Pass> pass = loadPass(passJson(members, QStringLiteral("storeCard")),
+                                                {{GermanCatalog, German}}, PassLoader::WalletOptions);
     QVERIFY(pass);
     QCOMPARE(pass->serialNumber(), QStringLiteral("serial"));
     QCOMPARE(pass->passTypeIdentifier(), QStringLiteral("org"));
@@ -274,7 +257,7 @@ void tst_Localized::images()
     for (const bool localize : {true, false}) {
         WarningCatcher catcher;
         const PassLoader::Options options = localize ? PassLoader::LocalizedImages : PassLoader::NoOptions;
-        const std::unique_ptr<Pass> pass(PassLoader(options).loadData(package));
+        const std::unique_ptr<Pass> pass(PassLoader(options).loadFromData(package));
         QVERIFY(pass);
         const QString expected = localize ? localized : classic;
         const QString what = localize ? QStringLiteral("localized: ") : QStringLiteral("classic: ");
@@ -312,7 +295,7 @@ void tst_Localized::kinds()
                                                 {QStringLiteral("de.lproj")});
         for (const bool localize : {true, false}) {
             const std::unique_ptr<Pass> pass(
-                PassLoader(localize ? PassLoader::LocalizedImages : PassLoader::NoOptions).loadData(package));
+                PassLoader(localize ? PassLoader::LocalizedImages : PassLoader::NoOptions).loadFromData(package));
             QVERIFY(pass);
             for (const ImageKind &kind : allImageKinds) {
                 const bool expected = localize && &kind == &present;
@@ -356,13 +339,11 @@ void tst_Localized::corpusTexts()
     QFETCH(QString, organizationName);
     QFETCH(QString, description);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
     const QString file = QStringLiteral("pd95-example-pass-multilang.pkpass");
-    if (!corpus.exists(file))
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
     const UiLanguage ui(language);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(PassLoader(options).load(corpus.filePath(file)));
+    const std::unique_ptr<Pass> pass(PassLoader(options).load(corpusFile(file)));
     QVERIFY(pass);
     QCOMPARE(pass->organizationName(), organizationName);
     QCOMPARE(pass->description(), description);
@@ -395,13 +376,11 @@ void tst_Localized::corpusImages()
     QFETCH(PassLoader::Options, options);
     QFETCH(QStringList, expected);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
     const QString file = QStringLiteral("pkgen-examplePass.pkpass");
-    if (!corpus.exists(file))
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
     const UiLanguage ui(language);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(PassLoader(options).load(corpus.filePath(file)));
+    const std::unique_ptr<Pass> pass(PassLoader(options).load(corpusFile(file)));
     QVERIFY(pass);
     QStringList picked;
     for (const char *kind : {"icon", "thumbnail", "logo"}) {

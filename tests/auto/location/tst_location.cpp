@@ -1,6 +1,7 @@
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -13,60 +14,6 @@
 #include <memory>
 
 using namespace Tolvane;
-
-namespace {
-
-// The shortest text that reads back as the same double, and "nan" for NaN: a location
-// compares exactly as one line, and a NaN cannot hide behind a fuzzy comparison. Whole
-// numbers are written out, since Qt 6 gives 100000 as "1e+05" and Qt 5 as "100000".
-QString number(double value)
-{
-    if (std::abs(value) < 1e15 && value == std::trunc(value))
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString describe(const Location &location)
-{
-    return number(location.latitude()) + QLatin1Char(' ') + number(location.longitude()) + QLatin1Char(' ')
-        + number(location.altitude()) + QLatin1Char('|') + location.relevantText();
-}
-
-QStringList describe(const QVector<Location> &locations)
-{
-    QStringList lines;
-    for (const Location &location : locations)
-        lines.append(describe(location));
-    return lines;
-}
-
-QStringList describeProperty(const Pass &pass)
-{
-    QStringList lines;
-    const QVariantList list = pass.property("locations").toList();
-    for (const QVariant &element : list) {
-        if (element.userType() != qMetaTypeId<Location>())
-            lines.append(QStringLiteral("not a location: ") + QString::fromLatin1(element.typeName()));
-        else
-            lines.append(describe(qvariant_cast<Location>(element)));
-    }
-    return lines;
-}
-
-QByteArray passJson(const QByteArray &members)
-{
-    QByteArray json = R"({"formatVersion":1,"generic":{})";
-    if (!members.isEmpty())
-        json += ',' + members;
-    return json + '}';
-}
-
-std::unique_ptr<Pass> load(const QByteArray &members, const QVector<QPair<QString, QByteArray>> &files = {})
-{
-    return std::unique_ptr<Pass>(Pass::fromData(passPackage(passJson(members), files)));
-}
-
-} // namespace
 
 class tst_Location : public QObject
 {
@@ -127,10 +74,10 @@ void tst_Location::members()
     QFETCH(QString, expected);
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass = load(R"("locations":[)" + object + ']');
+    std::unique_ptr<Pass> pass = loadPass(passJson(R"("locations":[)" + object + ']'));
     QVERIFY(pass);
     QCOMPARE(describe(pass->locations()), QStringList{expected});
-    QCOMPARE(describeProperty(*pass), QStringList{expected});
+    QCOMPARE(describeProperty<Location>(*pass, "locations"), QStringList{expected});
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -167,10 +114,10 @@ void tst_Location::fromPass()
     QFETCH(QStringList, expected);
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass = load(members);
+    std::unique_ptr<Pass> pass = loadPass(passJson(members));
     QVERIFY(pass);
     QCOMPARE(describe(pass->locations()), expected);
-    QCOMPARE(describeProperty(*pass), expected);
+    QCOMPARE(describeProperty<Location>(*pass, "locations"), expected);
     QCOMPARE(catcher.messages(), QStringList());
 }
 
@@ -178,8 +125,9 @@ void tst_Location::relevantTextIsNotTranslated()
 {
     WarningCatcher catcher;
     std::unique_ptr<Pass> pass
-        = load(R"("logoText":"Store nearby","locations":[{"latitude":1,"longitude":2,"relevantText":"Store nearby"}])",
-               {{QStringLiteral("en.lproj/pass.strings"), R"("Store nearby" = "Laden in der Nähe";)"}});
+        = loadPass(passJson(R"("logoText":"Store nearby","locations":[{"latitude":1,"longitude":2,)"
+                            R"("relevantText":"Store nearby"}])"),
+                   {{QStringLiteral("en.lproj/pass.strings"), R"("Store nearby" = "Laden in der Nähe";)"}});
     QVERIFY(pass);
     // The catalog is loaded and holds the text, as the translated logo text shows.
     QCOMPARE(pass->logoText(), QStringLiteral("Laden in der Nähe"));
@@ -202,8 +150,8 @@ void tst_Location::defaultConstructed()
 void tst_Location::outlivesItsPass()
 {
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass
-        = load(R"("locations":[{"latitude":48.5,"longitude":16.25,"altitude":3,"relevantText":"Platform 4"}])");
+    std::unique_ptr<Pass> pass = loadPass(
+        passJson(R"("locations":[{"latitude":48.5,"longitude":16.25,"altitude":3,"relevantText":"Platform 4"}])"));
     QVERIFY(pass);
     const QVector<Location> locations = pass->locations();
     const QVariantList variants = pass->property("locations").toList();
@@ -247,15 +195,13 @@ void tst_Location::corpus()
     QFETCH(QString, file);
     QFETCH(QStringList, expected);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(file))
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
     QCOMPARE(describe(pass->locations()), expected);
-    QCOMPARE(describeProperty(*pass), expected);
+    QCOMPARE(describeProperty<Location>(*pass, "locations"), expected);
     QCOMPARE(catcher.messages(), QStringList());
 }
 

@@ -3,6 +3,7 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/relevantdate.h>
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -13,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-// This suite owns its process: the three value types must still be unknown to the
+// This suite owns its process: the four value types must still be unknown to the
 // meta-type system when it starts, so nothing here may name them in a QVariant, a test
 // column or a qMetaTypeId before the row that means to register them.
 
@@ -24,6 +25,7 @@ namespace {
 const char passJson[] = R"({
     "formatVersion": 1,
     "serialNumber": "BP-7",
+    "relevantDate": "2024-05-01T10:00:00Z",
     "barcodes": [{"format": "PKBarcodeFormatAztec", "message": "ticket 7"}],
     "locations": [{"latitude": 59.91, "longitude": 10.75}],
     "boardingPass": {
@@ -33,7 +35,8 @@ const char passJson[] = R"({
     }
 })";
 
-const char *const valueTypeNames[] = {"Tolvane::Field", "Tolvane::Barcode", "Tolvane::Location"};
+const char *const valueTypeNames[]
+    = {"Tolvane::Field", "Tolvane::Barcode", "Tolvane::Location", "Tolvane::RelevantDate"};
 
 /** The id registered under a name, as generic code looks a type up; 0 when there is none. */
 int typeIdByName(const QByteArray &name)
@@ -55,7 +58,7 @@ QStringList knownValueTypes()
     return known;
 }
 
-enum class Trigger { PrimaryFieldsProperty, BarcodesProperty, MetaTypeId };
+enum class Trigger { PrimaryFieldsProperty, BarcodesProperty, MetaTypeId, Variant };
 
 /** Registers one type through the path an application takes; returns the id it saw. */
 int registerThrough(Trigger trigger, const Pass *pass)
@@ -67,6 +70,8 @@ int registerThrough(Trigger trigger, const Pass *pass)
         return pass->property("barcodes").toList().value(0).userType();
     case Trigger::MetaTypeId:
         return qMetaTypeId<Location>();
+    case Trigger::Variant:
+        return QVariant::fromValue(pass->relevantDates().value(0)).userType();
     }
     return QMetaType::UnknownType;
 }
@@ -144,11 +149,13 @@ void tst_MetaType::unknownUntilFirstUse()
     QCOMPARE(m_pass->field(QStringLiteral("gate")).label(), QStringLiteral("Gate"));
     QCOMPARE(m_pass->barcodes().value(0).format(), Barcode::Aztec);
     QCOMPARE(m_pass->locations().value(0).latitude(), 59.91);
+    QCOMPARE(m_pass->relevantDates().value(0).startDate(), QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
     QCOMPARE(m_pass->property("serialNumber").toString(), QStringLiteral("BP-7"));
     QCOMPARE(m_pass->property("transitType").toInt(), int(BoardingPass::Boat));
 
-    const QMetaObject *const metaObjects[] = {&BoardingPass::staticMetaObject, &Field::staticMetaObject,
-                                              &Barcode::staticMetaObject, &Location::staticMetaObject};
+    const QMetaObject *const metaObjects[]
+        = {&BoardingPass::staticMetaObject, &Field::staticMetaObject, &Barcode::staticMetaObject,
+           &Location::staticMetaObject, &RelevantDate::staticMetaObject};
     int properties = 0;
     for (const QMetaObject *metaObject : metaObjects) {
         for (int i = 0; i < metaObject->propertyCount(); ++i) {
@@ -158,7 +165,7 @@ void tst_MetaType::unknownUntilFirstUse()
             ++properties;
         }
     }
-    QCOMPARE(properties, 29 + 6 + 4 + 4);
+    QCOMPARE(properties, 29 + 6 + 4 + 4 + 2);
 
     QCOMPARE(knownValueTypes(), QStringList());
 }
@@ -172,11 +179,15 @@ void tst_MetaType::registration_data()
     // In order: each row also shows that registering one type leaves the later ones alone.
     QTest::newRow("field, wrapped by the primaryFields property")
         << QByteArray("Tolvane::Field") << Trigger::PrimaryFieldsProperty
-        << QStringList{"Tolvane::Barcode", "Tolvane::Location"};
+        << QStringList{"Tolvane::Barcode", "Tolvane::Location", "Tolvane::RelevantDate"};
     QTest::newRow("barcode, wrapped by the barcodes property")
-        << QByteArray("Tolvane::Barcode") << Trigger::BarcodesProperty << QStringList{"Tolvane::Location"};
+        << QByteArray("Tolvane::Barcode") << Trigger::BarcodesProperty
+        << QStringList{"Tolvane::Location", "Tolvane::RelevantDate"};
     QTest::newRow("location, asked for its id")
-        << QByteArray("Tolvane::Location") << Trigger::MetaTypeId << QStringList();
+        << QByteArray("Tolvane::Location") << Trigger::MetaTypeId << QStringList{"Tolvane::RelevantDate"};
+    // Pass has no property of it; the QML module wraps the list as this row does.
+    QTest::newRow("relevant date, wrapped in a variant")
+        << QByteArray("Tolvane::RelevantDate") << Trigger::Variant << QStringList();
 }
 
 void tst_MetaType::registration()
@@ -225,6 +236,11 @@ void tst_MetaType::registration()
         QCOMPARE(QVariant::fromValue(m_pass->locations().value(0)).userType(), id);
         QCOMPARE(metaObject, &Location::staticMetaObject);
         checkCallbacks(id, m_pass->locations().value(0));
+        break;
+    case Trigger::Variant:
+        QCOMPARE(qMetaTypeId<RelevantDate>(), id);
+        QCOMPARE(metaObject, &RelevantDate::staticMetaObject);
+        checkCallbacks(id, m_pass->relevantDates().value(0));
         break;
     }
     QCOMPARE(QMetaType(id).metaObject(), metaObject);

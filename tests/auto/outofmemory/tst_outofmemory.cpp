@@ -4,6 +4,8 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
+#include <tolvane/relevantdate.h>
 #include <tolvane/seat.h>
 #include <tolvane/semantictags.h>
 #include <tolvane/upcomingpassinformationentry.h>
@@ -195,6 +197,8 @@ QStringList readEverything(const Pass &pass)
         shown << READ(barcode.message()) << READ(barcode.alternativeText()) << QString::number(READ(barcode.format()));
     for (const Location &location : READ(pass.locations()))
         shown << QString::number(READ(location.latitude())) << READ(location.relevantText());
+    for (const RelevantDate &date : READ(pass.relevantDates()))
+        shown << READ(date.startDate()).toString() << READ(date.endDate()).toString();
     for (const char *base : {"icon", "logo", "strip"})
         shown << QString::number(READ(pass.hasImage(QLatin1String(base))));
     const SemanticTags tags = READ(pass.semantics());
@@ -227,7 +231,13 @@ QStringList readEverything(const Pass &pass)
 
 enum class Outcome { Survived, WholeRun, ExceptionLeft, WrongAnswers };
 
+// How the package is read: the classic factories, a loader with every option, or a
+// loader that reads it as the one member of a bundle.
+enum class Reading { FromData, FromFile, LoaderFromData, BundleMember };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reading)
 
 class tst_OutOfMemory : public QObject
 {
@@ -239,9 +249,11 @@ private Q_SLOTS:
 
 void tst_OutOfMemory::eachAllocationFails_data()
 {
-    QTest::addColumn<bool>("fromFile");
-    QTest::newRow("from memory") << false;
-    QTest::newRow("from a file") << true;
+    QTest::addColumn<Reading>("reading");
+    QTest::newRow("from memory") << Reading::FromData;
+    QTest::newRow("from a file") << Reading::FromFile;
+    QTest::newRow("through a loader with every option") << Reading::LoaderFromData;
+    QTest::newRow("as the member of a bundle, without options") << Reading::BundleMember;
 }
 
 // Whichever allocation fails, no exception leaves the library: a load gives a pass or
@@ -249,9 +261,12 @@ void tst_OutOfMemory::eachAllocationFails_data()
 // checks that), and a run in which nothing fails gives the full answers.
 void tst_OutOfMemory::eachAllocationFails()
 {
-    QFETCH(bool, fromFile);
+    QFETCH(Reading, reading);
 
     const QByteArray package = fullPackage();
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("full.pkpass"), package);
+    const QByteArray bundle = zip.build();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("full.pkpass"));
     {
@@ -259,7 +274,24 @@ void tst_OutOfMemory::eachAllocationFails()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(package), qint64(package.size()));
     }
-    const auto load = [&] { return fromFile ? Pass::fromFile(path) : Pass::fromData(package); };
+    // The bundle's own reading is what its row adds; every option is the other row's.
+    PassLoader loader(reading == Reading::BundleMember ? PassLoader::NoOptions : PassLoader::WalletOptions);
+    // A pass or null; what the loader then says is read as well.
+    const auto load = [&]() -> Pass * {
+        switch (reading) {
+        case Reading::FromData:
+            return Pass::fromData(package);
+        case Reading::FromFile:
+            return Pass::fromFile(path);
+        case Reading::LoaderFromData:
+            return loader.loadFromData(package);
+        case Reading::BundleMember: {
+            std::vector<PassLoader::BundleEntry> entries = loader.loadBundleFromData(bundle);
+            return entries.empty() ? nullptr : entries.front().pass.release();
+        }
+        }
+        return nullptr;
+    };
 
     // Once without failures: Qt's own one-time set-up (meta-types, the logging category,
     // image plugins) is done before any allocation may fail, and this is what a whole
@@ -268,7 +300,7 @@ void tst_OutOfMemory::eachAllocationFails()
     {
         const std::unique_ptr<Pass> pass(load());
         QVERIFY(pass);
-        expected = readEverything(*pass);
+        expected << QString::number(loader.error()) << loader.errorString() << readEverything(*pass);
     }
     QVERIFY(expected.contains(QStringLiteral("Flugsteig")));
     QCOMPARE(expected.filter(QStringLiteral("SUMMARY:Flugsteig\r\n")).size(), 1);
@@ -286,8 +318,10 @@ void tst_OutOfMemory::eachAllocationFails()
             try {
                 const std::unique_ptr<Pass> pass(inLibrary(load));
                 loaded = bool(pass);
+                shown << QString::number(inLibrary([&] { return loader.error(); }))
+                      << inLibrary([&] { return loader.errorString(); });
                 if (pass)
-                    shown = readEverything(*pass);
+                    shown += readEverything(*pass);
             } catch (const std::exception &) {
                 countdown = -1;
                 return Outcome::ExceptionLeft;

@@ -4,6 +4,7 @@
 #include "pass_p.h"
 #include "zipreader_p.h"
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -675,7 +676,7 @@ void tst_Pass::passJson()
     QCOMPARE(catcher.messages(), warnings);
     catcher.clear();
     // The options change what some accessors make of the object, not the object.
-    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadData(passPackage(json)));
+    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadFromData(passPackage(json)));
     QVERIFY(wallet);
     QCOMPARE(wallet->passJson(), pass->passJson());
     QCOMPARE(catcher.messages(), warnings);
@@ -752,9 +753,8 @@ void tst_Pass::loggingCategory()
 
 void tst_Pass::corpusListsEveryPackage()
 {
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("the third-party corpus is not beside this checkout");
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QDir corpus(corpusFolder());
     QStringList listed;
     for (const CorpusPackage &package : corpusPackages())
         listed.append(QString::fromLatin1(package.file));
@@ -778,10 +778,8 @@ void tst_Pass::corpus()
     QFETCH(int, type);
     QFETCH(QStringList, warnings);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("the third-party corpus is not beside this checkout");
-    const QString path = corpus.filePath(file);
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QString path = corpusFile(file);
     QVERIFY(QFile::exists(path));
 
     WarningCatcher catcher;
@@ -834,10 +832,8 @@ void tst_Pass::corpusWithTolerantSyntax()
     QFETCH(int, repairs);
     QFETCH(QStringList, tolerantWarnings);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists())
-        QSKIP("the third-party corpus is not beside this checkout");
-    const QString path = corpus.filePath(file);
+    TOLVANE_SKIP_WITHOUT_CORPUS();
+    const QString path = corpusFile(file);
 
     // The classic loading through a loader: the same verdict, and the reason as a code.
     WarningCatcher catcher;
@@ -850,7 +846,7 @@ void tst_Pass::corpusWithTolerantSyntax()
     for (const bool fromFile : {true, false}) {
         catcher.clear();
         PassLoader loader(PassLoader::TolerantSyntax);
-        std::unique_ptr<Pass> pass(fromFile ? loader.load(path) : loader.loadData(bytesOfFile(path)));
+        std::unique_ptr<Pass> pass(fromFile ? loader.load(path) : loader.loadFromData(bytesOfFile(path)));
         QCOMPARE(typeOf(pass.get()), tolerantType);
         QCOMPARE(int(loader.repairs()), repairs);
         QCOMPARE(catcher.messages(), tolerantWarnings);
@@ -859,7 +855,7 @@ void tst_Pass::corpusWithTolerantSyntax()
             QCOMPARE(int(loader.error()), error);
         // What the classic loading reads, the tolerant one reads the same.
         if (classic && pass)
-            QCOMPARE(PassPrivate::get(pass.get())->passObj, PassPrivate::get(classic.get())->passObj);
+            QCOMPARE(pass->passJson(), classic->passJson());
         if (pass)
             QCOMPARE(pass->rawData(), bytesOfFile(path));
     }

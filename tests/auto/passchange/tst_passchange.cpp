@@ -34,7 +34,7 @@ QByteArray passJson(const QByteArray &fields, const QByteArray &members = QByteA
 std::unique_ptr<Pass> load(const QByteArray &json, PassLoader::Options options = PassLoader::NoOptions,
                            const QVector<QPair<QString, QByteArray>> &files = {})
 {
-    return std::unique_ptr<Pass>(PassLoader(options).loadData(passPackage(json, files)));
+    return std::unique_ptr<Pass>(PassLoader(options).loadFromData(passPackage(json, files)));
 }
 
 // One change in a line, every text of it, so that a row's expectation reads at a glance.

@@ -5,6 +5,7 @@
 #include "pass_p.h"
 #include "zipreader_p.h"
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -22,22 +23,32 @@
 
 using namespace Tolvane;
 
-Q_DECLARE_METATYPE(Tolvane::PassLoader::Error)
-Q_DECLARE_METATYPE(Tolvane::PassLoader::Repairs)
-
 namespace QTest {
 
+// By the names of the loader's meta-object.
 template<> char *toString(const PassLoader::Error &error)
 {
-    return qstrdup(QByteArray::number(int(error)).constData());
+    const char *name = QMetaEnum::fromType<PassLoader::Error>().valueToKey(error);
+    return qstrdup(name ? name : QByteArray::number(int(error)).constData());
 }
 
 template<> char *toString(const PassLoader::Repairs &repairs)
 {
-    return qstrdup(QByteArray("0x" + QByteArray::number(int(repairs), 16)).constData());
+    return qstrdup(QMetaEnum::fromType<PassLoader::Repairs>().valueToKeys(int(repairs)).constData());
+}
+
+template<> char *toString(const QJsonParseError &error)
+{
+    return qstrdup(QStringLiteral("%1 at %2").arg(error.errorString()).arg(error.offset).toUtf8().constData());
 }
 
 } // namespace QTest
+
+// The parse errors as the loader gives them: the parser's code and offset.
+bool operator==(const QJsonParseError &a, const QJsonParseError &b)
+{
+    return a.error == b.error && a.offset == b.offset;
+}
 
 namespace {
 
@@ -58,12 +69,28 @@ QString tolerantWarning(const char *repairs)
     return QStringLiteral("tolvane: pass.json read only after tolerant repairs: \"%1\"").arg(QLatin1String(repairs));
 }
 
-// The strict parse of pass.json is Qt's; its warning is whatever Qt says of these bytes.
-QString strictWarning(const QByteArray &json)
+// The strict parse of pass.json is Qt's: what it says of these bytes.
+QJsonParseError strictParse(const QByteArray &json)
 {
     QJsonParseError error;
     QJsonDocument::fromJson(json, &error);
+    return error;
+}
+
+// Its warning is whatever Qt says of the bytes.
+QString strictWarning(const QByteArray &json)
+{
+    const QJsonParseError error = strictParse(json);
     return parseWarning(error.errorString(), error.offset);
+}
+
+// What a loader's result holds when pass.json parsed at once, or was never parsed.
+QJsonParseError noParseError()
+{
+    QJsonParseError none;
+    none.error = QJsonParseError::NoError;
+    none.offset = -1;
+    return none;
 }
 
 QByteArray utf16(const QString &text, bool bigEndian)
@@ -108,7 +135,7 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 QByteArray genericPass(const QByteArray &description)
 {
-    return passPackage(R"({"formatVersion":1,"description":")" + description + R"(","generic":{}})");
+    return passPackage(passJson("\"description\":\"" + description + '"'));
 }
 
 QByteArray bundleOf(const QVector<QPair<QString, QByteArray>> &members)
@@ -170,7 +197,7 @@ private slots:
     void bundleRefused();
     void bundleOverTheCount();
     void bundleOverTheSize();
-    void bundlePassesBelongToTheParent();
+    void bundleEntriesOwnTheirPasses();
 };
 
 // Each row loads with TolerantSyntax only; the classic loading refuses it unless said.
@@ -293,7 +320,7 @@ void tst_PassLoader::repairs()
     const QByteArray package = passPackage(json);
     WarningCatcher catcher;
     PassLoader tolerant(PassLoader::TolerantSyntax);
-    std::unique_ptr<Pass> pass(tolerant.loadData(package));
+    std::unique_ptr<Pass> pass(tolerant.loadFromData(package));
     QVERIFY(pass);
     QCOMPARE(pass->type(), Pass::Generic);
     QCOMPARE(pass->description(), description);
@@ -303,15 +330,18 @@ void tst_PassLoader::repairs()
     QCOMPARE(tolerant.errorString(), QString());
     QCOMPARE(tolerant.errorOffset(), qint64(-1));
     QCOMPARE(catcher.messages(), (QStringList{strictWarning(json), tolerantWarning(logged.toLatin1().constData())}));
+    // What was mended, from where the file as written stops parsing.
+    QCOMPARE(tolerant.result().parseError(), strictParse(json));
 
     // The classic loading refuses these, with its two warnings, or reads the bytes that
     // are not UTF-8 as U+FFFD after its one warning.
     catcher.clear();
     PassLoader classic;
-    std::unique_ptr<Pass> classicPass(classic.loadData(package));
+    std::unique_ptr<Pass> classicPass(classic.loadFromData(package));
     QCOMPARE(bool(classicPass), classicLoads);
     QCOMPARE(catcher.messages().size(), classicLoads ? 1 : 2);
     QCOMPARE(catcher.messages().first(), strictWarning(json));
+    QCOMPARE(classic.result().parseError(), strictParse(json));
     if (classicPass) {
         QCOMPARE(classic.repairs(), PassLoader::Repairs(PassLoader::ClassicRepair));
         QVERIFY(classicPass->description().contains(QChar(0xFFFD)));
@@ -346,10 +376,11 @@ void tst_PassLoader::classicRepairComesFirst()
     for (const PassLoader::Options options : {PassLoader::Options(), PassLoader::Options(PassLoader::TolerantSyntax)}) {
         WarningCatcher catcher;
         PassLoader loader(options);
-        std::unique_ptr<Pass> pass(loader.loadData(package));
+        std::unique_ptr<Pass> pass(loader.loadFromData(package));
         QVERIFY(pass);
         QCOMPARE(pass->description(), description);
         QCOMPARE(loader.repairs(), PassLoader::Repairs(PassLoader::ClassicRepair));
+        QCOMPARE(loader.result().parseError(), strictParse(json));
         QCOMPARE(catcher.messages(), QStringList{strictWarning(json)});
     }
 }
@@ -378,13 +409,14 @@ void tst_PassLoader::strictJsonLoadsIdentically()
     const QStringList classicWarnings = catcher.messages();
     catcher.clear();
     PassLoader loader(PassLoader::TolerantSyntax);
-    std::unique_ptr<Pass> tolerant(loader.loadData(package));
+    std::unique_ptr<Pass> tolerant(loader.loadFromData(package));
     QCOMPARE(catcher.messages(), classicWarnings);
     QCOMPARE(loader.repairs(), None);
+    QCOMPARE(loader.result().parseError(), noParseError());
     QCOMPARE(bool(tolerant), bool(classic));
     if (classic) {
         QCOMPARE(classicWarnings, QStringList());
-        QCOMPARE(PassPrivate::get(tolerant.get())->passObj, PassPrivate::get(classic.get())->passObj);
+        QCOMPARE(tolerant->passJson(), classic->passJson());
     }
 }
 
@@ -425,13 +457,17 @@ void tst_PassLoader::staysRefused()
     for (const PassLoader::Options options : {PassLoader::Options(), PassLoader::Options(PassLoader::TolerantSyntax)}) {
         WarningCatcher catcher;
         PassLoader loader(options);
-        QVERIFY(!std::unique_ptr<Pass>(loader.loadData(package)));
+        QVERIFY(!std::unique_ptr<Pass>(loader.loadFromData(package)));
         QCOMPARE(loader.error(), PassLoader::PassJsonSyntaxError);
         QCOMPARE(loader.repairs(), None);
         QVERIFY(loader.errorOffset() >= 0 && loader.errorOffset() <= json.size());
         const QStringList warnings = catcher.messages();
         QCOMPARE(warnings.size(), 2);
         QCOMPARE(warnings.first(), strictWarning(json));
+        // The first parse, whatever the tolerant reading's offset: the classic one names it.
+        QCOMPARE(loader.result().parseError(), strictParse(json));
+        if (!options)
+            QCOMPARE(loader.errorOffset(), qint64(strictParse(json).offset));
         QVERIFY2(warnings.last().startsWith(QStringLiteral("tolvane: JSON syntax workarounds didn't help either: ")),
                  qPrintable(warnings.last()));
         // The sentence names the byte that errorOffset() gives.
@@ -475,7 +511,7 @@ void tst_PassLoader::windows1252()
     // Through the loader, where the classic repair would have made U+FFFD of it.
     PassLoader loader(PassLoader::TolerantSyntax);
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(loader.loadData(passPackage(json)));
+    std::unique_ptr<Pass> pass(loader.loadFromData(passPackage(json)));
     QVERIFY(pass);
     QCOMPARE(pass->description(), QStringLiteral("a") + expected + QStringLiteral("b"));
     QCOMPARE(loader.repairs(), PassLoader::Repairs(PassLoader::Windows1252Bytes));
@@ -519,9 +555,10 @@ void tst_PassLoader::offsetsInTheFilesBytes()
 
     PassLoader loader(PassLoader::TolerantSyntax);
     WarningCatcher catcher;
-    QVERIFY(!std::unique_ptr<Pass>(loader.loadData(passPackage(json))));
+    QVERIFY(!std::unique_ptr<Pass>(loader.loadFromData(passPackage(json))));
     QCOMPARE(loader.errorOffset(), expected);
     QCOMPARE(catcher.messages().last(), repairWarning(clean.errorString(), expected));
+    QCOMPARE(loader.result().parseError(), strictParse(json));
 }
 
 void tst_PassLoader::errors_data()
@@ -610,13 +647,23 @@ void tst_PassLoader::errors()
     for (const PassLoader::Options options : {PassLoader::Options(), PassLoader::Options(PassLoader::WalletOptions)}) {
         WarningCatcher catcher;
         PassLoader loader(options);
-        std::unique_ptr<Pass> pass(file.isEmpty() ? loader.loadData(bytes) : loader.load(path));
+        std::unique_ptr<Pass> pass(file.isEmpty() ? loader.loadFromData(bytes) : loader.load(path));
         QVERIFY(!pass);
         QCOMPARE(loader.error(), error);
         QCOMPARE(loader.errorString(), message);
         QCOMPARE(loader.errorOffset(), offset);
         QCOMPARE(loader.repairs(), None);
         QCOMPARE(catcher.messages(), warnings);
+        // The getters read one record, which outlives the next load.
+        const PassLoader::Result result = loader.result();
+        QCOMPARE(result.error(), error);
+        QCOMPARE(result.errorString(), message);
+        QCOMPARE(result.errorOffset(), offset);
+        QCOMPARE(result.repairs(), None);
+        QVERIFY(std::unique_ptr<Pass>(loader.loadFromData(genericPass("next"))));
+        QCOMPARE(loader.error(), PassLoader::NoError);
+        QCOMPARE(result.error(), error);
+        QCOMPARE(result.errorString(), message);
     }
     // The classic factories agree, and say no more.
     WarningCatcher catcher;
@@ -628,11 +675,19 @@ void tst_PassLoader::errorsAreOfTheLastLoad()
 {
     WarningCatcher catcher;
     PassLoader loader(PassLoader::TolerantSyntax);
-    QVERIFY(!std::unique_ptr<Pass>(loader.loadData(passPackage(R"({"formatVersion":1,)"))));
+    // Before any load, as after one that refused nothing.
+    for (const PassLoader::Result &result : {loader.result(), PassLoader::Result()}) {
+        QCOMPARE(result.error(), PassLoader::NoError);
+        QCOMPARE(result.errorString(), QString());
+        QCOMPARE(result.errorOffset(), qint64(-1));
+        QCOMPARE(result.repairs(), None);
+        QCOMPARE(result.parseError(), noParseError());
+    }
+    QVERIFY(!std::unique_ptr<Pass>(loader.loadFromData(passPackage(R"({"formatVersion":1,)"))));
     QCOMPARE(loader.error(), PassLoader::PassJsonSyntaxError);
     QCOMPARE(loader.errorOffset(), qint64(19));
 
-    std::unique_ptr<Pass> repaired(loader.loadData(passPackage(R"({"generic":{"a":[1,]}})")));
+    std::unique_ptr<Pass> repaired(loader.loadFromData(passPackage(R"({"generic":{"a":[1,]}})")));
     QVERIFY(repaired);
     QCOMPARE(loader.error(), PassLoader::NoError);
     QCOMPARE(loader.errorString(), QString());
@@ -640,16 +695,16 @@ void tst_PassLoader::errorsAreOfTheLastLoad()
     QCOMPARE(loader.repairs(), PassLoader::Repairs(PassLoader::TrailingCommas));
 
     // Repairs are told even when the package is refused for something else.
-    QVERIFY(!std::unique_ptr<Pass>(loader.loadData(passPackage(R"({"formatVersion":2,"generic":{"a":[1,]}})"))));
+    QVERIFY(!std::unique_ptr<Pass>(loader.loadFromData(passPackage(R"({"formatVersion":2,"generic":{"a":[1,]}})"))));
     QCOMPARE(loader.error(), PassLoader::UnsupportedVersionError);
     QCOMPARE(loader.repairs(), PassLoader::Repairs(PassLoader::TrailingCommas));
 
-    std::unique_ptr<Pass> clean(loader.loadData(genericPass("d")));
+    std::unique_ptr<Pass> clean(loader.loadFromData(genericPass("d")));
     QVERIFY(clean);
     QCOMPARE(loader.error(), PassLoader::NoError);
     QCOMPARE(loader.repairs(), None);
 
-    QVERIFY(!std::unique_ptr<Pass>(loader.loadData(QByteArray("fail"))));
+    QVERIFY(!std::unique_ptr<Pass>(loader.loadFromData(QByteArray("fail"))));
     QCOMPARE(loader.error(), PassLoader::NotZipArchiveError);
     QCOMPARE(loader.errorOffset(), qint64(-1));
 }
@@ -660,7 +715,7 @@ void tst_PassLoader::optionsAreKeptWithThePass()
     QCOMPARE(loader.options(), PassLoader::Options());
     loader.setOptions(PassLoader::TolerantSyntax | PassLoader::LocalizedTexts);
     QCOMPARE(loader.options(), PassLoader::TolerantSyntax | PassLoader::LocalizedTexts);
-    std::unique_ptr<Pass> pass(loader.loadData(genericPass("d")));
+    std::unique_ptr<Pass> pass(loader.loadFromData(genericPass("d")));
     QVERIFY(pass);
     QCOMPARE(PassPrivate::get(pass.get())->options, PassLoader::TolerantSyntax | PassLoader::LocalizedTexts);
     std::unique_ptr<Pass> classic(Pass::fromData(genericPass("d")));
@@ -747,12 +802,12 @@ void tst_PassLoader::bundle()
     for (const bool fromFile : {false, true}) {
         WarningCatcher catcher;
         PassLoader loader(PassLoader::TolerantSyntax);
-        const QVector<PassLoader::BundleEntry> entries
-            = fromFile ? loader.loadBundle(path) : loader.loadBundleData(bytes);
+        const std::vector<PassLoader::BundleEntry> entries
+            = fromFile ? loader.loadBundle(path) : loader.loadBundleFromData(bytes);
         QCOMPARE(loader.error(), PassLoader::NoError);
         QCOMPARE(loader.errorString(), QString());
         QCOMPARE(catcher.messages(), warnings);
-        QCOMPARE(entries.size(), names.size());
+        QCOMPARE(int(entries.size()), names.size());
 
         // Members are read as they are in the archive.
         QBuffer buffer;
@@ -760,20 +815,20 @@ void tst_PassLoader::bundle()
         buffer.open(QIODevice::ReadOnly);
         ZipReader archive(&buffer);
         QVERIFY(archive.open());
-        for (int i = 0; i < entries.size(); ++i) {
+        for (int i = 0; i < int(entries.size()); ++i) {
             const PassLoader::BundleEntry &entry = entries.at(i);
-            std::unique_ptr<Pass> pass(entry.pass);
+            const Pass *pass = entry.pass.get();
             QCOMPARE(entry.name, names.at(i));
             QCOMPARE(pass ? int(pass->type()) : -1, types.at(i));
-            QCOMPARE(int(entry.error), errors.at(i));
-            QCOMPARE(entry.errorString, messages.at(i));
-            QCOMPARE(entry.errorOffset, qint64(-1));
-            QCOMPARE(int(entry.repairs), repairs.at(i));
+            QCOMPARE(int(entry.result.error()), errors.at(i));
+            QCOMPARE(entry.result.errorString(), messages.at(i));
+            QCOMPARE(entry.result.errorOffset(), qint64(-1));
+            QCOMPARE(int(entry.result.repairs()), repairs.at(i));
             if (pass) {
                 // Exactly as if it had been loaded alone.
                 QCOMPARE(pass->rawData(), archive.fileContent(archive.rootDirectory()->file(entry.name)));
                 QCOMPARE(pass->parent(), nullptr);
-                QCOMPARE(PassPrivate::get(pass.get())->options, PassLoader::Options(PassLoader::TolerantSyntax));
+                QCOMPARE(PassPrivate::get(pass)->options, PassLoader::Options(PassLoader::TolerantSyntax));
             }
         }
     }
@@ -807,7 +862,7 @@ void tst_PassLoader::bundleRefused()
 
     WarningCatcher catcher;
     PassLoader loader(PassLoader::TolerantSyntax);
-    QCOMPARE(loader.loadBundleData(bytes).size(), 0);
+    QCOMPARE(loader.loadBundleFromData(bytes).size(), 0);
     QCOMPARE(loader.error(), error);
     QCOMPARE(loader.errorString(), message);
     QCOMPARE(catcher.messages(), QStringList());
@@ -829,18 +884,16 @@ void tst_PassLoader::bundleOverTheCount()
 
     PassLoader loader;
     WarningCatcher catcher;
-    QVector<PassLoader::BundleEntry> entries = loader.loadBundleData(bundleOf(members));
-    QCOMPARE(entries.size(), PassLoader::MaxBundlePasses);
+    std::vector<PassLoader::BundleEntry> entries = loader.loadBundleFromData(bundleOf(members));
+    QCOMPARE(int(entries.size()), PassLoader::MaxBundlePasses);
     QCOMPARE(loader.error(), PassLoader::NoError);
-    for (const PassLoader::BundleEntry &entry : entries) {
+    for (const PassLoader::BundleEntry &entry : entries)
         QVERIFY(entry.pass);
-        delete entry.pass;
-    }
 
     // One more, and the bundle is refused before any member is read.
     members.append({QStringLiteral("extra.pkpass"), member});
-    entries = loader.loadBundleData(bundleOf(members));
-    QCOMPARE(entries.size(), 0);
+    entries = loader.loadBundleFromData(bundleOf(members));
+    QVERIFY(entries.empty());
     QCOMPARE(loader.error(), PassLoader::SizeLimitError);
     QCOMPARE(loader.errorString(), QStringLiteral("The bundle holds 101 passes; at most 100 can be read."));
     QCOMPARE(catcher.messages(), QStringList{QStringLiteral("tolvane: Bundle holds too many passes: 101 100")});
@@ -859,38 +912,47 @@ void tst_PassLoader::bundleOverTheSize()
 
     PassLoader loader;
     WarningCatcher catcher;
-    const QVector<PassLoader::BundleEntry> entries = loader.loadBundleData(zip.build());
+    const std::vector<PassLoader::BundleEntry> entries = loader.loadBundleFromData(zip.build());
     QCOMPARE(loader.error(), PassLoader::NoError);
-    QCOMPARE(entries.size(), 4);
-    std::unique_ptr<Pass> first(entries.at(0).pass);
+    QCOMPARE(int(entries.size()), 4);
+    const Pass *first = entries.at(0).pass.get();
     QVERIFY(first);
     QCOMPARE(first->description(), QStringLiteral("first"));
-    QCOMPARE(entries.at(1).error, PassLoader::NotZipArchiveError);
+    QCOMPARE(entries.at(1).result.error(), PassLoader::NotZipArchiveError);
     for (int i : {2, 3}) {
-        QCOMPARE(entries.at(i).pass, nullptr);
-        QCOMPARE(entries.at(i).error, PassLoader::SizeLimitError);
-        QCOMPARE(entries.at(i).errorString, TooLarge);
+        QVERIFY(!entries.at(i).pass);
+        QCOMPARE(entries.at(i).result.error(), PassLoader::SizeLimitError);
+        QCOMPARE(entries.at(i).result.errorString(), TooLarge);
     }
     QCOMPARE(
         catcher.messages(),
         QStringList{QStringLiteral("tolvane: Bundle larger than its limit of 67108864 bytes at \"zeros-2.pkpass\"")});
 }
 
-void tst_PassLoader::bundlePassesBelongToTheParent()
+// An entry owns its pass, which has no parent: the pass goes with its entry, or with
+// whoever the entry hands it to, and never twice.
+static_assert(!std::is_copy_constructible_v<
+                  PassLoader::BundleEntry> && std::is_nothrow_move_constructible_v<PassLoader::BundleEntry>,
+              "a bundle entry moves, and is never copied");
+
+void tst_PassLoader::bundleEntriesOwnTheirPasses()
 {
-    auto parent = std::make_unique<QObject>();
     PassLoader loader;
-    const QVector<PassLoader::BundleEntry> entries = loader.loadBundleData(
-        bundleOf({{QStringLiteral("a.pkpass"), genericPass("a")}, {QStringLiteral("b.pkpass"), genericPass("b")}}),
-        parent.get());
-    QCOMPARE(entries.size(), 2);
-    QPointer<Pass> a = entries.at(0).pass;
-    QPointer<Pass> b = entries.at(1).pass;
+    std::vector<PassLoader::BundleEntry> entries = loader.loadBundleFromData(
+        bundleOf({{QStringLiteral("a.pkpass"), genericPass("a")}, {QStringLiteral("b.pkpass"), genericPass("b")}}));
+    QCOMPARE(int(entries.size()), 2);
+    const QPointer<Pass> a = entries.at(0).pass.get();
+    const QPointer<Pass> b = entries.at(1).pass.get();
     QVERIFY(a && b);
-    QCOMPARE(a->parent(), parent.get());
-    QCOMPARE(b->description(), QStringLiteral("b"));
-    parent.reset();
-    QVERIFY(!a && !b);
+    QCOMPARE(a->parent(), nullptr);
+
+    std::unique_ptr<Pass> kept = std::move(entries.at(1).pass);
+    std::vector<PassLoader::BundleEntry> moved = std::move(entries);
+    QCOMPARE(moved.at(0).pass.get(), a.data());
+    moved.clear();
+    QVERIFY(!a);
+    QVERIFY(b);
+    QCOMPARE(kept->description(), QStringLiteral("b"));
 }
 
 QTEST_GUILESS_MAIN(tst_PassLoader)

@@ -1,5 +1,6 @@
 #include <tolvane/pass.h>
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -17,20 +18,15 @@ namespace {
 using Files = QVector<QPair<QString, QByteArray>>;
 
 // A generic pass whose root holds the given members; an undefined value leaves its member out.
-std::unique_ptr<Pass> loadPass(const QJsonObject &members, const Files &files = {})
+std::unique_ptr<Pass> loadMembers(const QJsonObject &members, const Files &files = {})
 {
-    QJsonObject root = members;
-    root.insert(QLatin1String("formatVersion"), 1);
-    root.insert(QLatin1String("generic"), QJsonObject());
-    return std::unique_ptr<Pass>(Pass::fromData(passPackage(QJsonDocument(root).toJson(), files)));
+    return loadPass(passJson(members), files);
 }
 
 // The same from JSON text, for rows where the spelling of a number matters.
-std::unique_ptr<Pass> loadPass(const QByteArray &members)
+std::unique_ptr<Pass> loadMembers(const QByteArray &members)
 {
-    const QByteArray json
-        = "{\"formatVersion\": 1, \"generic\": {}" + (members.isEmpty() ? QByteArray() : ", " + members) + '}';
-    return std::unique_ptr<Pass>(Pass::fromData(passPackage(json)));
+    return loadPass(passJson(members));
 }
 
 Files germanCatalog()
@@ -89,7 +85,7 @@ void tst_Properties::cleanup()
 void tst_Properties::passWithoutMembers()
 {
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass = loadPass(QJsonObject());
+    const std::unique_ptr<Pass> pass = loadMembers(QJsonObject());
     QVERIFY(pass);
 
     QCOMPARE(pass->description(), QString());
@@ -123,7 +119,7 @@ void tst_Properties::identityStrings()
     WarningCatcher catcher;
     // Distinct texts show that no accessor reads its neighbour's member; the spaces and
     // the line break show that nothing is trimmed.
-    const std::unique_ptr<Pass> pass = loadPass({
+    const std::unique_ptr<Pass> pass = loadMembers({
         {QStringLiteral("description"), QStringLiteral(" Ticket für Zürich ")},
         {QStringLiteral("organizationName"), QStringLiteral("Acme\nRail")},
         {QStringLiteral("passTypeIdentifier"), QStringLiteral("pass.com.example.rail")},
@@ -168,7 +164,7 @@ void tst_Properties::stringsOfOtherTypes()
                              "groupingIdentifier", "authenticationToken", "logoText", "webServiceURL"})
         members += '"' + QByteArray(name) + "\": " + value + ", ";
     members.chop(2);
-    const std::unique_ptr<Pass> pass = loadPass(members);
+    const std::unique_ptr<Pass> pass = loadMembers(members);
     QVERIFY(pass);
 
     QCOMPARE(pass->description(), QString());
@@ -250,7 +246,7 @@ void tst_Properties::dates()
     QFETCH(QDateTime, expected);
     WarningCatcher catcher;
     const std::unique_ptr<Pass> pass
-        = loadPass({{QStringLiteral("expirationDate"), text}, {QStringLiteral("relevantDate"), text}});
+        = loadMembers({{QStringLiteral("expirationDate"), text}, {QStringLiteral("relevantDate"), text}});
     QVERIFY(pass);
 
     const QDateTime dates[]
@@ -292,7 +288,7 @@ void tst_Properties::isVoided()
     QFETCH(QByteArray, member);
     QFETCH(bool, expected);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass = loadPass(member);
+    const std::unique_ptr<Pass> pass = loadMembers(member);
     QVERIFY(pass);
 
     QCOMPARE(pass->isVoided(), expected);
@@ -325,7 +321,7 @@ void tst_Properties::maximumDistance()
     QFETCH(QByteArray, member);
     QFETCH(int, expected);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass = loadPass(member);
+    const std::unique_ptr<Pass> pass = loadMembers(member);
     QVERIFY(pass);
 
     QCOMPARE(pass->maximumDistance(), expected);
@@ -391,9 +387,9 @@ void tst_Properties::colors()
     QFETCH(QString, text);
     QFETCH(QColor, expected);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass = loadPass({{QStringLiteral("backgroundColor"), text},
-                                                 {QStringLiteral("foregroundColor"), text},
-                                                 {QStringLiteral("labelColor"), text}});
+    const std::unique_ptr<Pass> pass = loadMembers({{QStringLiteral("backgroundColor"), text},
+                                                    {QStringLiteral("foregroundColor"), text},
+                                                    {QStringLiteral("labelColor"), text}});
     QVERIFY(pass);
 
     // An unreadable label colour falls back to the foreground colour, unreadable too.
@@ -441,7 +437,7 @@ void tst_Properties::labelColor()
     QFETCH(QColor, expected);
     WarningCatcher catcher;
     const std::unique_ptr<Pass> pass
-        = loadPass({{QStringLiteral("labelColor"), label}, {QStringLiteral("foregroundColor"), foreground}});
+        = loadMembers({{QStringLiteral("labelColor"), label}, {QStringLiteral("foregroundColor"), foreground}});
     QVERIFY(pass);
 
     QCOMPARE(pass->labelColor().isValid(), expected.isValid());
@@ -476,7 +472,7 @@ void tst_Properties::logoText()
     // The catalog is chosen while loading, for the default locale's languages.
     QLocale::setDefault(german);
     const std::unique_ptr<Pass> pass
-        = loadPass({{QStringLiteral("logoText"), logoText}}, withCatalog ? germanCatalog() : Files());
+        = loadMembers({{QStringLiteral("logoText"), logoText}}, withCatalog ? germanCatalog() : Files());
     QVERIFY(pass);
     QLocale::setDefault(english);
 
@@ -509,7 +505,7 @@ void tst_Properties::webServiceUrl()
     QFETCH(QString, expected);
     QFETCH(bool, valid);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass = loadPass({{QStringLiteral("webServiceURL"), text}});
+    const std::unique_ptr<Pass> pass = loadMembers({{QStringLiteral("webServiceURL"), text}});
     QVERIFY(pass);
 
     const QUrl url = pass->webServiceUrl();
@@ -600,9 +596,9 @@ void tst_Properties::passUpdateUrl()
     QFETCH(QString, expected);
     QFETCH(QString, expectedPath);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass = loadPass({{QStringLiteral("webServiceURL"), service},
-                                                 {QStringLiteral("passTypeIdentifier"), identifier},
-                                                 {QStringLiteral("serialNumber"), serial}});
+    const std::unique_ptr<Pass> pass = loadMembers({{QStringLiteral("webServiceURL"), service},
+                                                    {QStringLiteral("passTypeIdentifier"), identifier},
+                                                    {QStringLiteral("serialNumber"), serial}});
     QVERIFY(pass);
 
     const QUrl url = pass->passUpdateUrl();
@@ -675,11 +671,9 @@ void tst_Properties::corpus()
     QFETCH(bool, voided);
     QFETCH(QString, updateUrl);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(file))
-        QSKIP("The third-party sample passes are not on this machine");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    const std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
 
     QCOMPARE(pass->organizationName(), organizationName);

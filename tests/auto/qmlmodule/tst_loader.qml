@@ -39,7 +39,7 @@ TestCase {
         var loader = createTemporaryObject(loaderComponent, this)
         compare(loader.status, PassLoader.Null)
         compare(loader.pass, null)
-        compare(loader.error, PassLoader.NoError)
+        compare(loader.error, LoadError.NoError)
         compare(loader.errorString, "")
         compare(loader.passId, "")
         compare(loader.strict, false)
@@ -64,7 +64,7 @@ TestCase {
         compare(loader.pass.type, data.type)
         compare(loader.pass.description, data.description)
         compare(loader.pass.barcodes.length, data.barcodes)
-        compare(loader.error, PassLoader.NoError)
+        compare(loader.error, LoadError.NoError)
         compare(loader.errorString, "")
         verify(loader.passId.length > 0)
     }
@@ -123,19 +123,49 @@ TestCase {
     function test_refused_data() {
         return [
             // The library's own warnings come with some refusals, in its category only.
-            { tag: "no such file", file: "missing", strict: false, error: PassLoader.FileOpenError, warnings: 1 },
-            { tag: "empty file", file: "empty", strict: false, error: PassLoader.EmptyInputError, warnings: 0 },
-            { tag: "no ZIP archive", file: "notzip", strict: false, error: PassLoader.NotZipArchiveError,
+            { tag: "no such file", file: "missing", strict: false, error: LoadError.FileOpenError, warnings: 1 },
+            { tag: "empty file", file: "empty", strict: false, error: LoadError.EmptyInputError, warnings: 0 },
+            { tag: "no ZIP archive", file: "notzip", strict: false, error: LoadError.NotZipArchiveError,
               warnings: 0 },
-            { tag: "no pass.json", file: "nopassjson", strict: false, error: PassLoader.MissingPassJsonError,
+            { tag: "no pass.json", file: "nopassjson", strict: false, error: LoadError.MissingPassJsonError,
               warnings: 0 },
             { tag: "pass.json that does not parse", file: "broken", strict: true,
-              error: PassLoader.PassJsonSyntaxError, warnings: 2 },
-            { tag: "newer format version", file: "newer", strict: false, error: PassLoader.UnsupportedVersionError,
+              error: LoadError.PassJsonSyntaxError, warnings: 2 },
+            { tag: "newer format version", file: "newer", strict: false, error: LoadError.UnsupportedVersionError,
               warnings: 1 },
-            { tag: "no pass style", file: "styleless", strict: false, error: PassLoader.MissingPassStyleError,
+            { tag: "no pass style", file: "styleless", strict: false, error: LoadError.MissingPassStyleError,
               warnings: 1 },
         ]
+    }
+
+    // QML reads them beside the pass's own properties, on a pass of either class.
+    function test_relevantDates_data() {
+        return [
+            { tag: "intervals and a single date, of a boarding pass", file: "boarding",
+              dates: [["2024-05-01T08:00:00.000Z", "2024-05-01T10:30:00.000Z"], ["2024-06-01T08:00:00.000Z", ""]] },
+            { tag: "the classic relevantDate alone, of a coupon", file: "coupon",
+              dates: [["2024-07-01T09:15:00.000Z", ""]] },
+        ]
+    }
+
+    function test_relevantDates(data) {
+        var loader = createTemporaryObject(loaderComponent, this, { source: fixtures.url(data.file) })
+        var dates = loader.pass.Pass.relevantDates
+        var seen = []
+        for (var i = 0; i < dates.length; ++i) {
+            // An invalid QDateTime is an invalid Date.
+            var end = dates[i].endDate
+            seen.push([dates[i].startDate.toISOString(), isNaN(end.getTime()) ? "" : end.toISOString()])
+        }
+        compare(seen, data.dates)
+    }
+
+    // LoadError is the library's PassLoader: its codes, by their names and their values.
+    function test_errorCodesAreTheLibrarys() {
+        compare(LoadError.NoError, 0)
+        compare(LoadError.FileOpenError, 1)
+        compare(LoadError.PassJsonSyntaxError, 7)
+        compare(LoadError.EmptyBundleError, 12)
     }
 
     function test_refused(data) {
@@ -157,7 +187,8 @@ TestCase {
         var loader = createTemporaryObject(loaderComponent, this,
                                            { source: "https://example.com/tickets/t.pkpass" })
         compare(loader.status, PassLoader.Error)
-        compare(loader.error, PassLoader.UnsupportedSourceError)
+        // What cannot be opened as a file is told as the library tells a file it cannot open.
+        compare(loader.error, LoadError.FileOpenError)
         verify(loader.errorString.indexOf("https://example.com/tickets/t.pkpass") >= 0, loader.errorString)
         compare(loader.pass, null)
     }
@@ -181,7 +212,7 @@ TestCase {
         compare(loader.pass, null)
         compare(messageLog.take().length, 1)
         loader.source = fixtures.url("coupon")
-        compare(loader.error, PassLoader.NoError)
+        compare(loader.error, LoadError.NoError)
         compare(loader.errorString, "")
 
         loader.source = ""

@@ -31,6 +31,10 @@ const char boardingJson[] = R"json({
     "description": "Train to Lund",
     "organizationName": "Regional Rail",
     "serialNumber": "T-1",
+    "relevantDates": [
+        {"startDate": "2024-05-01T10:00:00+02:00", "endDate": "2024-05-01T12:30:00+02:00"},
+        {"relevantDate": "2024-06-01T08:00:00Z"}
+    ],
     "barcodes": [
         {"format": "PKBarcodeFormatQR", "message": "M-1 \u00fc", "messageEncoding": "iso-8859-1", "altText": "one"},
         {"format": "PKBarcodeFormatPDF417", "message": "Ticket \u20ac 12", "messageEncoding": "utf-8"},
@@ -42,7 +46,8 @@ const char boardingJson[] = R"json({
                      "primaryFields": [{"key": "from", "label": "From", "value": "Malm\u00f6"}]}
 })json";
 
-const char couponJson[] = R"json({"formatVersion": 1, "description": "Soup", "coupon": {}})json";
+const char couponJson[]
+    = R"json({"formatVersion": 1, "description": "Soup", "relevantDate": "2024-07-01T09:15:00Z", "coupon": {}})json";
 
 QByteArray notAPicture()
 {

@@ -2,6 +2,7 @@
 #include <tolvane/passloader.h>
 #include <tolvane/relevantdate.h>
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -11,35 +12,6 @@
 #include <memory>
 
 using namespace Tolvane;
-
-namespace {
-
-// "start .. end", each in ISO 8601 with its offset, or "none" when invalid.
-QString describe(const RelevantDate &date)
-{
-    const auto text = [](const QDateTime &dateTime) {
-        return dateTime.isValid() ? dateTime.toString(Qt::ISODate) : QStringLiteral("none");
-    };
-    return text(date.startDate()) + QStringLiteral(" .. ") + text(date.endDate());
-}
-
-QStringList describe(const QVector<RelevantDate> &dates)
-{
-    QStringList lines;
-    for (const RelevantDate &date : dates)
-        lines.append(describe(date));
-    return lines;
-}
-
-QByteArray passJson(const QByteArray &members)
-{
-    QByteArray json = R"({"formatVersion":1,"eventTicket":{})";
-    if (!members.isEmpty())
-        json += ',' + members;
-    return json + '}';
-}
-
-} // namespace
 
 class tst_RelevantDate : public QObject
 {
@@ -135,10 +107,11 @@ void tst_RelevantDate::fromPass()
     QFETCH(QStringList, expected);
 
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(members))));
+    std::unique_ptr<Pass> pass(Pass::fromData(passPackage(passJson(members, "eventTicket"))));
     QVERIFY(pass);
     QCOMPARE(describe(pass->relevantDates()), expected);
-    std::unique_ptr<Pass> wallet(PassLoader(PassLoader::WalletOptions).loadData(passPackage(passJson(members))));
+    std::unique_ptr<Pass> wallet(
+        PassLoader(PassLoader::WalletOptions).loadFromData(passPackage(passJson(members, "eventTicket"))));
     QVERIFY(wallet);
     QCOMPARE(describe(wallet->relevantDates()), expected);
     QCOMPARE(catcher.messages(), QStringList());
@@ -168,11 +141,9 @@ void tst_RelevantDate::corpus()
     QFETCH(QString, file);
     QFETCH(QStringList, expected);
 
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(file))
-        QSKIP("The third-party corpus is not available here");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
     WarningCatcher catcher;
-    std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
     QCOMPARE(describe(pass->relevantDates()), expected);
     QCOMPARE(catcher.messages(), QStringList());

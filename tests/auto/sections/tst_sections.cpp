@@ -1,6 +1,7 @@
 #include <tolvane/field.h>
 #include <tolvane/pass.h>
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -31,11 +32,11 @@ const Section sections[] = {
     {"secondaryFields", &Pass::secondaryFields},
 };
 
-std::unique_ptr<Pass> loadPass(const QByteArray &passData, const QByteArray &type = "generic",
-                               const QVector<QPair<QString, QByteArray>> &files = {})
+// A pass of the type whose own object, which holds the sections, is the given JSON text.
+std::unique_ptr<Pass> loadSections(const QByteArray &passData, const QByteArray &type = "generic",
+                                   const QVector<QPair<QString, QByteArray>> &files = {})
 {
-    const QByteArray json = "{\"formatVersion\": 1, \"" + type + "\": " + passData + '}';
-    return std::unique_ptr<Pass>(Pass::fromData(passPackage(json, files)));
+    return loadPass(passJson(QByteArray(), type, passData), files);
 }
 
 QStringList keysOf(const QVector<Field> &fields)
@@ -121,7 +122,7 @@ void tst_Sections::sectionOrder()
 {
     WarningCatcher catcher;
     // Written out of order in the file; fields() still lists the sections alphabetically.
-    const std::unique_ptr<Pass> pass = loadPass(R"({
+    const std::unique_ptr<Pass> pass = loadSections(R"({
         "secondaryFields": [{"key": "s1", "label": "S1"}, {"key": "s2", "label": "S2"}],
         "primaryFields": [{"key": "p1", "label": "P1"}],
         "headerFields": [{"key": "h2", "label": "H2"}, {"key": "h1", "label": "H1"}],
@@ -192,7 +193,7 @@ void tst_Sections::sectionShapes()
     // The other sections stay as they are whatever the back fields hold.
     const QByteArray data = R"({"headerFields": [{"key": "h1"}], "primaryFields": [{"key": "p1"}])"
         + (backFields.isEmpty() ? QByteArray() : ", \"backFields\": " + backFields) + '}';
-    const std::unique_ptr<Pass> pass = loadPass(data);
+    const std::unique_ptr<Pass> pass = loadSections(data);
     QVERIFY(pass);
 
     const QStringList others = {QStringLiteral("h1"), QStringLiteral("p1")};
@@ -252,7 +253,7 @@ void tst_Sections::duplicateKeys()
     QFETCH(QString, fromMap);
     QFETCH(QStringList, allLabels);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass = loadPass(passData);
+    const std::unique_ptr<Pass> pass = loadSections(passData);
     QVERIFY(pass);
 
     // Every row shares one key among its duplicates: "dup", or the empty key.
@@ -286,7 +287,7 @@ void tst_Sections::keyLookup()
     QFETCH(QString, key);
     QFETCH(QString, label);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass = loadPass(R"({
+    const std::unique_ptr<Pass> pass = loadSections(R"({
         "primaryFields": [{"key": "gate", "label": "gate in primary"}, {"label": "keyless in primary"}],
         "backFields": [{"key": "Gate", "label": "Gate in back"}, {"key": "gr\u00f6\u00dfe", "label": "size"}],
         "headerFields": [{"label": "keyless in header"}]
@@ -348,7 +349,7 @@ void tst_Sections::fieldsTranslateThroughTheirPass()
 {
     WarningCatcher catcher;
     QLocale::setDefault(german);
-    const std::unique_ptr<Pass> pass = loadPass(
+    const std::unique_ptr<Pass> pass = loadSections(
         R"({"headerFields": [{"key": "gate", "label": "gate_label", "value": "gate_value"}]})", "eventTicket",
         {{QStringLiteral("de.lproj/pass.strings"),
           QByteArray("\"gate_label\" = \"Eingang\";\n\"gate_value\" = \"Nord\";\n")}});
@@ -405,11 +406,9 @@ void tst_Sections::corpusSections()
     QFETCH(QStringList, header);
     QFETCH(QStringList, primary);
     QFETCH(QStringList, secondary);
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(file))
-        QSKIP("The third-party sample passes are not on this machine");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    const std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
 
     QCOMPARE(keysOf(pass->auxiliaryFields()), auxiliary);
@@ -495,12 +494,10 @@ void tst_Sections::corpusFields()
     QFETCH(QString, label);
     QFETCH(QString, display);
     QFETCH(QString, mapLabel);
-    const QDir corpus(QStringLiteral(TOLVANE_CORPUS_DIR));
-    if (!corpus.exists(file))
-        QSKIP("The third-party sample passes are not on this machine");
+    TOLVANE_SKIP_WITHOUT_CORPUS(file);
     WarningCatcher catcher;
     QLocale::setDefault(locale);
-    const std::unique_ptr<Pass> pass(Pass::fromFile(corpus.filePath(file)));
+    const std::unique_ptr<Pass> pass(Pass::fromFile(corpusFile(file)));
     QVERIFY(pass);
 
     const Field field = pass->field(key);

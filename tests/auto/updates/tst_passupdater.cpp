@@ -110,7 +110,7 @@ QByteArray signedPackage(const QByteArray &json, bool tampered = false)
 
 std::unique_ptr<Pass> load(const QByteArray &package)
 {
-    return std::unique_ptr<Pass>(PassLoader().loadData(package));
+    return std::unique_ptr<Pass>(PassLoader().loadFromData(package));
 }
 
 TestHttpServer::Response respond(int status, const QByteArray &body = QByteArray(),

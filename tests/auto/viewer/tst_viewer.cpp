@@ -7,6 +7,7 @@
 //
 // The pictures are kept in screenshots/ of the working directory, to be looked at.
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
@@ -40,7 +41,6 @@ using namespace Tolvane;
 
 namespace {
 
-const QString CorpusDir = QStringLiteral(TOLVANE_CORPUS_DIR);
 constexpr int Backdrop = 16; // points of backdrop around the card
 constexpr int ProcessTimeoutMs = 120000;
 // A comma before a closing brace, which the library's repair reads.
@@ -440,7 +440,7 @@ QString TestViewer::path(const QString &name) const
         return QStringLiteral(TOLVANE_SAMPLE_PASS);
     if (m_fixtures.contains(name))
         return m_fixtures.value(name);
-    return CorpusDir + QLatin1Char('/') + name;
+    return corpusFile(name);
 }
 
 QString TestViewer::fixture(const QString &name, const QByteArray &json,
@@ -581,7 +581,7 @@ void TestViewer::front()
 
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
-        QSKIP("the corpus is not here");
+        QSKIP(qPrintable(corpusMissing(file)));
     // Read as the viewer reads it, with everything a wallet adds.
     std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(fileName));
     QVERIFY(pass);
@@ -739,7 +739,7 @@ void TestViewer::back()
 
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
-        QSKIP("the corpus is not here");
+        QSKIP(qPrintable(corpusMissing(file)));
     // Read as the viewer reads it, with everything a wallet adds.
     std::unique_ptr<Pass> pass(PassLoader(PassLoader::WalletOptions).load(fileName));
     QVERIFY(pass);
@@ -909,7 +909,7 @@ void TestViewer::legibility()
 
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
-        QSKIP("the corpus is not here");
+        QSKIP(qPrintable(corpusMissing(file)));
     std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
     QVERIFY(pass);
     constexpr int ratio = 2;

@@ -5,9 +5,11 @@
 #include "cardview.h"
 #include "snapshot.h"
 
+#include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtQml/QQmlEngine>
@@ -83,9 +85,8 @@ void TestViewerCard::turnsOverAndBack_data()
     QTest::addColumn<QString>("file");
 
     QTest::newRow("sample boarding pass") << QStringLiteral(TOLVANE_SAMPLE_PASS);
-    QTest::newRow("coupon with fields beside no thumbnail")
-        << QStringLiteral(TOLVANE_CORPUS_DIR "/uemanui-coupon.pkpass");
-    QTest::newRow("store card with a strip") << QStringLiteral(TOLVANE_CORPUS_DIR "/pkpassvalidator-good.pkpass");
+    QTest::newRow("coupon with fields beside no thumbnail") << corpusFile(QStringLiteral("uemanui-coupon.pkpass"));
+    QTest::newRow("store card with a strip") << corpusFile(QStringLiteral("pkpassvalidator-good.pkpass"));
     const QString generic = m_dir.filePath(QStringLiteral("generic.pkpass"));
     QFile out(generic);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -102,7 +103,7 @@ void TestViewerCard::turnsOverAndBack()
 {
     QFETCH(QString, file);
     if (!QFile::exists(file))
-        QSKIP("the corpus is not here");
+        QSKIP(qPrintable(corpusMissing(QFileInfo(file).fileName())));
     // What each side shows when the viewer starts on it.
     QStringList front;
     QStringList back;

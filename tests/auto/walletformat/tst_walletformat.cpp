@@ -92,8 +92,8 @@ const Catalogs germanAndFrench{{QStringLiteral("de.lproj/pass.strings"), germanC
 std::unique_ptr<Pass> walletPass(const QByteArray &field, const Catalogs &catalogs = germanAndFrench)
 {
     PassLoader loader(PassLoader::WalletFormatting);
-    return std::unique_ptr<Pass>(
-        loader.loadData(passPackage(R"({"formatVersion": 1, "generic": {"backFields": [)" + field + "]}}", catalogs)));
+    return std::unique_ptr<Pass>(loader.loadFromData(
+        passPackage(R"({"formatVersion": 1, "generic": {"backFields": [)" + field + "]}}", catalogs)));
 }
 
 } // namespace

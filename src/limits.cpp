@@ -1,0 +1,72 @@
+#include "limits_p.h"
+
+#include "messages_p.h"
+#include "pass_p.h"
+
+#include <tolvane/field.h>
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+
+#include <algorithm>
+
+namespace Tolvane {
+
+namespace {
+
+const QLatin1String AttributedValueKey("attributedValue");
+const QLatin1String BarcodesKey("barcodes");
+const QLatin1String ChangeMessageKey("changeMessage");
+const QLatin1String LocationsKey("locations");
+const QLatin1String ValueKey("value");
+
+const QLatin1String ChangeMarker("%@");
+
+// More characters than a date or a number is ever formatted to, in any locale.
+constexpr int FormattedValueBound = 1024;
+
+} // namespace
+
+bool changeMessageFits(const QString &message, int displayLength)
+{
+    const qint64 markers = message.count(ChangeMarker);
+    return markers == 0
+        || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
+}
+
+void warnAboutLimits(const Pass *pass)
+{
+    const PassPrivate *d = PassPrivate::get(pass);
+    const QJsonObject data = d->passData();
+    bool changeMessageWarned = false;
+    for (QLatin1String section : PassPrivate::sectionKeys) {
+        const QJsonArray fields = data.value(section).toArray();
+        if (fields.size() > Limits::MaxFieldsPerSection)
+            qCWarning(lcTolvane) << Messages::TooManyFields << Limits::MaxFieldsPerSection << "in" << section;
+        const int count = PassPrivate::countedFields(fields);
+        for (int i = 0; i < count && !changeMessageWarned; ++i) {
+            const QJsonObject obj = fields.at(i).toObject();
+            if (!obj.contains(ChangeMessageKey))
+                continue;
+            // Most messages fit whatever the value shows, which then need not be formatted:
+            // a text shows at most its translation, a date or a number far fewer characters.
+            const QString changeMessage = d->message(obj.value(ChangeMessageKey).toString());
+            const int longest = std::max({int(d->message(obj.value(AttributedValueKey).toString()).size()),
+                                          int(d->message(obj.value(ValueKey).toString()).size()), FormattedValueBound});
+            if (changeMessageFits(changeMessage, longest))
+                continue;
+            const Field field(obj, pass);
+            if (!changeMessageFits(changeMessage, field.valueDisplayString().size())) {
+                qCWarning(lcTolvane) << Messages::ChangeMessageTooLong << Limits::MaxChangeMessageLength
+                                     << "characters, unfilled in field" << field.key();
+                changeMessageWarned = true; // once for the pass: the same text may fill every field
+            }
+        }
+    }
+    if (d->passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)
+        qCWarning(lcTolvane) << Messages::TooManyBarcodes << Limits::MaxBarcodes;
+    if (d->passObj.value(LocationsKey).toArray().size() > Limits::MaxLocations)
+        qCWarning(lcTolvane) << Messages::TooManyLocations << Limits::MaxLocations;
+}
+
+} // namespace Tolvane
