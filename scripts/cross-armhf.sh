@@ -6,6 +6,7 @@
 #   TOLVANE_QT_MAJOR_VERSION  5 (the default) or 6: the armhf Qt to build against
 #   TOLVANE_ARMHF_BUILD_DIR   build directory (build/armhf, for Qt 6 build/armhf-qt6)
 #   TOLVANE_ARMHF_EXAMPLES=0  leaves the examples and their tests out
+#   TOLVANE_ARMHF_SKIP        a ctest -E expression: suites built but not run under emulation
 #   TOLVANE_JOBS              parallel jobs, nproc by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -124,6 +125,8 @@ phase build
 export QEMU_LD_PREFIX=/
 cd "$build"
 status=0
-ctest --output-on-failure --no-tests=error --parallel "$jobs" || status=$?
+skip=()
+[ -z "${TOLVANE_ARMHF_SKIP:-}" ] || skip=(-E "$TOLVANE_ARMHF_SKIP")
+ctest --output-on-failure --no-tests=error --parallel "$jobs" "${skip[@]}" || status=$?
 phase test
 exit $status
