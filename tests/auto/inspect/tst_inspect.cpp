@@ -1134,7 +1134,7 @@ void tst_Inspect::refusals_data()
                                   << "The file cannot be opened: No such file or directory."
                                   << "FileOpenError" << false;
     QTest::newRow("directory") << QByteArray("<directory>")
-                               << QStringList{R"(tolvane: Failed to open "%1" : "not a regular file")"}
+                               << QStringList{R"(tolvane: Failed to open "%1" : "file to open is a directory")"}
                                << "This is a directory or a device, not a file that holds a pass."
                                << "NotRegularFileError" << false;
     QTest::newRow("empty file") << QByteArray() << QStringList() << "The file is empty."
