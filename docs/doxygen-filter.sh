@@ -1,5 +1,12 @@
 #!/bin/sh
 # Doxygen's input filter for the public headers. The properties are read-only and each one
 # is read by the accessor of its READ clause, where the header states the contract once;
-# the reference points each property at that accessor instead of saying it twice.
-exec sed -E 's|^([[:space:]]*Q_PROPERTY\(.* READ ([A-Za-z_0-9]+)( NOTIFY ([A-Za-z_0-9]+))?( CONSTANT)?\))[[:space:]]*$|\1 ///< Read-only; read by \2()\4.|; s|read by ([A-Za-z_0-9]+)\(\)([A-Za-z_0-9]+)\.$|read by \1(); \2() signals its change.|' "$1"
+# the reference points each property at that accessor instead of saying it twice. A
+# property that the header documents itself (a comment on its line) is left as it is; one
+# read by a private xVariant() gives QML the list of x().
+exec sed -E \
+    -e '/Q_PROPERTY.*\/\//b' \
+    -e 's|^([[:space:]]*Q_PROPERTY\(.* READ ([A-Za-z_0-9]+)Variant CONSTANT\))[[:space:]]*$|\1 ///< Read-only; \2() as a list, for QML.|' \
+    -e 's|^([[:space:]]*Q_PROPERTY\(.* READ ([A-Za-z_0-9]+)( NOTIFY ([A-Za-z_0-9]+))?( CONSTANT)?\))[[:space:]]*$|\1 ///< Read-only; read by \2()\4.|' \
+    -e 's|read by ([A-Za-z_0-9]+)\(\)([A-Za-z_0-9]+)\.$|read by \1(); \2() signals its change.|' \
+    "$1"
