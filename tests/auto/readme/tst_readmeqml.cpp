@@ -103,8 +103,7 @@ void tst_ReadmeQml::example()
         QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SAMPLE_PASS), passFile));
 
     // What the README says the example shows.
-    const QRegularExpressionMatch said
-        = QRegularExpression(QStringLiteral("It shows `([^`]+)`")).match(m_section);
+    const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("It shows `([^`]+)`")).match(m_section);
     QVERIFY2(said.hasMatch(), "the README does not say what its QML example shows (\"It shows `...`\")");
 
     WarningCatcher warnings;
