@@ -5,6 +5,7 @@
 #include <tolvane/passloader.h>
 #include <tolvane/passverifier.h>
 
+#include "childprocess.h"
 #include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -28,12 +29,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using Tolvane::Pass;
 using Tolvane::PassLoader;
@@ -74,55 +71,19 @@ QProcessEnvironment cleanEnvironment()
 // Where the inspector writes: stdout and stderr apart, or both into out, in the order written.
 enum class Streams { Apart, Together };
 
-// QProcess starts children in a way that qemu-user does not emulate (they report a crash
-// at once), and a cross-built suite runs under it; plain fork and exec work everywhere
-// the suite runs. Output goes to files, so that neither stream can fill up and block.
+// Through the emulator of a cross build, as the suite itself runs.
 Run inspect(const QStringList &arguments, const QProcessEnvironment &env = cleanEnvironment(),
             const QString &program = Program, Streams streams = Streams::Apart)
 {
-    QStringList command = QStringLiteral(TOLVANE_INSPECT_EMULATOR).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    command << program << arguments;
-
+    const QStringList command = emulatorCommand(TOLVANE_INSPECT_EMULATOR) << program << arguments;
+    const ChildRun child
+        = runChild(command, env, streams == Streams::Together ? ChildStreams::Together : ChildStreams::Apart);
     Run run;
-    QTemporaryDir dir;
-    const QByteArray outPath = QFile::encodeName(dir.filePath(QStringLiteral("out")));
-    const QByteArray errPath = QFile::encodeName(dir.filePath(QStringLiteral("err")));
-    std::vector<QByteArray> storage;
-    for (const QString &word : command)
-        storage.push_back(QFile::encodeName(word));
-    const size_t argumentCount = storage.size();
-    for (const QString &entry : env.toStringList())
-        storage.push_back(entry.toLocal8Bit());
-    std::vector<char *> argv;
-    std::vector<char *> envp;
-    for (size_t i = 0; i < storage.size(); ++i)
-        (i < argumentCount ? argv : envp).push_back(storage[i].data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err
-            = streams == Streams::Together ? out : ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-        run.err.append(QStringLiteral("could not run ") + command.join(QLatin1Char(' ')));
-        return run;
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QFile out(QFile::decodeName(outPath));
-    QFile err(QFile::decodeName(errPath));
-    if (out.open(QIODevice::ReadOnly))
-        run.out = out.readAll();
-    if (err.open(QIODevice::ReadOnly))
-        run.err = QString::fromUtf8(err.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.exitCode = child.exitCode;
+    run.out = child.out;
+    run.err = QString::fromUtf8(child.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!child.finished)
+        run.err.append(child.failure);
     return run;
 }
 
