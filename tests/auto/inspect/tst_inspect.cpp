@@ -5,7 +5,7 @@
 #include <tolvane/passloader.h>
 #include <tolvane/passverifier.h>
 
-#include "childprocess.h"
+#include "inspectrun.h"
 #include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -35,6 +35,8 @@
 using Tolvane::Pass;
 using Tolvane::PassLoader;
 
+using namespace InspectRun;
+
 namespace {
 
 const QString Program = QStringLiteral(TOLVANE_INSPECT);
@@ -48,66 +50,6 @@ const QDateTime RelevantDate = QDateTime::fromString(QStringLiteral("2031-05-14T
 const QDate TravelDate(2031, 5, 14);
 const QByteArray SampleBarcode = "M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100";
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QStringList err; // one entry per line
-    QStringList outLines() const { return QString::fromUtf8(out).split(QLatin1Char('\n')); }
-};
-
-// What the suites run with, whatever the developer's shell holds.
-QProcessEnvironment cleanEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "LANG", "LANGUAGE", "LC_MESSAGES", "LC_TIME"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    return env;
-}
-
-// Where the inspector writes: stdout and stderr apart, or both into out, in the order written.
-enum class Streams { Apart, Together };
-
-// Through the emulator of a cross build, as the suite itself runs.
-Run inspect(const QStringList &arguments, const QProcessEnvironment &env = cleanEnvironment(),
-            const QString &program = Program, Streams streams = Streams::Apart)
-{
-    const QStringList command = emulatorCommand(TOLVANE_INSPECT_EMULATOR) << program << arguments;
-    const ChildRun child
-        = runChild(command, env, streams == Streams::Together ? ChildStreams::Together : ChildStreams::Apart);
-    Run run;
-    run.exitCode = child.exitCode;
-    run.out = child.out;
-    run.err = QString::fromUtf8(child.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (!child.finished)
-        run.err.append(child.failure);
-    return run;
-}
-
-QJsonValue valueAt(QJsonValue value, const QString &path)
-{
-    for (const QString &step : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        bool isIndex = false;
-        const int index = step.toInt(&isIndex);
-        value = isIndex && value.isArray() ? value.toArray().at(index) : value.toObject().value(step);
-    }
-    return value;
-}
-
-// Compact JSON text of a value, so that expectations read as JSON and failures show it.
-QString jsonText(const QJsonValue &value)
-{
-    if (value.isUndefined())
-        return QStringLiteral("<missing>");
-    QJsonArray wrapper;
-    wrapper.append(value);
-    const QByteArray array = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
 QString quoted(const QString &text)
 {
     return jsonText(text);
@@ -120,15 +62,6 @@ QJsonObject parseObject(const Run &run)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         qWarning("not a JSON object: %s", qPrintable(error.errorString()));
     return document.object();
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qWarning("cannot write %s", qPrintable(path));
-    return path;
 }
 
 QByteArray minimalPass(const QByteArray &members = QByteArray())
@@ -1894,8 +1827,8 @@ void tst_Inspect::reportsArePrintedAsTheyAreMade()
     // With both streams in one file, the second file's refusal lies between the first
     // file's report and the third's: no report waits for the files after it.
     for (const QStringList &mode : {QStringList(), QStringList{QStringLiteral("--json")}}) {
-        const Run run
-            = inspect(mode + QStringList{bare, missing, SamplePass}, cleanEnvironment(), Program, Streams::Together);
+        const Run run = inspect(mode + QStringList{bare, missing, SamplePass}, cleanEnvironment(), Program,
+                                ChildStreams::Together);
         QCOMPARE(run.exitCode, 1);
         const QString text = QString::fromUtf8(run.out);
         const int first = text.indexOf(bare);

@@ -1,7 +1,7 @@
 // The inspector on what a pass means: the semantic tags on the card and in --json, the
 // newer root keys, and the calendar that --ics writes.
 
-#include "childprocess.h"
+#include "inspectrun.h"
 #include "zipbuilder.h"
 
 #include <QtCore/QDir>
@@ -15,68 +15,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+using namespace InspectRun;
+
 namespace {
 
-const QString Program = QStringLiteral(TOLVANE_INSPECT);
 const QString Name = QStringLiteral(TOLVANE_INSPECT_NAME);
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QStringList err; // one entry per line
-    QStringList outLines() const { return QString::fromUtf8(out).split(QLatin1Char('\n')); }
-};
-
-// As tst_inspect runs the inspector: through the emulator of a cross build, in a clean
-// environment.
-Run inspect(const QStringList &arguments)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "LANG", "LANGUAGE", "LC_MESSAGES", "LC_TIME"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-
-    const ChildRun child = runChild(emulatorCommand(TOLVANE_INSPECT_EMULATOR) << Program << arguments, env);
-    Run run;
-    run.exitCode = child.exitCode;
-    run.out = child.out;
-    run.err = QString::fromUtf8(child.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (!child.finished)
-        run.err.append(child.failure);
-    return run;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qWarning("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QJsonValue valueAt(QJsonValue value, const QString &path)
-{
-    for (const QString &step : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        bool isIndex = false;
-        const int index = step.toInt(&isIndex);
-        value = isIndex && value.isArray() ? value.toArray().at(index) : value.toObject().value(step);
-    }
-    return value;
-}
-
-QString jsonText(const QJsonValue &value)
-{
-    if (value.isUndefined())
-        return QStringLiteral("<missing>");
-    QJsonArray wrapper;
-    wrapper.append(value);
-    const QByteArray array = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
 
 // A concert ticket that says what it means: root tags of every kind (one of the wrong
 // type, one the library does not model, a Wi-Fi password), a field's own tags, an
