@@ -1,9 +1,12 @@
 // The QML module "Tolvane": the library's classes under their own names, so that QML reads
 // the enumerations by name, the declarative PassLoader with the library's error codes
-// (LoadError), and the "tolvane" image provider for a pass's images and barcodes.
+// (LoadError), the PassCard that shows a pass as a wallet does, and the "tolvane" image
+// provider for a pass's images and barcodes.
 
+#include "cardwords.h"
 #include "declarativepassloader.h"
 #include "imageprovider.h"
+#include "passcard.h"
 #include "passextension.h"
 
 #include <tolvane/authenticity.h>
@@ -14,6 +17,7 @@
 
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QtQml/QQmlFile>
 #include <QtQml/qqml.h>
 
 class TolvaneQmlPlugin : public QQmlExtensionPlugin
@@ -41,6 +45,9 @@ public:
         // declarative one above.
         qmlRegisterUncreatableMetaObject(Tolvane::PassLoader::staticMetaObject, uri, 1, 0, "LoadError",
                                          QStringLiteral("LoadError holds the error codes of a PassLoader"));
+        qmlRegisterType<TolvaneQml::PassCard>(uri, 1, 0, "PassCard");
+        // The card's words lie beside the plugin, in the module's own directory.
+        TolvaneQml::CardWords::setDirectory(QQmlFile::urlToLocalFileOrQrc(baseUrl()) + QStringLiteral("/translations"));
     }
 
     void initializeEngine(QQmlEngine *engine, const char *uri) override

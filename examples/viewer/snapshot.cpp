@@ -4,6 +4,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QTextDocument>
 #include <QtQml/QJSValue>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickItemGrabResult>
@@ -17,6 +18,9 @@
 namespace Viewer {
 
 namespace {
+
+// Text.StyledText, as QQuickText numbers its formats.
+constexpr int StyledText = 4;
 
 // Mesa's software renderer needs a moment for the first frame, a loaded CI machine more.
 constexpr int FirstFrameTimeoutMs = 60000;
@@ -89,6 +93,11 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
             // In pixels: Qt 6 divides an image's implicit size by the screen's ratio.
             const QSize pixels = item->property("sourceSize").toSize();
             text = QStringLiteral("image %1x%2").arg(pixels.width()).arg(pixels.height());
+        } else if (item->inherits("QQuickText") && item->property("textFormat").toInt() == StyledText) {
+            // A text with links: what it shows, without its markup.
+            QTextDocument shown;
+            shown.setHtml(item->property("text").toString());
+            text = escaped(shown.toPlainText());
         } else {
             text = escaped(item->property("text").toString());
         }

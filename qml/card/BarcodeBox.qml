@@ -7,6 +7,8 @@ Rectangle {
     id: box
 
     property var barcode
+    // Its place in the pass's barcodes.
+    property int index: -1
     property QtObject style
     property real maxWidth: 296
 
@@ -36,8 +38,9 @@ Rectangle {
             objectName: "barcode"
             anchors.horizontalCenter: parent.horizontalCenter
             asynchronous: false
-            source: passLoader.barcodeUrl(box.barcode, Math.round(box.symbolBox.width * box.dpr),
-                                          Math.round(box.symbolBox.height * box.dpr))
+            source: box.style.pass ? box.style.support.barcodeUrl(box.index, Math.round(box.symbolBox.width * box.dpr),
+                                                                  Math.round(box.symbolBox.height * box.dpr))
+                                   : ""
             // A symbol too wide for the card is squeezed.
             width: Math.min(box.symbolWidth, column.width)
             height: box.drawn ? sourceSize.height / box.dpr : 0
@@ -50,7 +53,8 @@ Rectangle {
             objectName: "barcodeProblem"
             width: parent.width
             visible: !box.drawn
-            text: qsTr("This barcode cannot be drawn")
+            text: box.style.tr(QT_TRANSLATE_NOOP("PassCard", "This barcode cannot be drawn"))
+            renderType: Text.QtRendering
             color: "#606060"
             font.pixelSize: 11
             horizontalAlignment: Text.AlignHCenter
@@ -63,6 +67,7 @@ Rectangle {
             visible: text.length > 0
             text: box.barcode.alternativeText
             textFormat: Text.PlainText
+            renderType: Text.QtRendering
             color: "black"
             font.pixelSize: 11
             wrapMode: Text.Wrap
