@@ -3,15 +3,13 @@
 
 #include "cardtones.h"
 
+#include <tolvane/pass.h>
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
-
-namespace Tolvane {
-class Pass;
-}
 
 namespace TolvaneQml {
 
