@@ -46,8 +46,15 @@ public:
         qmlRegisterUncreatableMetaObject(Tolvane::PassLoader::staticMetaObject, uri, 1, 0, "LoadError",
                                          QStringLiteral("LoadError holds the error codes of a PassLoader"));
         qmlRegisterType<TolvaneQml::PassCard>(uri, 1, 0, "PassCard");
-        // The card's words lie beside the plugin, in the module's own directory.
-        TolvaneQml::CardWords::setDirectory(QQmlFile::urlToLocalFileOrQrc(baseUrl()) + QStringLiteral("/translations"));
+        // The card's words lie beside the plugin, in the module's own directory. Qt 6
+        // deprecates baseUrl() (its generated plugins know their resources), but still sets
+        // it: it is the one way a plugin learns the directory it was loaded from.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QUrl moduleDirectory = baseUrl();
+        QT_WARNING_POP
+        TolvaneQml::CardWords::setDirectory(QQmlFile::urlToLocalFileOrQrc(moduleDirectory)
+                                            + QStringLiteral("/translations"));
     }
 
     void initializeEngine(QQmlEngine *engine, const char *uri) override
