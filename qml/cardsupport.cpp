@@ -45,10 +45,11 @@ void CardSupport::release()
     m_passId.clear();
 }
 
-void CardSupport::setPass(Tolvane::Pass *pass)
+bool CardSupport::setPass(Tolvane::Pass *pass)
 {
+    // A pass deleted elsewhere reads as null here already: it still has an id to remove.
     if (pass == m_pass && (pass || m_passId.isEmpty()))
-        return;
+        return false;
     release();
     m_pass = pass;
     m_tones = CardTones(pass);
@@ -58,6 +59,7 @@ void CardSupport::setPass(Tolvane::Pass *pass)
         m_passId = PassRegistry::add(pass, PassRegistry::Source());
     }
     Q_EMIT passChanged();
+    return true;
 }
 
 bool CardSupport::drawsBarcodes() const

@@ -34,8 +34,11 @@ public:
     ~CardSupport() override;
 
     Tolvane::Pass *pass() const { return m_pass; }
-    /** Shows pass, or nothing: registers it with the image provider under an id of its own. */
-    void setPass(Tolvane::Pass *pass);
+    /**
+     * Shows pass, or nothing: registers it with the image provider under an id of its own.
+     * False when nothing changed.
+     */
+    bool setPass(Tolvane::Pass *pass);
     bool drawsBarcodes() const;
 
     /** The URL of the pass's image name at ratio (1 to 4) pixels per point; empty without a pass. */

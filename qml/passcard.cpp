@@ -232,12 +232,11 @@ void PassCard::itemChange(ItemChange change, const ItemChangeData &value)
 void PassCard::showPass()
 {
     Tolvane::Pass *shown = m_loader && !m_source.isEmpty() ? m_loader->pass() : m_given.data();
-    if (shown != m_shown || shown != m_support->pass()) {
-        m_shown = shown;
-        // The support first: the QML that follows the pass asks it for the new pass's images.
-        m_support->setPass(shown);
+    m_shown = shown;
+    // The support first: the QML that follows the pass asks it for the new pass's images.
+    // Called from a pass's destroyed(), this comes before QML sees the pass as null.
+    if (m_support->setPass(shown))
         Q_EMIT passChanged();
-    }
     reportStatus(false);
 }
 

@@ -295,8 +295,10 @@ Rectangle {
         }
     }
 
-    // Texts here say left so that a right-to-left layout mirrors them to the right.
+    // Texts here say left so that a right-to-left layout mirrors them to the right; as
+    // wide as their column, for that to move them.
     component SectionTitle: Text {
+        width: parent ? parent.width : 0
         font.pixelSize: 11
         font.bold: true
         font.capitalization: Font.AllUppercase

@@ -69,6 +69,6 @@ Item {
         maximumLineCount: block.wrap ? 1000 : 1
         horizontalAlignment: block.alignment
         LayoutMirroring.enabled: false
-        onLinkActivated: block.style.support.activateLink(link)
+        onLinkActivated: function(link) { block.style.support.activateLink(link) }
     }
 }

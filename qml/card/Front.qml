@@ -331,7 +331,6 @@ Rectangle {
         y: card.height - card.style.padding - height
         width: card.innerWidth
         spacing: 12
-        visible: height > 0
 
         Loader {
             anchors.horizontalCenter: parent.horizontalCenter

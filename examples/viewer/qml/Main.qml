@@ -50,9 +50,11 @@ Rectangle {
             flipped: viewerStartsOnBack
             // Each side starts at its top.
             onFlippedChanged: scroller.contentY = 0
-            onLinkActivated: Qt.openUrlExternally(link)
-            onLocationActivated: Qt.openUrlExternally("https://www.openstreetmap.org/?mlat=%1&mlon=%2&zoom=16"
-                                                      .arg(location.latitude).arg(location.longitude))
+            onLinkActivated: function(link) { Qt.openUrlExternally(link) }
+            onLocationActivated: function(location) {
+                Qt.openUrlExternally("https://www.openstreetmap.org/?mlat=%1&mlon=%2&zoom=16"
+                                     .arg(location.latitude).arg(location.longitude))
+            }
         }
     }
 }
