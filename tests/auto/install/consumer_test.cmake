@@ -204,13 +204,13 @@ foreach(build IN LISTS builds)
             message(STATUS "${package} QML consumer: ${run_output}")
 
             # A PassCard in a window, and a picture of it, drawn by Qt Quick's software
-            # renderer on the offscreen platform: neither a display nor OpenGL is needed.
+            # renderer on the minimal platform: neither a display nor OpenGL is needed.
             set(card_consumer ${WORK_DIR}/${package}-card)
             run(${CMAKE_COMMAND} -S ${CARD_CONSUMER_DIR} -B ${card_consumer} ${configure_args}
                 -DTOLVANE_QT_MAJOR_VERSION=${qt})
             run(${CMAKE_COMMAND} --build ${card_consumer} ${config_args})
             file(GLOB_RECURSE program ${card_consumer}/tolvane_card_consumer ${card_consumer}/tolvane_card_consumer.exe)
-            set(card_environment ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen
+            set(card_environment ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=minimal
                 QT_QUICK_BACKEND=software LC_ALL=C.UTF-8 QML2_IMPORT_PATH=${prefix}/${qmldir}
                 QML_IMPORT_PATH=${prefix}/${qmldir})
             set(languages en)
@@ -266,7 +266,7 @@ foreach(build IN LISTS builds)
         endif()
         if(card_suite AND NOT CROSSCOMPILING)
             # Its words too from the installed files.
-            run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=UTC
+            run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=minimal LC_ALL=C.UTF-8 TZ=UTC
                 QML2_IMPORT_PATH=${prefix}/${qmldir} QML_IMPORT_PATH=${prefix}/${qmldir} TOLVANE_QML_INSTALLED=1
                 ${card_suite})
             if(NOT run_output MATCHES "Totals: [0-9]+ passed, 0 failed")
