@@ -30,6 +30,8 @@ else
         # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
         # Mesa's software OpenGL and a font that is the same on every machine.
         libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+        # The ABI check compares the built libraries with the dumps kept in abi/.
+        abigail-tools
     )
 fi
 packages+=("$@")
