@@ -135,6 +135,15 @@ QImage barcodeImage(const Tolvane::Pass *pass, const QString &indexText, const Q
     return fitted.convertToFormat(QImage::Format_RGB32);
 }
 
+// Qt 6.4 scales an image with a palette (a PNG of 1 or 8 bits a pixel, as image
+// optimisers make them) whose pixel ratio is not 1 by painting it at that ratio, and its
+// worker threads then crash. The pixels are scaled as pixels: the ratio is the caller's.
+QImage smoothlyScaled(QImage image, const QSize &size)
+{
+    image.setDevicePixelRatio(1);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 QImage coverImage(const QImage &image, const QSize &target)
@@ -155,7 +164,7 @@ QImage coverImage(const QImage &image, const QSize &target)
         // the whole pixels that show, so that nothing larger than the target is made.
         const QRect whole = source.toAlignedRect().intersected(image.rect());
         const QSize reduced(std::max(1, qCeil(whole.width() * scale)), std::max(1, qCeil(whole.height() * scale)));
-        from = image.copy(whole).scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        from = smoothlyScaled(image.copy(whole), reduced);
         const qreal sx = qreal(reduced.width()) / whole.width();
         const qreal sy = qreal(reduced.height()) / whole.height();
         source = QRectF((source.x() - whole.x()) * sx, (source.y() - whole.y()) * sy, source.width() * sx,
@@ -211,7 +220,7 @@ QImage passImage(const Tolvane::Pass *pass, const QString &name, unsigned ratio)
         const QSize scaled(std::max(1, qRound(image.width() * factor)), std::max(1, qRound(image.height() * factor)));
         if (!fits(scaled))
             return QImage();
-        image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = smoothlyScaled(image, scaled);
     }
     // The scene graph takes the pixels as they are; the QML divides by the ratio itself.
     image.setDevicePixelRatio(1);
