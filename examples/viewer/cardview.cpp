@@ -19,8 +19,7 @@ static void initResources()
 
 namespace Viewer {
 
-Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool startsOnBack, bool wholeCard,
-               QString *refusal)
+Shown showPass(QQuickView *view, const QString &fileName, const Options &options, QString *refusal)
 {
     initResources();
     QQmlEngine *engine = view->engine();
@@ -28,9 +27,10 @@ Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool star
     engine->addImportPath(QStringLiteral(TOLVANE_QML_IMPORT_DIR));
     QQmlContext *context = engine->rootContext();
     context->setContextProperty(QStringLiteral("viewerFile"), QUrl::fromLocalFile(fileName));
-    context->setContextProperty(QStringLiteral("viewerStrict"), strict);
-    context->setContextProperty(QStringLiteral("viewerStartsOnBack"), startsOnBack);
-    context->setContextProperty(QStringLiteral("viewerWholeCard"), wholeCard);
+    context->setContextProperty(QStringLiteral("viewerStrict"), options.strict);
+    context->setContextProperty(QStringLiteral("viewerStartsOnBack"), options.startsOnBack);
+    context->setContextProperty(QStringLiteral("viewerWholeCard"), options.wholeCard);
+    context->setContextProperty(QStringLiteral("viewerWidth"), options.width);
     view->setResizeMode(QQuickView::SizeViewToRootObject);
     view->setColor(QColor(0xdc, 0xdf, 0xe4));
     view->setSource(QUrl(QStringLiteral("qrc:/viewer/Main.qml")));

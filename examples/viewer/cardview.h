@@ -15,14 +15,21 @@ enum class Shown {
     Broken   ///< the window could not be built; the QML engine has written why
 };
 
+/** How the card is shown. */
+struct Options
+{
+    bool strict = false;       ///< the package read without the wallet's options
+    bool startsOnBack = false; ///< the back shown first
+    /** The window as tall as the card, however tall, so that a picture of it shows all of it. */
+    bool wholeCard = false;
+    int width = 320; ///< of the card, in points
+};
+
 /**
- * Makes the view show the pass package in the file as the QML module's PassCard, read
- * with the wallet's options or, when strict, without. The window fits the card; with
- * wholeCard it is as tall as the card, however tall that is, so that a picture of it shows
- * all of it. A refusal's reason, in the library's words, goes to *refusal.
+ * Makes the view show the pass package in the file as the QML module's PassCard. The
+ * window fits the card. A refusal's reason, in the library's words, goes to *refusal.
  */
-Shown showPass(QQuickView *view, const QString &fileName, bool strict, bool startsOnBack, bool wholeCard = false,
-               QString *refusal = nullptr);
+Shown showPass(QQuickView *view, const QString &fileName, const Options &options, QString *refusal = nullptr);
 
 } // namespace Viewer
 

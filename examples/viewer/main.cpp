@@ -29,6 +29,9 @@ using ToolSupport::complain;
 using ToolSupport::usageError;
 
 constexpr int ExitFailed = 1;
+// A card narrower than a watch's face or wider than a large screen shows nothing better.
+constexpr int MinimumWidth = 160;
+constexpr int MaximumWidth = 2048;
 
 } // namespace
 
@@ -64,8 +67,15 @@ int main(int argc, char **argv)
         QStringLiteral("texts"),
         QStringLiteral(
             "Once rendered, print what the card shows, one item a line (name, place, alignment, text), and exit."));
+    const QCommandLineOption widthOption(
+        QStringLiteral("width"),
+        QStringLiteral("The card's width in points, from %1 to %2 (320, a phone's, by default); the card scales to it.")
+            .arg(MinimumWidth)
+            .arg(MaximumWidth),
+        QStringLiteral("POINTS"), QStringLiteral("320"));
     parser.addOption(backOption);
     parser.addOption(strictOption);
+    parser.addOption(widthOption);
     parser.addOption(screenshotOption);
     parser.addOption(textsOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The pass package to show."));
@@ -87,6 +97,11 @@ int main(int argc, char **argv)
     const bool snapshot = parser.isSet(screenshotOption) || printTexts;
     if (parser.isSet(screenshotOption) && screenshotFile.isEmpty())
         return usageError(QStringLiteral("--screenshot needs a file name"));
+    bool widthOk = false;
+    const int width = parser.value(widthOption).toInt(&widthOk);
+    if (!widthOk || width < MinimumWidth || width > MaximumWidth)
+        return usageError(
+            QStringLiteral("--width takes a whole number of points from %1 to %2").arg(MinimumWidth).arg(MaximumWidth));
 
     // Read here first, with the options the card uses, for a refusal to be told without a
     // display.
@@ -122,7 +137,12 @@ int main(int argc, char **argv)
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
     view.setTitle(QStringLiteral("%1 - %2").arg(QFileInfo(fileName).fileName(), QCoreApplication::applicationName()));
     QString refusal;
-    switch (Viewer::showPass(&view, fileName, strict, parser.isSet(backOption), !screenshotFile.isEmpty(), &refusal)) {
+    Viewer::Options options;
+    options.strict = strict;
+    options.startsOnBack = parser.isSet(backOption);
+    options.wholeCard = !screenshotFile.isEmpty();
+    options.width = width;
+    switch (Viewer::showPass(&view, fileName, options, &refusal)) {
     case Viewer::Shown::Yes:
         break;
     case Viewer::Shown::Refused:

@@ -108,11 +108,15 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
             const bool cut = item->property("truncated").toBool()
                 || item->property("contentWidth").toReal() > item->width() + 0.5
                 || item->property("contentHeight").toReal() > item->height() + 0.5;
-            looks = QStringLiteral("%1 %2px%3%4")
+            const bool linked = item->property("textFormat").toInt() == StyledText
+                && item->property("text").toString().contains(QLatin1String("<a href="));
+            looks = QStringLiteral("%1 %2px%3%4%5")
                         .arg(item->property("color").value<QColor>().name())
                         .arg(font.property(QStringLiteral("pixelSize")).toInt())
                         .arg(font.property(QStringLiteral("bold")).toBool() ? QStringLiteral(" bold") : QString())
-                        .arg(cut ? QStringLiteral(" cut") : QString());
+                        .arg(cut ? QStringLiteral(" cut") : QString())
+                        .arg(linked ? QStringLiteral(" link ") + item->property("linkColor").value<QColor>().name()
+                                    : QString());
         }
         lines.append(QStringLiteral("%1\t%2,%3,%4,%5\t%6\t%7\t%8")
                          .arg(item->objectName())

@@ -44,7 +44,7 @@ Rectangle {
 
         PassCard {
             id: card
-            width: 320
+            width: viewerWidth
             source: viewerFile
             strict: viewerStrict
             flipped: viewerStartsOnBack
