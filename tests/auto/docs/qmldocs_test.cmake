@@ -1,7 +1,8 @@
 # Run by CTest with cmake -P. Every type that qml/plugins.qmltypes exports from the module
 # is described in docs/qml.md, in a section "### Type", or in a page of its own,
 # docs/qml/Type.md; the description names each of its enumerations, properties, methods
-# and signals (`name` or `name(...)`). Attached properties are named once among the types
+# and signals (`name` or `name(...)`; an enumeration may be named by its values instead,
+# `Type.Value`). Attached properties are named once among the types
 # that share them. Fails with the list of what the pages leave out.
 cmake_minimum_required(VERSION 3.16)
 
@@ -87,6 +88,13 @@ foreach(cpp IN LISTS components)
     foreach(name IN LISTS names)
         math(EXPR checked "${checked} + 1")
         names_member("${section}" ${name} named)
+        # An enumeration is described as well by its values (`PassCard.Null`, ...).
+        if(NOT named AND block MATCHES "Enum {[ \n]*name: \"${name}\"[ \n]*values: {[ \n]*\"([A-Za-z0-9_]+)\"")
+            string(FIND "${section}" "`${type}.${CMAKE_MATCH_1}`" first_value)
+            if(NOT first_value EQUAL -1)
+                set(named TRUE)
+            endif()
+        endif()
         if(NOT named)
             list(APPEND missing "${type}.${name}")
         endif()
