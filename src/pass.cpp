@@ -155,7 +155,7 @@ const QLatin1String PassPrivate::sectionKeys[]
     = {AuxiliaryFieldsKey, BackFieldsKey, HeaderFieldsKey, PrimaryFieldsKey, SecondaryFieldsKey};
 
 Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent, PassLoader::Options options,
-                              LoadOutcome *outcome)
+                              LoadOutcome *outcome, LoadBudget *budget)
 {
     LoadOutcome ignored;
     LoadOutcome &result = outcome ? *outcome : ignored;
@@ -181,14 +181,23 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     }
 
     ZipReader::Read read;
-    const QByteArray json = reader->fileContent(passJson, Limits::MaxPassJsonSize, &read);
+    // A bundle's member is read no further than its budget leaves; past that it is
+    // refused without a warning of its own, as the loader writes one for the bundle.
+    const qint64 jsonLimit = budget ? std::min(budget->passJson, Limits::MaxPassJsonSize) : Limits::MaxPassJsonSize;
+    const QByteArray json = reader->fileContent(passJson, jsonLimit, &read);
     if (reader->deviceFailed())
         return readFailed();
+    if (jsonLimit < Limits::MaxPassJsonSize && (read == ZipReader::Read::TooLarge || json.size() > jsonLimit)) {
+        result.refuse(LoadOutcome::BundleOverBudget, PassJsonName);
+        return nullptr;
+    }
     if (read == ZipReader::Read::TooLarge) {
         qCWarning(lcTolvane) << Messages::PassJsonTooLarge << Limits::MaxPassJsonSize << "bytes";
         result.refuse(LoadOutcome::PassJsonTooLarge);
         return nullptr;
     }
+    if (budget)
+        budget->passJson -= json.size();
     bool parsed = false;
     const QJsonObject root = parsePassJson(json, options, result, &parsed);
     if (!parsed) {
@@ -223,7 +232,12 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     d->zip = std::move(reader);
     d->passObj = root;
     d->options = options;
-    if (!d->loadMessageCatalog()) {
+    const Catalog catalog = d->loadMessageCatalog(budget);
+    if (catalog == Catalog::OverBudget) {
+        result.refuse(LoadOutcome::BundleOverBudget, PassStringsName);
+        return nullptr;
+    }
+    if (catalog == Catalog::Unreadable) {
         device = std::move(d->buffer); // the caller's again, read failure and all
         d->zip.reset();
         return readFailed();
@@ -288,7 +302,7 @@ template<typename Out> Out allSections(const Pass *pass)
 
 } // namespace
 
-bool PassPrivate::loadMessageCatalog()
+PassPrivate::Catalog PassPrivate::loadMessageCatalog(LoadBudget *budget)
 {
     // Qt names each language three ways (de, de-DE, de-Latn-DE), all of one directory,
     // and the fallback may name one tried already: each directory is read once.
@@ -297,17 +311,18 @@ bool PassPrivate::loadMessageCatalog()
         if (tried.contains(directory))
             return Catalog::None;
         tried.insert(directory);
-        return readMessages(directory);
+        return readMessages(directory, budget);
     };
     const QStringList languages
         = languagesCanMatter(zip->rootDirectory(), options.testFlag(PassLoader::LocalizedImages))
         ? QLocale().uiLanguages()
         : QStringList();
+    const auto refuses = [](Catalog found) { return found == Catalog::Unreadable || found == Catalog::OverBudget; };
     for (const QString &language : languages) {
         const QString directory = languageDirectoryFor(language);
         const Catalog found = tryDirectory(directory);
-        if (found == Catalog::Unreadable)
-            return false;
+        if (refuses(found))
+            return found;
         if (found == Catalog::Entries) {
             languageDirectory = directory;
             catalogLanguage = language;
@@ -316,27 +331,28 @@ bool PassPrivate::loadMessageCatalog()
     }
     if (languageDirectory.isEmpty()) {
         const Catalog found = tryDirectory(EnglishDirectory);
-        if (found == Catalog::Unreadable)
-            return false;
+        if (refuses(found))
+            return found;
         if (found == Catalog::Entries)
             languageDirectory = EnglishDirectory;
     }
+    const Catalog found = languageDirectory.isEmpty() ? Catalog::None : Catalog::Entries;
 
     if (!(options & PassLoader::LocalizedImages))
-        return true;
+        return found;
     if (!languageDirectory.isEmpty()) {
         imageDirectory = rootSubdirectory(languageDirectory);
-        return true;
+        return found;
     }
     // A package may localize its artwork and not its texts. The directory is then chosen
     // as a catalog would be, from the directories that are there.
     for (const QString &language : languages) {
         imageDirectory = rootSubdirectory(languageDirectoryFor(language));
         if (imageDirectory)
-            return true;
+            return found;
     }
     imageDirectory = rootSubdirectory(EnglishDirectory);
-    return true;
+    return found;
 }
 
 const ZipDirectory *PassPrivate::rootSubdirectory(const QString &name) const
@@ -345,7 +361,7 @@ const ZipDirectory *PassPrivate::rootSubdirectory(const QString &name) const
     return entry && entry->isDirectory() ? static_cast<const ZipDirectory *>(entry) : nullptr;
 }
 
-PassPrivate::Catalog PassPrivate::readMessages(const QString &directory)
+PassPrivate::Catalog PassPrivate::readMessages(const QString &directory, LoadBudget *budget)
 {
     const ZipDirectory *found = rootSubdirectory(directory);
     if (!found)
@@ -354,9 +370,14 @@ PassPrivate::Catalog PassPrivate::readMessages(const QString &directory)
     if (!file)
         return Catalog::None;
     ZipReader::Read read;
-    const QByteArray bytes = zip->fileContent(file, Limits::MaxCatalogSize, &read);
+    const qint64 limit = budget ? std::min(budget->catalogs, Limits::MaxCatalogSize) : Limits::MaxCatalogSize;
+    const QByteArray bytes = zip->fileContent(file, limit, &read);
     if (zip->deviceFailed())
         return Catalog::Unreadable;
+    if (limit < Limits::MaxCatalogSize && (read == ZipReader::Read::TooLarge || bytes.size() > limit))
+        return Catalog::OverBudget;
+    if (budget)
+        budget->catalogs -= bytes.size();
     if (read == ZipReader::Read::TooLarge) {
         qCWarning(lcTolvane) << Messages::CatalogTooLarge << Limits::MaxCatalogSize
                              << "bytes:" << directory + QLatin1Char('/') + PassStringsName;
@@ -428,11 +449,12 @@ Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader
     });
 }
 
-Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, LoadOutcome *outcome)
+Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, LoadOutcome *outcome,
+                            LoadBudget *budget)
 {
     return noThrow([&]() -> Pass * {
         std::unique_ptr<QIODevice> device = openData(data);
-        return fromDevice(device, parent, options, outcome);
+        return fromDevice(device, parent, options, outcome, budget);
     });
 }
 

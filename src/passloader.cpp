@@ -12,6 +12,10 @@
 #include <array>
 #include <utility>
 
+static_assert(Tolvane::PassLoader::MaxBundlePassJsonSize == Tolvane::Limits::MaxPassJsonSize
+                  && Tolvane::PassLoader::MaxBundleCatalogSize == Tolvane::Limits::MaxCatalogSize,
+              "a bundle's passes parse together what one pass may");
+
 Q_LOGGING_CATEGORY(lcTolvane, Tolvane::Messages::CategoryName, QtInfoMsg)
 
 namespace Tolvane {
@@ -95,6 +99,7 @@ PassLoader::Error LoadOutcome::errorFor(Reason reason)
     case PassJsonTooLarge:
     case TooManyBundlePasses:
     case BundleTooLarge:
+    case BundleOverBudget:
         return PassLoader::SizeLimitError;
     case NoPassInBundle:
     case PassNotBundle:
@@ -222,6 +227,18 @@ QString describe(const LoadOutcome &outcome)
                    "Tolvane::PassLoader",
                    "The passes of the bundle take more than %1 MiB together; this one and those after it are not read.")
             .arg(PassLoader::MaxBundleSize / (1024 * 1024));
+    case Outcome::BundleOverBudget:
+        if (outcome.argument == PassJsonName) {
+            return QCoreApplication::translate("Tolvane::PassLoader",
+                                               "The passes of the bundle have more than %1 MiB of pass.json together, "
+                                               "more than one pass may have; this one and those after it are not read.")
+                .arg(PassLoader::MaxBundlePassJsonSize / (1024 * 1024));
+        }
+        return QCoreApplication::translate(
+                   "Tolvane::PassLoader",
+                   "The passes of the bundle have more than %1 MiB of translations (pass.strings) together, more than "
+                   "one pass may have; this one and those after it are not read.")
+            .arg(PassLoader::MaxBundleCatalogSize / (1024 * 1024));
     case Outcome::NoPassInBundle:
         return QCoreApplication::translate("Tolvane::PassLoader",
                                            "The bundle holds no pass: there is no .pkpass file at its top level.");
@@ -275,29 +292,39 @@ std::vector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_p
     }
 
     // Every pass keeps its bytes for its life, so the bundle's limit is on what stays in
-    // memory: once a member would pass it, neither it nor any later one is read. The list
-    // is made whole at once, and filled in place: the library then instantiates none of
-    // std::vector's out-of-line members, which an exported type's would export.
+    // memory: once a member would pass it, neither it nor any later one is read. So is
+    // what the members parse, which costs up to twenty times its size in memory and most
+    // of the time: together no more than one pass may parse. The list is made whole at
+    // once, and filled in place: the library then instantiates none of std::vector's
+    // out-of-line members, which an exported type's would export.
     entries = std::vector<PassLoader::BundleEntry>(size_t(members.size()));
     qint64 total = 0;
-    bool overLimit = false;
+    LoadBudget budget;
+    Outcome stopped; // the refusal of every member from the one that passed a limit on
     for (int i = 0; i < members.size(); ++i) {
         const QString &name = members.at(i);
         Outcome member;
         PassLoader::BundleEntry &entry = entries[size_t(i)];
         entry.name = name;
-        const QByteArray bytes = overLimit ? QByteArray() : reader.fileContent(root->file(name));
-        if (!overLimit && bytes.size() > PassLoader::MaxBundleSize - total) {
+        const bool read = stopped.reason == Outcome::Loaded;
+        const QByteArray bytes = read ? reader.fileContent(root->file(name)) : QByteArray();
+        if (read && bytes.size() > PassLoader::MaxBundleSize - total) {
             qCWarning(lcTolvane) << Messages::BundleTooLarge << PassLoader::MaxBundleSize << "bytes at" << name;
-            overLimit = true;
+            stopped.refuse(Outcome::BundleTooLarge);
         }
-        if (overLimit) {
-            member.refuse(Outcome::BundleTooLarge);
+        if (stopped.reason != Outcome::Loaded) {
+            member = stopped;
         } else if (bytes.isNull()) {
             member.refuse(Outcome::EntryUnreadable, name);
         } else {
             total += bytes.size();
-            entry.pass.reset(PassPrivate::fromData(bytes, nullptr, options, &member));
+            entry.pass.reset(PassPrivate::fromData(bytes, nullptr, options, &member, &budget));
+            if (member.reason == Outcome::BundleOverBudget) {
+                const qint64 limit = member.argument == PassJsonName ? Limits::MaxPassJsonSize : Limits::MaxCatalogSize;
+                qCWarning(lcTolvane) << Messages::BundleOverBudget << limit << "bytes of" << member.argument << "at"
+                                     << name;
+                stopped = member;
+            }
         }
         entry.result = resultOf(member);
     }

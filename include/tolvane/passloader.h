@@ -98,6 +98,14 @@ public:
     static constexpr int MaxBundlePasses = 100;
     /** The most bytes the passes of a bundle may have together, unpacked. */
     static constexpr qint64 MaxBundleSize = 64 * 1024 * 1024;
+    /**
+     * The most bytes of pass.json the passes of a bundle may have together, and the most
+     * bytes of catalogs (xx.lproj/pass.strings) they may read together: what one pass may
+     * have of each. A member that would pass either is refused (SizeLimitError), and so
+     * is every member after it.
+     */
+    static constexpr qint64 MaxBundlePassJsonSize = 1024 * 1024;
+    static constexpr qint64 MaxBundleCatalogSize = 1024 * 1024; ///< see MaxBundlePassJsonSize
 
     /** A loader with NoOptions, which reads as Pass::fromFile() does. */
     PassLoader();
