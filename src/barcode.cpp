@@ -38,7 +38,7 @@ public:
 };
 
 Barcode::Barcode()
-    : d(noThrow(
+    : d(madeOr(
         [] {
             return std::shared_ptr<const BarcodePrivate>(
                 std::make_shared<const BarcodePrivate>(nullptr, QJsonObject()));
@@ -48,9 +48,8 @@ Barcode::Barcode()
 }
 
 Barcode::Barcode(const QJsonObject &obj, const Pass *pass)
-    : d(noThrow(
-        [&] { return std::shared_ptr<const BarcodePrivate>(std::make_shared<const BarcodePrivate>(pass, obj)); },
-        BarcodePrivate::empty()))
+    : d(madeOr([&] { return std::shared_ptr<const BarcodePrivate>(std::make_shared<const BarcodePrivate>(pass, obj)); },
+               BarcodePrivate::empty()))
 {
 }
 

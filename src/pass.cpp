@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <type_traits>
 
 namespace Tolvane {
@@ -440,22 +441,37 @@ std::unique_ptr<QIODevice> PassPrivate::openData(const QByteArray &data)
     return buffer;
 }
 
+namespace {
+
+// Memory that ran out refuses the package as any other reason would, and says so.
+void refuseForMemory(LoadOutcome *outcome)
+{
+    if (outcome)
+        outcome->refuse(LoadOutcome::OutOfMemory);
+}
+
+} // namespace
+
 Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, LoadOutcome *outcome)
 {
-    return noThrow([&]() -> Pass * {
-        LoadOutcome ignored;
-        std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
-        return device ? fromDevice(device, parent, options, outcome) : nullptr;
-    });
+    return noThrowOrTell(
+        [&]() -> Pass * {
+            LoadOutcome ignored;
+            std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
+            return device ? fromDevice(device, parent, options, outcome) : nullptr;
+        },
+        [&] { refuseForMemory(outcome); });
 }
 
 Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, LoadOutcome *outcome,
                             LoadBudget *budget)
 {
-    return noThrow([&]() -> Pass * {
-        std::unique_ptr<QIODevice> device = openData(data);
-        return fromDevice(device, parent, options, outcome, budget);
-    });
+    return noThrowOrTell(
+        [&]() -> Pass * {
+            std::unique_ptr<QIODevice> device = openData(data);
+            return fromDevice(device, parent, options, outcome, budget);
+        },
+        [&] { refuseForMemory(outcome); });
 }
 
 Pass *Pass::fromFile(const QString &fileName, QObject *parent)
@@ -571,7 +587,7 @@ QVector<RelevantDate> Pass::relevantDates() const
         }
         // Wallets before iOS 18 know only the single date; a pass may give both forms.
         if (dates.isEmpty()) {
-            const QDateTime classic = relevantDate();
+            const QDateTime classic = parseIsoDateTime(d->passObj.value(RelevantDateKey).toString());
             if (classic.isValid())
                 dates.append(RelevantDate(classic, QDateTime()));
         }
@@ -639,12 +655,16 @@ QUrl Pass::webServiceUrl() const
 
 QUrl Pass::passUpdateUrl() const
 {
+    Q_D(const Pass);
+    // From the members, not from the accessors, which would give an empty part when
+    // memory runs out.
     return noThrow([&] {
-        QUrl url = webServiceUrl();
+        QUrl url(d->passObj.value(WebServiceUrlKey).toString(), QUrl::TolerantMode);
         if (!url.isValid())
             return QUrl();
-        const QString path = url.path(QUrl::FullyDecoded) + QLatin1String("/v1/passes/") + passTypeIdentifier()
-            + QLatin1Char('/') + serialNumber();
+        const QString path = url.path(QUrl::FullyDecoded) + QLatin1String("/v1/passes/")
+            + d->passObj.value(PassTypeIdentifierKey).toString() + QLatin1Char('/')
+            + d->passObj.value(SerialNumberKey).toString();
         url.setPath(path, QUrl::DecodedMode);
         return url;
     });
@@ -747,8 +767,10 @@ bool Pass::hasImage(const QString &baseName) const
     Q_D(const Pass);
     if (!d->zip)
         return false;
-    return looksLikeImage(d->zip->rootDirectory()->entryNames(), baseName)
-        || (d->imageDirectory && looksLikeImage(d->imageDirectory->entryNames(), baseName));
+    return noThrow([&] {
+        return looksLikeImage(d->zip->rootDirectory()->entryNames(), baseName)
+            || (d->imageDirectory && looksLikeImage(d->imageDirectory->entryNames(), baseName));
+    });
 }
 
 QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
@@ -767,12 +789,14 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
 QString Pass::imageFileName(const QString &baseName, unsigned int devicePixelRatio) const
 {
     Q_D(const Pass);
-    const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
-    if (!found.file)
-        return QString();
-    if (found.directory == d->imageDirectory)
-        return found.directory->name() + QLatin1Char('/') + found.name;
-    return found.name;
+    return noThrow([&] {
+        const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+        if (!found.file)
+            return QString();
+        if (found.directory == d->imageDirectory)
+            return QString(found.directory->name() + QLatin1Char('/') + found.name);
+        return found.name;
+    });
 }
 
 QByteArray Pass::imageData(const QString &baseName, unsigned int devicePixelRatio) const

@@ -104,6 +104,8 @@ PassLoader::Error LoadOutcome::errorFor(Reason reason)
     case NoPassInBundle:
     case PassNotBundle:
         return PassLoader::EmptyBundleError;
+    case OutOfMemory:
+        return PassLoader::OutOfMemoryError;
     }
     return PassLoader::NoError;
 }
@@ -136,7 +138,7 @@ const std::shared_ptr<const PassLoaderResultPrivate> &PassLoaderResultPrivate::b
 {
     // What a result falls back to when memory runs out while it is made: the code is
     // kept, the sentence is not.
-    constexpr int Codes = PassLoader::EmptyBundleError + 1;
+    constexpr int Codes = PassLoader::OutOfMemoryError + 1;
     static const auto privates = [] {
         std::array<PassLoaderResultPrivate, Codes> all;
         for (int code = 0; code < Codes; ++code)
@@ -157,6 +159,11 @@ class PassLoaderPrivate
 public:
     /** What an application reads of the outcome; never throws. */
     static PassLoader::Result resultOf(const LoadOutcome &outcome);
+    /** The result that holds the code alone; never allocates. */
+    static PassLoader::Result bareResult(PassLoader::Error error)
+    {
+        return PassLoader::Result(PassLoaderResultPrivate::bare(error));
+    }
     std::vector<PassLoader::BundleEntry> readBundle(std::unique_ptr<QIODevice> device, LoadOutcome &outcome);
 
     PassLoader::Options options;
@@ -244,6 +251,9 @@ QString describe(const LoadOutcome &outcome)
                                            "The bundle holds no pass: there is no .pkpass file at its top level.");
     case Outcome::PassNotBundle:
         return QCoreApplication::translate("Tolvane::PassLoader", "This is a single pass, not a bundle of passes.");
+    case Outcome::OutOfMemory:
+        return QCoreApplication::translate("Tolvane::PassLoader",
+                                           "There was not enough memory to read the package; it may be read later.");
     }
     return QString();
 }
@@ -331,27 +341,33 @@ std::vector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_p
     return entries;
 }
 
-PassLoader::PassLoader() : d(std::make_unique<PassLoaderPrivate>()) { }
+// Without memory for its private, a loader loads nothing and says why: every load is
+// refused with OutOfMemoryError.
+PassLoader::PassLoader() : d(noThrow([] { return std::make_unique<PassLoaderPrivate>(); })) { }
 
 PassLoader::PassLoader(Options options) : PassLoader()
 {
-    d->options = options;
+    if (d)
+        d->options = options;
 }
 
 PassLoader::~PassLoader() = default;
 
 void PassLoader::setOptions(Options options)
 {
-    d->options = options;
+    if (d)
+        d->options = options;
 }
 
 PassLoader::Options PassLoader::options() const
 {
-    return d->options;
+    return d ? d->options : NoOptions;
 }
 
 Pass *PassLoader::load(const QString &fileName, QObject *parent)
 {
+    if (!d)
+        return nullptr;
     LoadOutcome outcome;
     Pass *pass = PassPrivate::fromFile(fileName, parent, d->options, &outcome);
     d->result = PassLoaderPrivate::resultOf(outcome);
@@ -360,6 +376,8 @@ Pass *PassLoader::load(const QString &fileName, QObject *parent)
 
 Pass *PassLoader::loadFromData(const QByteArray &data, QObject *parent)
 {
+    if (!d)
+        return nullptr;
     LoadOutcome outcome;
     Pass *pass = PassPrivate::fromData(data, parent, d->options, &outcome);
     d->result = PassLoaderPrivate::resultOf(outcome);
@@ -368,44 +386,51 @@ Pass *PassLoader::loadFromData(const QByteArray &data, QObject *parent)
 
 std::vector<PassLoader::BundleEntry> PassLoader::loadBundle(const QString &fileName)
 {
+    if (!d)
+        return {};
     LoadOutcome outcome;
     std::vector<BundleEntry> entries
-        = noThrow([&] { return d->readBundle(PassPrivate::openFile(fileName, outcome), outcome); });
+        = noThrowOrTell([&] { return d->readBundle(PassPrivate::openFile(fileName, outcome), outcome); },
+                        [&] { outcome.refuse(LoadOutcome::OutOfMemory); });
     d->result = PassLoaderPrivate::resultOf(outcome);
     return entries;
 }
 
 std::vector<PassLoader::BundleEntry> PassLoader::loadBundleFromData(const QByteArray &data)
 {
+    if (!d)
+        return {};
     LoadOutcome outcome;
-    std::vector<BundleEntry> entries = noThrow([&] { return d->readBundle(PassPrivate::openData(data), outcome); });
+    std::vector<BundleEntry> entries
+        = noThrowOrTell([&] { return d->readBundle(PassPrivate::openData(data), outcome); },
+                        [&] { outcome.refuse(LoadOutcome::OutOfMemory); });
     d->result = PassLoaderPrivate::resultOf(outcome);
     return entries;
 }
 
 PassLoader::Result PassLoader::result() const
 {
-    return d->result;
+    return d ? d->result : PassLoaderPrivate::bareResult(OutOfMemoryError);
 }
 
 PassLoader::Error PassLoader::error() const
 {
-    return d->result.error();
+    return result().error();
 }
 
 QString PassLoader::errorString() const
 {
-    return d->result.errorString();
+    return result().errorString();
 }
 
 qint64 PassLoader::errorOffset() const
 {
-    return d->result.errorOffset();
+    return result().errorOffset();
 }
 
 PassLoader::Repairs PassLoader::repairs() const
 {
-    return d->result.repairs();
+    return result().repairs();
 }
 
 PassLoader::Result::Result() : d(PassLoaderResultPrivate::bare(NoError)) { }

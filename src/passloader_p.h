@@ -41,6 +41,7 @@ struct LoadOutcome
         BundleOverBudget, // what it parses takes the bundle past what one pass may parse
         NoPassInBundle,
         PassNotBundle, // the root holds pass.json instead
+        OutOfMemory,
     };
 
     /** Records the refusal; the error code follows from the reason. */

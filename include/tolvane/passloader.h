@@ -67,7 +67,8 @@ public:
         MissingPassStyleError,   ///< none of the five pass style keys
         SizeLimitError,          ///< a part of the package is over one of the library's limits
         NotSinglePassError,      ///< a bundle of passes given to load(); loadBundle() reads it
-        EmptyBundleError         ///< no ".pkpass" at the bundle's root (a single pass, for one)
+        EmptyBundleError,        ///< no ".pkpass" at the bundle's root (a single pass, for one)
+        OutOfMemoryError         ///< memory ran out while the package was read; it may load when tried again
     };
     Q_ENUM(Error)
 
