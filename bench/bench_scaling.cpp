@@ -6,6 +6,7 @@
 
 #include <tolvane/field.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QMetaProperty>
 
@@ -234,11 +235,70 @@ void registerEntries()
              {QStringLiteral("entries/image(logo, 2)/50000")}, {QStringLiteral("entries/image(logo, 2)/10")});
 }
 
+// What a package may hold many of, where the cost must stay linear in it (the tolerant
+// reading of comment markers that are never closed) or not grow with it at all (an image
+// refused by its head, a change message past its limit).
+void registerHostile()
+{
+    addHeading(
+        QStringLiteral("Hostile input: tolerant reading per byte, refused image and long change message per call"));
+    for (int count : {1000, 10000, 100000}) {
+        const QString n = QString::number(count);
+        const QByteArray unclosed = passPackage(R"({"generic":{},)" + QByteArray(",/* ").repeated(count));
+        const QString refusedName = QStringLiteral("hostile/tolerant refusal of unclosed comments/") + n;
+        benchmark::RegisterBenchmark(qPrintable(refusedName), [unclosed](benchmark::State &state) {
+            Tolvane::PassLoader loader(Tolvane::PassLoader::TolerantSyntax);
+            for (auto _ : state) {
+                std::unique_ptr<Tolvane::Pass> pass(loader.loadFromData(unclosed));
+                if (pass)
+                    std::abort(); // the text never parses
+            }
+        })->Unit(benchmark::kMicrosecond);
+        addPerUnit(QStringLiteral("tolerant refusal, %1 markers").arg(n), refusedName, QString(), 4.0 * count,
+                   QStringLiteral("byte"));
+    }
+    for (int mib : {1, 60}) {
+        ZipBuilder zip;
+        zip.addFile(QStringLiteral("pass.json"), MinimalPassJson);
+        zip.addZeros(QStringLiteral("logo.png"), qint64(mib) * 1024 * 1024);
+        std::shared_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(zip.build()));
+        const QString name = QStringLiteral("hostile/logo of zeros/%1 MiB").arg(mib);
+        benchmark::RegisterBenchmark(qPrintable(name), [pass](benchmark::State &state) {
+            for (auto _ : state)
+                benchmark::DoNotOptimize(pass->logo(1).isNull());
+        });
+        addPerUnit(QStringLiteral("logo(1) of %1 MiB of zeros").arg(mib), name, QString(), 1, QStringLiteral("call"));
+    }
+    addRatio(QStringLiteral("logo of 60 MiB of zeros / of 1 MiB"), {QStringLiteral("hostile/logo of zeros/60 MiB")},
+             {QStringLiteral("hostile/logo of zeros/1 MiB")});
+    // Translated, as a package makes it long without making pass.json long: the text then
+    // comes from the catalog shared, and a call costs what it does with the text alone.
+    for (int markers : {50000, 500000}) {
+        const QByteArray json
+            = R"({"formatVersion":1,"generic":{"primaryFields":[{"key":"k","changeMessage":"c","value":""}]}})";
+        const QByteArray catalog = "\"c\" = \"" + QByteArray("%@").repeated(markers) + "\";\n";
+        std::shared_ptr<Tolvane::Pass> pass(
+            Tolvane::Pass::fromData(passPackage(json, {{QStringLiteral("en.lproj/pass.strings"), catalog}})));
+        const QString name = QStringLiteral("hostile/changeMessage past the limit/%1 markers").arg(markers);
+        benchmark::RegisterBenchmark(qPrintable(name), [pass](benchmark::State &state) {
+            const Tolvane::Field field = pass->field(QStringLiteral("k"));
+            for (auto _ : state)
+                benchmark::DoNotOptimize(field.changeMessage().size());
+        });
+        addPerUnit(QStringLiteral("changeMessage() of %1 markers").arg(markers), name, QString(), 1,
+                   QStringLiteral("call"));
+    }
+    addRatio(QStringLiteral("changeMessage() of 500000 markers / of 50000"),
+             {QStringLiteral("hostile/changeMessage past the limit/500000 markers")},
+             {QStringLiteral("hostile/changeMessage past the limit/50000 markers")});
+}
+
 void registerAll()
 {
     registerCatalogs();
     registerFields();
     registerEntries();
+    registerHostile();
 }
 
 } // namespace

@@ -26,8 +26,11 @@ if(NOT DEFINED ENV{PKG_CONFIG_LIBDIR})
     set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${TOLVANE_TARGET_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
 endif()
 
-# Qt's CMake packages name their tools (moc, rcc) by path under /usr/lib/qt5/bin, where
-# qtbase5-dev-tools installs the host's builds; those generate code for any target.
+# Qt's CMake packages name their tools (moc, rcc; for Qt 6 also the QML type registrar
+# and cache generator) by path under /usr/lib/qt5/bin or /usr/lib/qt6/libexec, where the
+# host's qtbase5-dev-tools, qt6-base-dev-tools and qt6-declarative-dev-tools install
+# theirs; those generate code for any target. Debian's armhf Qt 6 is built natively, so
+# its packages ask for no QT_HOST_PATH.
 
 find_program(TOLVANE_QEMU_ARM NAMES qemu-arm-static qemu-arm)
 if(TOLVANE_QEMU_ARM)

@@ -19,6 +19,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QMetaProperty>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +41,14 @@ void consume(unsigned int value)
 {
     sink = sink * 31 + value;
 }
+// A text's size and its two ends: its characters lie in one block, so reading the ends
+// reaches any fault a sanitizer sees in it, and hashing every character of the
+// translated texts of one hostile package took seconds.
 void consume(const QString &text)
 {
-    consume(qHash(text));
+    consume(unsigned(text.size()));
+    if (!text.isEmpty())
+        consume(unsigned(text.front().unicode()) << 16 | text.back().unicode());
 }
 
 [[noreturn]] void fail(const char *what, const QString &detail = QString())
@@ -316,39 +322,67 @@ void readAll(const Tolvane::Pass &pass, const QByteArray &package)
     readProperties(pass);
 }
 
-// Everything the pass shows through its properties, as text: two loads of one package
-// must give the same.
-QStringList snapshot(const Tolvane::Pass &pass)
+[[noreturn]] void shownOtherwise(const char *what)
 {
-    QStringList shown;
-    const QMetaObject *meta = pass.metaObject();
-    const auto gadget = [&shown](const QVariant &value) {
-        const QMetaObject *type = QMetaType(value.userType()).metaObject();
-        for (int i = 0; type && i < type->propertyCount(); ++i)
-            shown << QLatin1String(type->property(i).name()) + QLatin1Char('=')
-                    + type->property(i).readOnGadget(value.constData()).toString();
-    };
+    fail("a pass read from a file shows otherwise than one read from memory:", QString::fromLatin1(what));
+}
+
+// Reads one property of both values and compares them as text, as a user interface shows them.
+void compareProperty(const QVariant &a, const QVariant &b, const char *name)
+{
+    if (a.userType() != b.userType() || a.toString() != b.toString())
+        shownOtherwise(name);
+}
+
+void compareGadgets(const QVariant &a, const QVariant &b, const char *owner)
+{
+    if (a.userType() != b.userType())
+        shownOtherwise(owner);
+    const QMetaObject *type = QMetaType(a.userType()).metaObject();
+    for (int i = 0; type && i < type->propertyCount(); ++i) {
+        const QMetaProperty property = type->property(i);
+        compareProperty(property.readOnGadget(a.constData()), property.readOnGadget(b.constData()), property.name());
+    }
+}
+
+// Everything the two passes show through their properties and images must be the same.
+// Each value is compared as it is read and dropped: a hostile package's texts can come
+// to a GiB altogether (a thousand fields translated to 500 Ki characters each), while
+// one of them is a MiB.
+void compareShown(const Tolvane::Pass &a, const Tolvane::Pass &b)
+{
+    const QMetaObject *meta = a.metaObject();
+    if (b.metaObject() != meta)
+        shownOtherwise("the class");
     for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QVariant value = meta->property(i).read(&pass);
-        shown << QLatin1String(meta->property(i).name()) + QLatin1Char('=') + value.toString();
-        if (value.userType() == QMetaType::QVariantMap) {
-            const QVariantMap map = value.toMap();
-            for (auto it = map.cbegin(); it != map.cend(); ++it) {
-                shown << it.key();
-                gadget(it.value());
-            }
-        } else if (value.userType() == QMetaType::QVariantList) {
-            for (const QVariant &element : value.toList())
-                gadget(element);
+        const QMetaProperty property = meta->property(i);
+        const QVariant first = property.read(&a);
+        const QVariant second = property.read(&b);
+        compareProperty(first, second, property.name());
+        if (first.userType() == QMetaType::QVariantMap) {
+            const QVariantMap one = first.toMap();
+            const QVariantMap other = second.toMap();
+            if (one.keys() != other.keys())
+                shownOtherwise(property.name());
+            for (auto it = one.cbegin(), that = other.cbegin(); it != one.cend(); ++it, ++that)
+                compareGadgets(it.value(), that.value(), property.name());
+        } else if (first.userType() == QMetaType::QVariantList) {
+            const QVariantList one = first.toList();
+            const QVariantList other = second.toList();
+            if (one.size() != other.size())
+                shownOtherwise(property.name());
+            for (int j = 0; j < one.size(); ++j)
+                compareGadgets(one.at(j), other.at(j), property.name());
         }
     }
-    phase = Phase::Decoding;
     for (const char *base : {"icon", "logo", "strip", "background", "footer", "thumbnail"}) {
-        const QImage image = pass.image(QLatin1String(base), 2);
-        shown << QStringLiteral("%1 %2x%3").arg(QLatin1String(base)).arg(image.width()).arg(image.height());
+        phase = Phase::Decoding;
+        const QImage one = a.image(QLatin1String(base), 2);
+        const QImage other = b.image(QLatin1String(base), 2);
+        phase = Phase::Reading;
+        if (one != other || one.devicePixelRatio() != other.devicePixelRatio())
+            shownOtherwise(base);
     }
-    phase = Phase::Reading;
-    return shown;
 }
 
 } // namespace
@@ -446,8 +480,7 @@ void loadBothWays(const QByteArray &package, const QString &path)
     if (fromData) {
         if (fromFile->rawData() != package)
             fail("rawData() of the file differs from its bytes");
-        if (snapshot(*fromFile) != snapshot(*fromData))
-            fail("a pass read from a file shows otherwise than one read from memory");
+        compareShown(*fromFile, *fromData);
     }
     phase = Phase::Idle;
 }

@@ -181,8 +181,8 @@ int measureOne(int index, bool read, bool fromFile)
     timer.start();
     bool loaded = false;
     {
-        const std::unique_ptr<Tolvane::Pass> pass(fromFile ? Tolvane::Pass::fromFile(path)
-                                                           : Tolvane::Pass::fromData(bytes));
+        const std::unique_ptr<Tolvane::Pass> pass(
+            loadHostile(packages.at(index).options, bytes, fromFile ? path : QString()));
         loaded = bool(pass);
         if (pass && read)
             readEverything(*pass);
@@ -367,7 +367,7 @@ int writeSeeds(const QString &directory, const QString &corpus)
         QElapsedTimer timer;
         timer.start();
         {
-            const std::unique_ptr<Tolvane::Pass> pass(Tolvane::Pass::fromData(bytes));
+            const std::unique_ptr<Tolvane::Pass> pass(loadHostile(package.options, bytes));
             if (pass)
                 readEverything(*pass);
         }

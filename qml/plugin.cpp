@@ -1,15 +1,20 @@
 // The QML module "Tolvane": the library's classes under their own names, so that QML reads
 // the enumerations by name, the declarative PassLoader with the library's error codes
-// (LoadError), and the "tolvane" image provider for a pass's images and barcodes.
+// (LoadError), the declarative PassUpdater (with the web service client), and the "tolvane"
+// image provider for a pass's images and barcodes.
 
 #include "declarativepassloader.h"
 #include "imageprovider.h"
 #include "passextension.h"
+#ifdef TOLVANE_QML_WITH_UPDATES
+#include "declarativepassupdater.h"
+#endif
 
 #include <tolvane/authenticity.h>
 #include <tolvane/barcode.h>
 #include <tolvane/boardingpass.h>
 #include <tolvane/pass.h>
+#include <tolvane/passchange.h>
 #include <tolvane/passloader.h>
 
 #include <QtQml/QQmlEngine>
@@ -36,7 +41,12 @@ public:
                                          QStringLiteral("a PassLoader checks its pass"));
         qmlRegisterUncreatableMetaObject(Tolvane::ManifestProblem::staticMetaObject, uri, 1, 0, "ManifestProblem",
                                          QStringLiteral("a PassLoader checks its pass"));
+        qmlRegisterUncreatableMetaObject(Tolvane::PassChange::staticMetaObject, uri, 1, 0, "PassChange",
+                                         QStringLiteral("changes come from a PassUpdater"));
         qmlRegisterType<TolvaneQml::DeclarativePassLoader>(uri, 1, 0, "PassLoader");
+#ifdef TOLVANE_QML_WITH_UPDATES
+        qmlRegisterType<TolvaneQml::DeclarativePassUpdater>(uri, 1, 0, "PassUpdater");
+#endif
         // The library's loader, for the names of its error codes: QML's PassLoader is the
         // declarative one above.
         qmlRegisterUncreatableMetaObject(Tolvane::PassLoader::staticMetaObject, uri, 1, 0, "LoadError",

@@ -53,4 +53,5 @@ run tolvane_bench_tolerant unset
 run tolvane_bench_walletformat Europe/Berlin
 run tolvane_bench_memory unset
 run tolvane_bench_verify unset
+[ -x "$bench/tolvane_bench_updates" ] && run tolvane_bench_updates unset
 echo "Summaries and JSON are in $results"

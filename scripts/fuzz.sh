@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh run [SECONDS] [TARGET...]
 #       Builds as scripts/sanitize.sh does, then runs the fuzz targets (those of fuzz/targets.sh
 #       when none is named) in parallel, one core each, for SECONDS (1200) and prints their figures.
-#       The corpora grow in build/asan/fuzz-corpus and are kept between runs.
+#       The corpora grow in build/asan/fuzz-corpus (Qt 6: build/asan-qt6/...) and are kept
+#       between runs; TOLVANE_QT_MAJOR_VERSION=6 fuzzes the Qt 6 build.
 #   scripts/fuzz.sh measure
 #       Builds the resource meter without sanitizers in build/hostile-meter and reports peak
 #       resident memory and time for loading, and for loading and reading everything, each
@@ -15,7 +16,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$root/${TOLVANE_ASAN_DIR:-build/asan}
+# The same build tree as scripts/sanitize.sh's, for the Qt that TOLVANE_QT_MAJOR_VERSION names.
+default_build=build/asan
+[ "${TOLVANE_QT_MAJOR_VERSION:-5}" = 5 ] || default_build=build/asan-qt${TOLVANE_QT_MAJOR_VERSION}
+build=$root/${TOLVANE_ASAN_DIR:-$default_build}
 
 run() {
     local seconds=${1:-1200}
@@ -26,7 +30,7 @@ run() {
     [ ${#targets[@]} -eq 0 ] && targets=("${fuzz_targets[@]}")
     scripts/sanitize.sh build seeds
     export QT_QPA_PLATFORM=minimal
-    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:$fuzz_asan_options
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0
     local pids=() target

@@ -21,7 +21,8 @@ else
         qt6-declarative-dev qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window
         qml6-module-qtqml-workerscript qt6-l10n-tools
         libbenchmark-dev
-        # The check of signed passes is compared with the openssl command line's.
+        # The check of signed passes is compared with the openssl command line's, and the web
+        # service client's TLS test makes its server's certificate with it.
         openssl
         # The calendar suite reads the library's iCalendar output back with an independent
         # parser (run with Debian's /usr/bin/python3).
@@ -29,6 +30,8 @@ else
         # The pass viewer draws barcodes with zxing-cpp; its test renders under Xvfb with
         # Mesa's software OpenGL and a font that is the same on every machine.
         libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+        # The ABI check compares the built libraries with the dumps kept in abi/.
+        abigail-tools
     )
 fi
 packages+=("$@")

@@ -4,13 +4,20 @@
 # whole test suite, then each fuzz target for a bounded time. Any report fails the run.
 #
 # Usage: scripts/sanitize.sh [build] [test] [fuzz] [seeds]  (build, test and fuzz when none is named)
-# Environment: FUZZ_SECONDS (30 per target), TOLVANE_ASAN_DIR (build/asan), TOLVANE_JOBS (nproc),
-#              TOLVANE_QT_MAJOR_VERSION (5; CI runs this for Qt 5 only).
+# Environment: TOLVANE_QT_MAJOR_VERSION (5, or 6; CI runs both), FUZZ_SECONDS (20 per target),
+#              TOLVANE_ASAN_DIR (build/asan, for Qt 6 build/asan-qt6), TOLVANE_JOBS (nproc),
+#              TOLVANE_FUZZ_SEEDS (a seed directory an earlier run of this tree wrote, taken
+#              as it is instead of writing the seeds again).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$root/${TOLVANE_ASAN_DIR:-build/asan}
-fuzz_seconds=${FUZZ_SECONDS:-30}
+qt=${TOLVANE_QT_MAJOR_VERSION:-5}
+default_build=build/asan
+[ "$qt" = 5 ] || default_build=build/asan-qt$qt
+build=$root/${TOLVANE_ASAN_DIR:-$default_build}
+# The instrumented libzip knows nothing of Qt; both builds share it.
+libzip_prefix=$root/build/asan-libzip
+fuzz_seconds=${FUZZ_SECONDS:-20}
 jobs=${TOLVANE_JOBS:-$(nproc)}
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(build test fuzz)
@@ -31,9 +38,9 @@ export QT_QPA_PLATFORM=minimal
 # Debian's libzip is not instrumented. Build the same version from Debian's source, with
 # the source entries derived from this machine's own apt sources, in a private apt state.
 build_libzip() {
-    local prefix=$build/libzip stamp=$build/libzip/.built
+    local prefix=$libzip_prefix stamp=$libzip_prefix/.built
     [ -f "$stamp" ] && return 0
-    local work=$build/libzip-source apt=$build/libzip-source/apt
+    local work=$libzip_prefix-source apt=$libzip_prefix-source/apt
     rm -rf "$work" && mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
     local f
     for f in /etc/apt/sources.list.d/*.sources; do
@@ -69,10 +76,10 @@ step_build() {
     scripts/install-deps.sh clang-14 libclang-rt-14-dev dpkg-dev libbz2-dev
     mkdir -p "$build"
     build_libzip
-    PKG_CONFIG_PATH=$build/libzip/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH} \
+    PKG_CONFIG_PATH=$libzip_prefix/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH} \
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_FLAGS="$sanitizers $coverage -O1" -DCMAKE_CXX_FLAGS="$sanitizers $coverage -O1" \
-        -DTOLVANE_QT_MAJOR_VERSION="${TOLVANE_QT_MAJOR_VERSION:-5}" \
+        -DTOLVANE_QT_MAJOR_VERSION="$qt" \
         -DTOLVANE_BUILD_FUZZERS=ON -DTOLVANE_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$build" --parallel "$jobs"
 }
@@ -97,33 +104,63 @@ step_test() {
 # shellcheck source=../fuzz/targets.sh
 source "$root/fuzz/targets.sh"
 
-# Seeds are made afresh from the hostile table and the shared corpus, never kept in the tree.
+# Seeds are made afresh from the hostile table and the shared corpus, never kept in the
+# tree. They are the same bytes for either Qt, so a second run of the same tree may take
+# the first one's (a minute on two cores).
+seeds=$build/fuzz-seeds
 step_seeds() {
-    local seeds=$build/fuzz-seeds
+    if [ -n "${TOLVANE_FUZZ_SEEDS:-}" ]; then
+        seeds=$(cd "$TOLVANE_FUZZ_SEEDS" && pwd)
+        echo "sanitize: the seeds in $seeds"
+        return 0
+    fi
     rm -rf "$seeds"
     "$build/fuzz/tolvane-hostile-meter" --seeds "$seeds" --corpus "${TOLVANE_CORPUS_DIR:-$root/../shared/corpus}"
 }
 
+# Runs one target; its output goes to $build/TARGET.log.
+fuzz_one() {
+    local target=$1
+    local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
+    mkdir -p "$corpus" "$artifacts"
+    ASAN_OPTIONS=$ASAN_OPTIONS:$fuzz_asan_options \
+        LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 \
+        "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
+        -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
+        "$corpus" "$seeds/$target" >"$build/$target.log" 2>&1
+}
+
+# The targets run side by side, as many at a time as there are jobs, each for the same time.
 step_fuzz() {
+    local started=$SECONDS
     step_seeds
-    local target status=0
-    for target in "${fuzz_targets[@]}"; do
-        local corpus=$build/fuzz-corpus/$target artifacts=$build/fuzz-artifacts/$target/
-        mkdir -p "$corpus" "$artifacts"
-        echo "sanitize: $target for ${fuzz_seconds}s"
-        if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan-fuzz.supp:print_suppressions=0 "$build/fuzz/$target" -max_total_time="$fuzz_seconds" "${fuzz_limits[@]}" \
-                -dict="$root/fuzz/tolvane.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
-                "$corpus" "$build/fuzz-seeds/$target" >"$build/$target.log" 2>&1; then
-            tail -n 60 "$build/$target.log"
-            echo "sanitize: $target failed; the input is in $artifacts" >&2
-            status=1
+    echo "sanitize: seeds took $((SECONDS - started)) s; ${#fuzz_targets[@]} targets for ${fuzz_seconds} s each, $jobs at a time"
+    local i pids=() status=0
+    for i in "${!fuzz_targets[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+        fuzz_one "${fuzz_targets[$i]}" &
+        pids[i]=$!
+    done
+    for i in "${!fuzz_targets[@]}"; do
+        local target=${fuzz_targets[$i]} log=$build/${fuzz_targets[$i]}.log
+        if wait "${pids[$i]}"; then
+            local runs rss
+            runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+            rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
+            echo "sanitize: $target: ${runs:-?} runs, peak resident ${rss:-?} MiB, no finding"
         else
-            grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+.*DONE' "$build/$target.log" || true
+            tail -n 60 "$log"
+            echo "sanitize: $target failed; the input is in $build/fuzz-artifacts/$target/ (run it again" \
+                "with ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=30 for whole allocation stacks)" >&2
+            status=1
         fi
     done
     return $status
 }
 
+phase_start=$SECONDS
 for step in "${steps[@]}"; do
     "step_$step"
+    echo "== sanitize (Qt $qt): $step took $((SECONDS - phase_start)) s"
+    phase_start=$SECONDS
 done

@@ -38,8 +38,6 @@ Authenticity AuthenticityPrivate::wrap(AuthenticityPrivate found)
 
 Authenticity::Authenticity() : d(AuthenticityPrivate::empty()) { }
 
-Authenticity::Authenticity(std::shared_ptr<const AuthenticityPrivate> found) : d(std::move(found)) { }
-
 Authenticity::~Authenticity() = default;
 
 Authenticity::Verdict Authenticity::verdict() const

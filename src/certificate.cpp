@@ -45,8 +45,6 @@ Certificate::Certificate(const QByteArray &der)
 {
 }
 
-Certificate::Certificate(std::shared_ptr<const CertificatePrivate> read) : d(std::move(read)) { }
-
 Certificate::~Certificate() = default;
 
 QVector<Certificate> Certificate::fromData(const QByteArray &data)

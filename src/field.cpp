@@ -219,7 +219,8 @@ QString Field::changeMessage() const
         if (!d->madeByPass)
             return QString();
         QString message = d->translated(ChangeMessageKey);
-        if (message.contains(ChangeMarker)) {
+        // A text longer than the limit stays as it is, without a search for its markers.
+        if (message.size() <= Limits::MaxChangeMessageLength && message.contains(ChangeMarker)) {
             const QString display = valueDisplayString();
             if (changeMessageFits(message, display.size()))
                 message.replace(ChangeMarker, display);

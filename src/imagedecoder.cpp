@@ -5,6 +5,7 @@
 #include <QtCore/QBuffer>
 #include <QtGui/QImageReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tolvane {
@@ -21,18 +22,24 @@ quint16 bigEndian16(const uchar *p)
     return quint16(p[0] << 8 | p[1]);
 }
 
-QSize pngSize(const uchar *data, int length)
+// How far a header was read.
+enum class Header { Read, Invalid, CutShort };
+
+Header pngSize(const uchar *data, int length, QSize *size)
 {
     // The signature, then the IHDR chunk, which must come first: its length (13), its
     // type, then width and height.
     constexpr int HeaderEnd = 8 + 4 + 4 + 8;
-    if (length < HeaderEnd || bigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
-        return QSize();
+    if (length < HeaderEnd)
+        return Header::CutShort;
+    if (bigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return Header::Invalid;
     const quint32 width = bigEndian32(data + 16);
     const quint32 height = bigEndian32(data + 20);
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
-        return QSize();
-    return QSize(int(width), int(height));
+        return Header::Invalid;
+    *size = QSize(int(width), int(height));
+    return Header::Read;
 }
 
 bool isStartOfFrame(uchar marker)
@@ -41,12 +48,12 @@ bool isStartOfFrame(uchar marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-QSize jpegSize(const uchar *data, int length)
+Header jpegSize(const uchar *data, int length, QSize *size)
 {
     int at = 2; // after SOI
     while (at + 4 <= length) {
         if (data[at] != 0xFF)
-            return QSize();
+            return Header::Invalid;
         const uchar marker = data[at + 1];
         if (marker == 0xFF) { // fill byte
             ++at;
@@ -57,40 +64,80 @@ QSize jpegSize(const uchar *data, int length)
             continue;
         }
         if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
-            return QSize(); // another image, its end or its data before any frame header
+            return Header::Invalid; // another image, its end or its data before any frame header
         const int segment = bigEndian16(data + at + 2);
         if (segment < 2)
-            return QSize();
+            return Header::Invalid;
         if (isStartOfFrame(marker)) {
             // Length, precision, then height and width; a height of 0 is given later,
             // after the data, and so cannot be checked first.
-            if (segment < 7 || at + 9 > length)
-                return QSize();
+            if (segment < 7)
+                return Header::Invalid;
+            if (at + 9 > length)
+                return Header::CutShort;
             const int height = bigEndian16(data + at + 5);
             const int width = bigEndian16(data + at + 7);
-            return width > 0 && height > 0 ? QSize(width, height) : QSize();
+            if (width == 0 || height == 0)
+                return Header::Invalid;
+            *size = QSize(width, height);
+            return Header::Read;
         }
         at += 2 + segment;
     }
-    return QSize();
+    return Header::CutShort;
+}
+
+// The format and size that the first length bytes of a file give.
+Header readHeader(const uchar *data, int length, ImageFormat *format, QSize *size)
+{
+    *format = ImageFormat::Unknown;
+    *size = QSize();
+    static const uchar pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uchar jpegSignature[] = {0xFF, 0xD8, 0xFF};
+    const auto startsWith = [&](const uchar *signature, int signatureLength) {
+        return std::memcmp(data, signature, std::size_t(std::min(length, signatureLength))) == 0;
+    };
+    Header header = Header::Invalid;
+    if (startsWith(pngSignature, sizeof pngSignature)) {
+        *format = ImageFormat::Png;
+        header = pngSize(data, length, size);
+    } else if (startsWith(jpegSignature, sizeof jpegSignature)) {
+        *format = ImageFormat::Jpeg;
+        header = length < int(sizeof jpegSignature) ? Header::CutShort : jpegSize(data, length, size);
+    }
+    if (header != Header::Read)
+        *format = ImageFormat::Unknown;
+    return header;
 }
 
 } // namespace
 
 ImageFormat sniffImage(const QByteArray &bytes, QSize *size)
 {
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const int length = bytes.size();
-    *size = QSize();
-    if (length >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) {
-        *size = pngSize(data, length);
-        return size->isValid() ? ImageFormat::Png : ImageFormat::Unknown;
+    ImageFormat format;
+    readHeader(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), &format, size);
+    return format;
+}
+
+qint64 imageFileLimit(const QByteArray &head, bool complete)
+{
+    // A JPEG's frame header may follow a colour profile and other metadata, no more: it
+    // must end within the first MaxImageMetadata bytes, however many were read.
+    const int length = int(std::min<qint64>(head.size(), Limits::MaxImageMetadata));
+    ImageFormat format;
+    QSize size;
+    switch (readHeader(reinterpret_cast<const uchar *>(head.constData()), length, &format, &size)) {
+    case Header::Invalid:
+        return 0;
+    case Header::CutShort:
+        return complete || length == Limits::MaxImageMetadata ? 0 : -1;
+    case Header::Read:
+        break;
     }
-    if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
-        *size = jpegSize(data, length);
-        return size->isValid() ? ImageFormat::Jpeg : ImageFormat::Unknown;
-    }
-    return ImageFormat::Unknown;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > Limits::MaxImagePixels)
+        return 0;
+    return pixels * Limits::MaxImageBytesPerPixel + Limits::MaxImageMetadata;
 }
 
 QImage decodeImage(const QByteArray &bytes)

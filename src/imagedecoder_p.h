@@ -20,6 +20,16 @@ enum class ImageFormat { Unknown, Png, Jpeg };
 ImageFormat sniffImage(const QByteArray &bytes, QSize *size);
 
 /**
+ * The most bytes that an image file may hold which decodeImage() would decode, judged by
+ * its first bytes (head; the whole file when complete), so that the rest is inflated only
+ * when it is worth it: Limits::MaxImageBytesPerPixel for each pixel the header gives and
+ * Limits::MaxImageMetadata more. 0 when the file will not be decoded whatever follows
+ * (a JPEG whose frame header does not end within its first MaxImageMetadata bytes
+ * included); -1 when the head is too short to tell.
+ */
+qint64 imageFileLimit(const QByteArray &head, bool complete);
+
+/**
  * The image the bytes hold, decoded only when they are a PNG or a JPEG of at most
  * Limits::MaxImagePixels pixels, and then only by the decoder of that format; a null
  * image otherwise. Real passes carry PNG files, and some generators write JPEG data

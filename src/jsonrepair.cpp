@@ -63,25 +63,30 @@ int utf8SequenceLength(const uchar *p, qsizetype left)
     return 0;
 }
 
-QByteArray utf8Of(char32_t c)
+// The UTF-8 form of c, written to out; returns its length. Nothing is allocated: the
+// decoding steps write one character for each byte they mend, up to a million of them.
+int utf8Of(char32_t c, char out[4])
 {
-    QByteArray text;
     if (c < 0x80) {
-        text.append(char(c));
-    } else if (c < 0x800) {
-        text.append(char(0xC0 | (c >> 6)));
-        text.append(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        text.append(char(0xE0 | (c >> 12)));
-        text.append(char(0x80 | ((c >> 6) & 0x3F)));
-        text.append(char(0x80 | (c & 0x3F)));
-    } else {
-        text.append(char(0xF0 | (c >> 18)));
-        text.append(char(0x80 | ((c >> 12) & 0x3F)));
-        text.append(char(0x80 | ((c >> 6) & 0x3F)));
-        text.append(char(0x80 | (c & 0x3F)));
+        out[0] = char(c);
+        return 1;
     }
-    return text;
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
 }
 
 // What one step of the tolerant reading writes. Given an offset in that output, it stops
@@ -107,15 +112,22 @@ public:
         return true;
     }
 
-    // Writes text made of the input at offset from; false once stopped.
-    bool write(const QByteArray &text, qsizetype from)
+    // Writes length bytes of text made of the input at offset from; false once stopped.
+    bool write(const char *text, int length, qsizetype from)
     {
-        if (m_stopAt >= 0 && m_bytes.size() + text.size() > m_stopAt) {
+        if (m_stopAt >= 0 && m_bytes.size() + length > m_stopAt) {
             m_source = from;
             return false;
         }
-        m_bytes.append(text);
+        m_bytes.append(text, length);
         return true;
+    }
+
+    // Writes the character c, made of the input at offset from; false once stopped.
+    bool write(char32_t c, qsizetype from)
+    {
+        char text[4];
+        return write(text, utf8Of(c, text), from);
     }
 
     const QByteArray &bytes() const { return m_bytes; }
@@ -148,7 +160,7 @@ void decodeUtf16(const QByteArray &in, TolerantRepairs *repairs, StepOutput &out
         } else if (isHigh(c) || isLow(c)) {
             c = 0xFFFD;
         }
-        if (!out.write(utf8Of(c), i))
+        if (!out.write(c, i))
             return;
         i += used;
     }
@@ -177,7 +189,7 @@ void decodeText(const QByteArray &in, TolerantRepairs *repairs, StepOutput &out)
         if (end == size)
             return;
         *repairs |= RepairedWindows1252Bytes;
-        if (!out.write(utf8Of(windows1252(bytes[end])), end))
+        if (!out.write(windows1252(bytes[end]), end))
             return;
         i = end + 1;
     }
@@ -188,47 +200,83 @@ bool isJsonSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Where the comment that begins at i ends, or -1 when none begins there: a line comment
-// before its line break, a block comment after its "*/". A block comment that is never
-// closed is no comment; the parse fails on it instead.
-qsizetype commentEnd(const QByteArray &in, qsizetype i)
+// Finds the comments of a text. Each "/" and each comma may ask where a comment that
+// begins there ends; none of those questions may look ahead to the end of the text, or
+// a text of many "/*" that are never closed costs the square of its length.
+class CommentFinder
 {
-    if (in.at(int(i)) != '/' || i + 1 >= in.size())
-        return -1;
-    if (in.at(int(i + 1)) == '/') {
-        qsizetype end = i + 2;
-        while (end < in.size() && in.at(int(end)) != '\n' && in.at(int(end)) != '\r')
-            ++end;
-        return end;
-    }
-    if (in.at(int(i + 1)) == '*') {
-        const qsizetype close = in.indexOf("*/", int(i + 2));
-        return close < 0 ? -1 : close + 2;
-    }
-    return -1;
-}
+public:
+    explicit CommentFinder(const QByteArray &text) : m_in(text) { }
 
-// The first byte at or after i that is neither white space nor in a comment.
-qsizetype nextToken(const QByteArray &in, qsizetype i)
-{
-    while (i < in.size()) {
-        if (isJsonSpace(in.at(int(i)))) {
-            ++i;
-            continue;
+    // Where the comment that begins at i ends, or -1 when none begins there: a line
+    // comment before its line break, a block comment after its "*/". A block comment that
+    // is never closed is no comment; the parse fails on it instead. One that begins after
+    // the last "*/" needs no search; any other is found, and its caller steps over it
+    // whole, so that a byte is searched at most twice (for the comma before it, and for
+    // the walk over the text).
+    qsizetype commentEnd(qsizetype i) const
+    {
+        if (m_in.at(int(i)) != '/' || i + 1 >= m_in.size())
+            return -1;
+        if (m_in.at(int(i + 1)) == '/') {
+            qsizetype end = i + 2;
+            while (end < m_in.size() && m_in.at(int(end)) != '\n' && m_in.at(int(end)) != '\r')
+                ++end;
+            return end;
         }
-        const qsizetype end = commentEnd(in, i);
-        if (end < 0)
-            return i;
-        i = end;
+        if (m_in.at(int(i + 1)) == '*') {
+            if (lastClose() < i + 2)
+                return -1;
+            return m_in.indexOf("*/", int(i + 2)) + 2;
+        }
+        return -1;
     }
-    return i;
-}
+
+    // The first byte at or after i that is neither white space nor in a comment.
+    qsizetype nextToken(qsizetype i) const
+    {
+        while (i < m_in.size()) {
+            if (isJsonSpace(m_in.at(int(i)))) {
+                ++i;
+                continue;
+            }
+            const qsizetype end = commentEnd(i);
+            if (end < 0)
+                return i;
+            i = end;
+        }
+        return i;
+    }
+
+private:
+    // Where the text's last "*/" begins, -1 when it has none; looked for on the first
+    // block comment, which most texts never have.
+    qsizetype lastClose() const
+    {
+        if (m_lastClose == Unknown) {
+            const char *data = m_in.constData();
+            m_lastClose = -1;
+            for (qsizetype i = m_in.size() - 1; i > 0; --i) {
+                if (data[i] == '/' && data[i - 1] == '*') {
+                    m_lastClose = i - 1;
+                    break;
+                }
+            }
+        }
+        return m_lastClose;
+    }
+
+    static constexpr qsizetype Unknown = -2;
+    const QByteArray &m_in;
+    mutable qsizetype m_lastClose = Unknown;
+};
 
 // Comments and trailing commas out, outside string literals; every other byte as it is.
 void mendSyntax(const QByteArray &in, TolerantRepairs *repairs, StepOutput &out)
 {
     const char *data = in.constData();
     const qsizetype size = in.size();
+    const CommentFinder comments(in);
     // The last byte outside strings and comments that is not white space. A comma right
     // after an opening bracket follows no value, and dropping it would make "[,]" an
     // empty array; after anything else the text is broken or mended either way.
@@ -248,17 +296,17 @@ void mendSyntax(const QByteArray &in, TolerantRepairs *repairs, StepOutput &out)
             continue;
         }
         if (c == '/') {
-            const qsizetype end = commentEnd(in, i);
+            const qsizetype end = comments.commentEnd(i);
             if (end >= 0) {
                 *repairs |= RepairedComments;
                 // A block comment still parts the tokens on either side, as in JavaScript.
-                if (data[i + 1] == '*' && !out.write(QByteArrayLiteral(" "), i))
+                if (data[i + 1] == '*' && !out.write(" ", 1, i))
                     return;
                 i = end;
                 continue;
             }
         } else if (c == ',') {
-            const qsizetype next = nextToken(in, i + 1);
+            const qsizetype next = comments.nextToken(i + 1);
             const bool closes = next < size && (data[next] == '}' || data[next] == ']');
             if (closes && previous && previous != '{' && previous != '[') {
                 *repairs |= RepairedTrailingCommas;

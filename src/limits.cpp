@@ -7,6 +7,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -29,6 +30,11 @@ constexpr int FormattedValueBound = 1024;
 
 bool changeMessageFits(const QString &message, int displayLength)
 {
+    // Counted on every call, the markers of a longer text would cost as much as the text
+    // each time a field is read; and such a text needs no counting to fill it no further
+    // than the limit.
+    if (message.size() > Limits::MaxChangeMessageLength)
+        return false;
     const qint64 markers = message.count(ChangeMarker);
     return markers == 0
         || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
@@ -39,6 +45,9 @@ void warnAboutLimits(const Pass *pass)
     const PassPrivate *d = PassPrivate::get(pass);
     const QJsonObject data = d->passData();
     bool changeMessageWarned = false;
+    // The catalog keys of change messages longer than the limit that have been searched
+    // for markers: every field may name the same text of a MiB.
+    QSet<QString> searchedLongMessages;
     for (QLatin1String section : PassPrivate::sectionKeys) {
         const QJsonArray fields = data.value(section).toArray();
         if (fields.size() > Limits::MaxFieldsPerSection)
@@ -48,19 +57,29 @@ void warnAboutLimits(const Pass *pass)
             const QJsonObject obj = fields.at(i).toObject();
             if (!obj.contains(ChangeMessageKey))
                 continue;
-            // Most messages fit whatever the value shows, which then need not be formatted:
-            // a text shows at most its translation, a date or a number far fewer characters.
-            const QString changeMessage = d->message(obj.value(ChangeMessageKey).toString());
-            const int longest = std::max({int(d->message(obj.value(AttributedValueKey).toString()).size()),
-                                          int(d->message(obj.value(ValueKey).toString()).size()), FormattedValueBound});
-            if (changeMessageFits(changeMessage, longest))
-                continue;
-            const Field field(obj, pass);
-            if (!changeMessageFits(changeMessage, field.valueDisplayString().size())) {
-                qCWarning(lcTolvane) << Messages::ChangeMessageTooLong << Limits::MaxChangeMessageLength
-                                     << "characters, unfilled in field" << field.key();
-                changeMessageWarned = true; // once for the pass: the same text may fill every field
+            const QString key = obj.value(ChangeMessageKey).toString();
+            const QString changeMessage = d->message(key);
+            if (changeMessage.size() > Limits::MaxChangeMessageLength) {
+                // Unfilled whatever the value shows, which matters only where there are
+                // markers; every field may name the same text of a MiB, searched once.
+                if (searchedLongMessages.contains(key))
+                    continue;
+                searchedLongMessages.insert(key);
+                if (!changeMessage.contains(ChangeMarker))
+                    continue;
+            } else {
+                // Most messages fit whatever the value shows, which then need not be formatted:
+                // a text shows at most its translation, a date or a number far fewer characters.
+                const int longest
+                    = std::max({int(d->message(obj.value(AttributedValueKey).toString()).size()),
+                                int(d->message(obj.value(ValueKey).toString()).size()), FormattedValueBound});
+                if (changeMessageFits(changeMessage, longest)
+                    || changeMessageFits(changeMessage, Field(obj, pass).valueDisplayString().size()))
+                    continue;
             }
+            qCWarning(lcTolvane) << Messages::ChangeMessageTooLong << Limits::MaxChangeMessageLength
+                                 << "characters, unfilled in field" << Field(obj, pass).key();
+            changeMessageWarned = true; // once for the pass: the same text may fill every field
         }
     }
     if (d->passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)

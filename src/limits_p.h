@@ -37,7 +37,8 @@ constexpr int MaxLocations = 100;
 /**
  * A change message that would be longer than this once every "%@" holds the value is
  * given with its markers unfilled: marker count times value length is the one product
- * of two sizes a package chooses.
+ * of two sizes a package chooses. So is one that is longer than this to begin with,
+ * whatever it would shrink to, so that no read of a field looks at more of its text.
  */
 constexpr qint64 MaxChangeMessageLength = 64 * 1024;
 
@@ -47,6 +48,22 @@ constexpr qint64 MaxChangeMessageLength = 64 * 1024;
  * progressive JPEG), so that a viewer reading all six kinds stays within a second.
  */
 constexpr qint64 MaxImagePixels = 2048 * 2048;
+
+/**
+ * An image file may hold this many bytes for each pixel its header gives, and
+ * MaxImageMetadata more; a larger one is not inflated past that and is a null image.
+ * Twice what the densest PNG (16-bit RGBA, 8 bytes a pixel before compression) needs,
+ * and more than a JPEG of four components at its finest quantisation takes; the image
+ * data of real passes holds 0.75 bytes a pixel at most.
+ */
+constexpr qint64 MaxImageBytesPerPixel = 16;
+
+/**
+ * What an image file may hold beside its pixels: colour profile, text and other chunks
+ * (21 KB at most in real passes). A JPEG's frame header, which gives its size, must come
+ * within it.
+ */
+constexpr qint64 MaxImageMetadata = 1024 * 1024;
 
 /**
  * Of each text an iCalendar event holds (summary, description, location), the first this
@@ -66,7 +83,8 @@ class Pass;
 
 /**
  * Whether a change message, each "%@" filled with a display text of that length, stays
- * within Limits::MaxChangeMessageLength; Field and the loader's warning decide alike.
+ * within Limits::MaxChangeMessageLength; one that is longer before it is filled never
+ * does. Field and the loader's warning decide alike.
  */
 bool changeMessageFits(const QString &message, int displayLength);
 

@@ -14,7 +14,7 @@ constexpr char CategoryName[] = "tolvane";
 
 /** The file cannot be opened; followed by its name, ":" and the reason, quoted. */
 constexpr char OpenFailed[] = "Failed to open";
-/** The reason given after OpenFailed for a FIFO, a directory or a device, which is never opened. */
+/** The reason given after OpenFailed for a FIFO, a socket or a device, which is never opened; a directory gets Qt's. */
 constexpr char NotRegularFile[] = "not a regular file";
 /** Reading the file failed while loading; followed by its name, ":" and the reason, quoted. */
 constexpr char ReadFailed[] = "Failed to read";

@@ -410,10 +410,10 @@ Pass::~Pass() = default;
 
 std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, LoadOutcome &outcome)
 {
-    // Opening a FIFO waits for a writer, and a device or a directory is no package: only a
-    // regular file is opened at all.
+    // Opening a FIFO waits for a writer, and a socket or a device is no package: those are
+    // never opened. A directory is, as the classic reader does: Qt refuses it and says why.
     const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
+    if (info.exists() && !info.isFile() && !info.isDir()) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << QLatin1String(Messages::NotRegularFile);
         outcome.refuse(LoadOutcome::NotRegularFile);
         return nullptr;
@@ -421,7 +421,7 @@ std::unique_ptr<QIODevice> PassPrivate::openFile(const QString &fileName, LoadOu
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
         qCWarning(lcTolvane) << Messages::OpenFailed << fileName << ":" << file->errorString();
-        outcome.refuse(LoadOutcome::OpenFailed, file->errorString());
+        outcome.refuse(info.isDir() ? LoadOutcome::NotRegularFile : LoadOutcome::OpenFailed, file->errorString());
         return nullptr;
     }
     // Replaced by something else since it was looked at.
@@ -780,7 +780,7 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
         const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
         if (!found.file)
             return QImage();
-        QImage image = decodeImage(d->zip->fileContent(found.file));
+        QImage image = decodeImage(d->zip->fileContent(found.file, imageFileLimit));
         image.setDevicePixelRatio(qreal(found.ratio));
         return image;
     });
@@ -806,13 +806,9 @@ QByteArray Pass::imageData(const QString &baseName, unsigned int devicePixelRati
         const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
         if (!found.file)
             return QByteArray();
-        QByteArray bytes = d->zip->fileContent(found.file);
-        // The refusals of image() that its header decides; the pixels are never looked at.
-        QSize size;
-        if (sniffImage(bytes, &size) == ImageFormat::Unknown
-            || qint64(size.width()) * size.height() > Limits::MaxImagePixels)
-            return QByteArray();
-        return bytes;
+        // Read and refused as image() reads a file before decoding it: by its method, its
+        // header and the size that allows; the pixels are never looked at.
+        return d->zip->fileContent(found.file, imageFileLimit);
     });
 }
 

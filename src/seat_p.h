@@ -19,7 +19,7 @@ public:
     static Seat create(const QJsonObject &obj, const MessageCatalog &catalog);
 
     const QJsonObject obj;
-    const MessageCatalog catalog;
+    const MessageCatalog catalog{};
 };
 
 } // namespace Tolvane

@@ -58,7 +58,7 @@ public:
     }
 
     const QJsonObject obj;
-    const MessageCatalog catalog;
+    const MessageCatalog catalog{};
 };
 
 SemanticTags::SemanticTags() : d(makePrivate<SemanticTagsPrivate>()) { }

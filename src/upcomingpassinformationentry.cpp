@@ -69,8 +69,8 @@ public:
     const SemanticTags semantics;
     // Made with the pass at once: a field made later, when the pass may be gone, would
     // answer nothing at all.
-    const QVector<Field> additionalInfoFields;
-    const QVector<Field> backFields;
+    const QVector<Field> additionalInfoFields{};
+    const QVector<Field> backFields{};
 };
 
 UpcomingPassInformationEntry::UpcomingPassInformationEntry() : d(makePrivate<UpcomingPassInformationEntryPrivate>()) { }

@@ -495,17 +495,32 @@ QByteArray ZipReader::fileContent(const ZipFile *file, qint64 limit, Read *resul
     *read = Read::Failed;
     if (!file || !m_archive)
         return QByteArray();
-    return readContent(file->index(), zip_uint64_t(std::clamp<qint64>(limit, 1, MaxContentSize)), read);
+    return readContent(file->index(), zip_uint64_t(std::clamp<qint64>(limit, 1, MaxContentSize)), nullptr, read);
 }
 
-QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, Read *result) const
+QByteArray ZipReader::fileContent(const ZipFile *file, ContentLimit limit, Read *result) const
+{
+    Read ignored;
+    Read *read = result ? result : &ignored;
+    *read = Read::Failed;
+    if (!file || !m_archive || !limit)
+        return QByteArray();
+    return readContent(file->index(), zip_uint64_t(MaxContentSize), limit, read);
+}
+
+QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, ContentLimit judge, Read *result) const
 {
     zip_t *archive = m_archive->handle.get();
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive, index, 0, &st) != 0)
         return QByteArray();
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > cap) {
+    // Passes are stored or deflated. libzip inflates bzip2 as well, at a tenth of the
+    // speed, and 400 bytes of it to 64 MiB: no pass needs that of a reader.
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
+        return QByteArray();
+    const bool sized = st.valid & ZIP_STAT_SIZE;
+    if (sized && st.size > cap) {
         *result = Read::TooLarge;
         return QByteArray();
     }
@@ -517,44 +532,88 @@ QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, Read *
         return QByteArray(); // encrypted, unknown method, bad local header
     }
 
-    zip_uint64_t hint = (st.valid & ZIP_STAT_SIZE) ? st.size : cap;
-    if (st.valid & ZIP_STAT_COMP_SIZE)
-        hint = std::min(hint, st.comp_size > cap / MaxExpansion ? cap : st.comp_size * MaxExpansion);
-    hint = std::min(std::max<zip_uint64_t>(hint, 1), cap);
-
-    QByteArray content(int(hint), Qt::Uninitialized);
+    QByteArray content;
     qint64 used = 0;
-    bool ok = true;
-    for (;;) {
-        if (used == content.size()) {
-            // Full. Most entries are exactly as long as they declare, so look one byte
-            // ahead before growing; reading to the end is also what makes libzip check
-            // the CRC. At the cap the entry is fine only if nothing follows.
-            char probe;
-            const zip_int64_t more = zip_fread(file.get(), &probe, 1);
-            if (more > 0 && used >= qint64(cap)) {
-                *result = Read::TooLarge;
-                return QByteArray();
-            }
-            if (more < 0)
+    // Reads into content up to its size; false when inflating fails. At the end of the
+    // entry, libzip has checked its CRC.
+    bool atEnd = false;
+    const auto fill = [&] {
+        while (used < content.size()) {
+            const zip_int64_t got = zip_fread(file.get(), content.data() + used, zip_uint64_t(content.size() - used));
+            if (got < 0) {
                 throwIfOutOfMemory(zip_file_get_error(file.get()));
-            if (more <= 0) {
-                ok = more == 0;
+                return false;
+            }
+            if (got == 0) {
+                atEnd = true;
                 break;
             }
-            content.resize(int(std::min<qint64>(used * 2, qint64(cap))));
-            content[int(used++)] = probe;
-            continue;
+            used += got;
         }
-        const zip_int64_t got = zip_fread(file.get(), content.data() + used, zip_uint64_t(content.size() - used));
-        if (got < 0) {
-            throwIfOutOfMemory(zip_file_get_error(file.get()));
-            ok = false;
-            break;
+        return true;
+    };
+
+    // The head first, four times more of it each time the judge cannot tell yet, and
+    // nothing more once it has refused the file or the file is longer than it allows.
+    if (judge) {
+        for (qint64 head = HeadSize;; head = std::min<qint64>(head * 4, qint64(cap) + 1)) {
+            content.resize(int(head));
+            if (!fill())
+                return QByteArray();
+            const qint64 verdict = judge(QByteArray::fromRawData(content.constData(), int(used)), atEnd);
+            if (verdict == 0 || (verdict < 0 && (atEnd || used > qint64(cap)))) {
+                *result = Read::Refused;
+                return QByteArray();
+            }
+            if (verdict > 0) {
+                cap = std::min(cap, zip_uint64_t(verdict));
+                break;
+            }
         }
-        if (got == 0)
-            break;
-        used += got;
+        if (used > qint64(cap) || (sized && st.size > cap)) {
+            *result = Read::TooLarge;
+            return QByteArray();
+        }
+    }
+
+    bool ok = true;
+    if (!atEnd) {
+        zip_uint64_t hint = sized ? st.size : cap;
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            hint = std::min(hint, st.comp_size > cap / MaxExpansion ? cap : st.comp_size * MaxExpansion);
+        hint = std::min(std::max<zip_uint64_t>(hint, 1), cap);
+        content.resize(int(std::max<qint64>(used, qint64(hint))));
+        for (;;) {
+            if (used == content.size()) {
+                // Full. Most entries are exactly as long as they declare, so look one byte
+                // ahead before growing; reading to the end is also what makes libzip check
+                // the CRC. At the cap the entry is fine only if nothing follows.
+                char probe;
+                const zip_int64_t more = zip_fread(file.get(), &probe, 1);
+                if (more > 0 && used >= qint64(cap)) {
+                    *result = Read::TooLarge;
+                    return QByteArray();
+                }
+                if (more < 0)
+                    throwIfOutOfMemory(zip_file_get_error(file.get()));
+                if (more <= 0) {
+                    ok = more == 0;
+                    break;
+                }
+                content.resize(int(std::min<qint64>(used * 2, qint64(cap))));
+                content[int(used++)] = probe;
+                continue;
+            }
+            const zip_int64_t got = zip_fread(file.get(), content.data() + used, zip_uint64_t(content.size() - used));
+            if (got < 0) {
+                throwIfOutOfMemory(zip_file_get_error(file.get()));
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            used += got;
+        }
     }
     if (zip_fclose(file.release()) != 0)
         ok = false;

@@ -73,8 +73,10 @@ private:
 /**
  * Reads a ZIP archive through a QIODevice that stays the caller's. Everything an
  * archive claims is distrusted: a content device holds at most MaxContentSize
- * inflated bytes, and an entry that is larger, fails its CRC, is encrypted or uses
- * a method that cannot be read gives an empty device. Of the end records near the end
+ * inflated bytes, and an entry that is larger, fails its CRC, is encrypted or is
+ * compressed otherwise than stored or deflated (the methods pass generators write;
+ * libzip would inflate bzip2 too, a few hundred bytes of it to 64 MiB, slowly) gives
+ * an empty device. Of the end records near the end
  * of the device, libzip is shown only the one the reader picked, so that records
  * planted in a file's data cost nothing.
  */
@@ -89,7 +91,18 @@ public:
     ZipReader &operator=(const ZipReader &) = delete;
 
     /** How reading a file's content ended. */
-    enum class Read { Whole, TooLarge, Failed };
+    enum class Read {
+        Whole,
+        TooLarge,
+        Failed,
+        Refused ///< by the content limit that its first bytes give
+    };
+
+    /**
+     * How long a file may be, judged by its first bytes (head; all of the file when
+     * complete): the most bytes it may have, 0 to refuse it, or -1 to read on first.
+     */
+    using ContentLimit = qint64 (*)(const QByteArray &head, bool complete);
 
     bool open();                               ///< read-only; false unless the device holds a readable archive
     const ZipDirectory *rootDirectory() const; ///< never null
@@ -100,6 +113,13 @@ public:
      * than that and gives an empty array, as a damaged one does; result tells them apart.
      */
     QByteArray fileContent(const ZipFile *file, qint64 limit = MaxContentSize, Read *result = nullptr) const;
+    /**
+     * As fileContent(), for a file whose own first bytes say how long it may be: limit is
+     * asked after the first HeadSize bytes, and again after more, until it decides; what
+     * it refuses is inflated no further.
+     */
+    QByteArray fileContent(const ZipFile *file, ContentLimit limit, Read *result = nullptr) const;
+    static constexpr qint64 HeadSize = 64;
     /** Whether reading the device itself has failed, in open() or since: the package is unreadable, not damaged. */
     bool deviceFailed() const { return m_deviceFailed; }
 
@@ -121,7 +141,7 @@ public:
 private:
     friend class ZipDirectory;
     struct Archive; // libzip's archive handle, named only in the reader's own unit
-    QByteArray readContent(std::uint64_t index, std::uint64_t limit, Read *result) const;
+    QByteArray readContent(std::uint64_t index, std::uint64_t limit, ContentLimit judge, Read *result) const;
     bool readTail(qint64 from, qint64 size, QByteArray *tail);
     bool openFlat();
     const ZipFile *flatFile(const QString &name) const;

@@ -13,6 +13,7 @@
 #include <QtCore/QVector>
 
 #include <memory>
+#include <utility>
 
 namespace Tolvane {
 
@@ -115,7 +116,8 @@ public:
 
 private:
     friend class AuthenticityPrivate;
-    explicit Authenticity(std::shared_ptr<const AuthenticityPrivate> d);
+    // Inline, so that no exported symbol names the private class.
+    explicit Authenticity(std::shared_ptr<const AuthenticityPrivate> found) : d(std::move(found)) { }
 
     QVariantList manifestProblemsVariant() const;
     QVariantList chainVariant() const;

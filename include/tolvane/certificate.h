@@ -10,6 +10,7 @@
 #include <QtCore/QVector>
 
 #include <memory>
+#include <utility>
 
 namespace Tolvane {
 
@@ -68,7 +69,8 @@ public:
 
 private:
     friend class CertificatePrivate;
-    explicit Certificate(std::shared_ptr<const CertificatePrivate> read);
+    // Inline, so that no exported symbol names the private class.
+    explicit Certificate(std::shared_ptr<const CertificatePrivate> read) : d(std::move(read)) { }
 
     std::shared_ptr<const CertificatePrivate> d;
 };

@@ -35,10 +35,12 @@ class UpcomingPassInformationEntry;
  * - a catalog (xx.lproj/pass.strings) of more than 1 MiB is ignored, as if absent;
  * - of a field section, the first 256 fields count; of "barcodes" the first 64, of
  *   "locations" the first 100: the rest are left out of every list and lookup;
- * - a change message that would be longer than 65536 characters with every "%@"
- *   filled is given unfilled;
+ * - a change message longer than 65536 characters, before or with every "%@" filled,
+ *   is given unfilled;
  * - an image is decoded only when it is a PNG or a JPEG (whatever its name says) of at
- *   most 2048 by 2048 pixels (4194304), else it is a null image.
+ *   most 2048 by 2048 pixels (4194304), stored or deflated, whose file holds at most 16
+ *   bytes a pixel and 1 MiB more (a JPEG's frame header within that MiB), else it is a
+ *   null image; its file is inflated no further than that.
  * No call throws: when memory runs out, a call gives its empty result.
  */
 class TOLVANE_EXPORT Pass : public QObject
@@ -143,9 +145,10 @@ public:
      * The bytes of the file image() picks, exactly as the package holds them (a JPEG stays
      * one under its PNG name), for a caller that keeps or passes on the file rather than
      * its pixels. Empty when image() refuses the file by its size or its header: missing,
-     * larger than the archive reader takes, neither a PNG nor a JPEG, or of more pixels
-     * than the limit. The pixels are never decoded, so bytes whose header is sound but
-     * whose data is damaged are given although image() is null.
+     * neither stored nor deflated, neither a PNG nor a JPEG, of more pixels than the limit,
+     * or larger than an image of its size may be (see the class). The pixels are never
+     * decoded, so bytes whose header is sound but whose data is damaged are given although
+     * image() is null.
      */
     QByteArray imageData(const QString &baseName, unsigned int devicePixelRatio = 1) const;
     /**

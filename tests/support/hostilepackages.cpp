@@ -2,6 +2,8 @@
 
 #include "zipbuilder.h"
 
+#include <tolvane/pass.h>
+
 #include <QtCore/QtEndian>
 
 #include <zlib.h>
@@ -10,6 +12,14 @@
 #include <optional>
 
 const char *const HostileDescription = "hostile";
+
+Tolvane::Pass *loadHostile(Tolvane::PassLoader::Options options, const QByteArray &bytes, const QString &fileName)
+{
+    if (!options)
+        return fileName.isEmpty() ? Tolvane::Pass::fromData(bytes) : Tolvane::Pass::fromFile(fileName);
+    Tolvane::PassLoader loader(options);
+    return fileName.isEmpty() ? loader.loadFromData(bytes) : loader.load(fileName);
+}
 
 namespace {
 
@@ -287,6 +297,21 @@ QString counts(int fields, int barcodes, int locations)
     return QStringLiteral("%1 fields, %2 barcodes, %3 locations").arg(fields).arg(barcodes).arg(locations);
 }
 
+// pass.json of 256 fields, the probe first, each with the change message "c" and the
+// given value, and a catalog that translates "c" to 512 000 markers (1000 KiB).
+QByteArray markerCatalogPackage(const QByteArray &value)
+{
+    QByteArray fields;
+    for (int i = 0; i < 256; ++i) {
+        fields += R"({"key":")" + (i == 0 ? QByteArray("probe") : "k" + QByteArray::number(i))
+            + R"(","label":"Gate","changeMessage":"c","value":")" + value + "\"},";
+    }
+    fields.chop(1);
+    return passPackage(
+        R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[)" + fields + "]}}",
+        {{QStringLiteral("en.lproj/pass.strings"), "\"c\" = \"" + QByteArray("%@").repeated(512000) + "\";\n"}});
+}
+
 // Catalog texts that strain the tokenizer, in bytes of about the given size.
 QVector<HostilePackage> catalogStrains(int bytes, const char *size, bool read)
 {
@@ -323,6 +348,37 @@ QVector<HostilePackage> catalogStrains(int bytes, const char *size, bool read)
     // clang-format on
 }
 
+// The bzip2 stream of 64 MiB of zeros, 79 bytes, with the CRC of what it inflates to;
+// made once, as libzip takes half a second over it.
+struct Bzip2Zeros
+{
+    QByteArray stream;
+    quint32 crc;
+};
+
+const Bzip2Zeros &bzip2Zeros()
+{
+    static const Bzip2Zeros zeros = [] {
+        const QByteArray content(64 * 1024 * 1024, '\0');
+        return Bzip2Zeros{ZipBuilder::bzip2(content), ZipBuilder::crc32(content)};
+    }();
+    return zeros;
+}
+
+// A package whose files of the given names each inflate, with bzip2, to 64 MiB of zeros.
+QByteArray bzip2ZerosPackage(const QStringList &names)
+{
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("pass.json"), passJson());
+    for (const QString &name : names) {
+        ZipBuilder::Entry &entry = zip.addFile(name, QByteArray(), ZipBuilder::Bzip2);
+        entry.payload = bzip2Zeros().stream;
+        entry.crc = bzip2Zeros().crc;
+        entry.uncompressedSize = 64 * 1024 * 1024;
+    }
+    return zip.build();
+}
+
 // Small packages that ask for much: pass.json, catalogs and images of the sizes and
 // counts the library's limits stop, each beside one that stays within them.
 QVector<HostilePackage> amplificationPackages()
@@ -332,6 +388,7 @@ QVector<HostilePackage> amplificationPackages()
     const int bomb = 64 * MiB - KiB; // within the content cap: only the pass.json limit stops it
     const int small = PassJsonLimit - KiB;
     const QByteArray probeCatalog = "\"Gate\" = \"Flugsteig\";\n";
+    const Tolvane::PassLoader::Options tolerant = Tolvane::PassLoader::TolerantSyntax;
     // clang-format off
     return {
         { "primaryFields of 22 million empty objects in 64 MiB",
@@ -421,6 +478,27 @@ QVector<HostilePackage> amplificationPackages()
           true, {}, hostile, probeLabel, noLogo },
 
         // Change messages: the marker count times the value's length is bounded.
+        { "256 fields whose change message translates to 1000 KiB of markers",
+          [=] { return markerCatalogPackage("x"); }, true, { changeMessageTooLong }, hostile, probeLabel, noLogo,
+          counts(FieldLimit, 0, 0), QStringLiteral("%@").repeated(512000) },
+        // Filled with nothing it would shrink to nothing; a text longer than the limit is
+        // never filled, nor searched for markers on every read.
+        { "change message of exactly its limit in markers, filled with nothing",
+          [=] {
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":")"
+                                 + QByteArray("%@").repeated(ChangeMessageLimit / 2) + R"(","value":""}]}})");
+          },
+          true, {}, hostile, probeLabel, noLogo, QString(), QStringLiteral("") },
+        { "change message a character past its limit in markers, filled with nothing",
+          [=] {
+              return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":")"
+                                 + QByteArray("%@").repeated(ChangeMessageLimit / 2) + R"(x","value":""}]}})");
+          },
+          true, { changeMessageTooLong }, hostile, probeLabel, noLogo, QString(),
+          QStringLiteral("%@").repeated(ChangeMessageLimit / 2) + QLatin1Char('x') },
+        { "256 fields whose change message translates to 1000 KiB of markers, with empty values",
+          [=] { return markerCatalogPackage(""); }, true, { changeMessageTooLong }, hostile, probeLabel, noLogo,
+          counts(FieldLimit, 0, 0), QStringLiteral("%@").repeated(512000) },
         { "change message of 256 Ki markers filled with a 500 Ki-character value",
           [=] {
               return passPackage(R"({"formatVersion":1,"description":"hostile","generic":{"primaryFields":[{"key":"probe","label":"Gate","changeMessage":"c","value":"v"}]}})",
@@ -453,6 +531,28 @@ QVector<HostilePackage> amplificationPackages()
           true, { tooManyFields("backFields") }, hostile, probeLabel, noLogo, counts(1 + FieldLimit, 0, 0) },
 
         // Images: only PNG and JPEG are decoded, and only within the pixel limit.
+        // Their entries are looked at before they are inflated whole: the method, then
+        // the header, then as much as an image of the header's size can need.
+        { "logo of 64 MiB of zeros in bzip2",
+          [=] { return bzip2ZerosPackage({ QStringLiteral("logo@2x.png") }); }, true, {}, hostile, probeLabel, noLogo },
+        { "every image kind of 64 MiB of zeros in bzip2",
+          [=] {
+              return bzip2ZerosPackage({ QStringLiteral("icon.png"), QStringLiteral("logo.png"),
+                                         QStringLiteral("strip.png"), QStringLiteral("background.png"),
+                                         QStringLiteral("footer.png"), QStringLiteral("thumbnail.png") });
+          },
+          true, {}, hostile, probeLabel, noLogo },
+        { "PNG of 1 by 1 pixels followed by 63 MiB",
+          [=] { return simplePackage({ { QStringLiteral("logo@2x.png"), pngBytes(1, 1) + QByteArray(63 * MiB, '\0') } }); },
+          true, {}, hostile, probeLabel, noLogo },
+        { "JPEG of 60 MiB of comments before any frame header",
+          [=] {
+              QByteArray comment("\xFF\xFE\xFF\xFF", 4);
+              comment += QByteArray(0xFFFF - 2, 'c');
+              return simplePackage({ { QStringLiteral("logo@2x.png"),
+                                       QByteArray("\xFF\xD8", 2) + comment.repeated(60 * 16) + "\xFF\xD9" } });
+          },
+          true, {}, hostile, probeLabel, noLogo },
         { "XBM logo claiming 30000 by 30000 pixels",
           [=] {
               return simplePackage({ { QStringLiteral("logo@2x.png"),
@@ -468,6 +568,26 @@ QVector<HostilePackage> amplificationPackages()
         { "PNG of 2049 by 2048 pixels",
           [=] { return simplePackage({ { QStringLiteral("logo@2x.png"), claimingPng(2049, 2048, 2048) } }); }, true,
           {}, hostile, probeLabel, noLogo },
+
+        // pass.json that the tolerant reading walks once, however many comment markers
+        // and commas it holds, and whatever it refuses.
+        { "tolerant reading of 40 000 block comments never closed",
+          [=] { return passPackage(R"({"generic":{},)" + QByteArray("/* ").repeated(40000)); }, false,
+          parseFailure("unterminated object", 15, "unterminated object", 15), QString(), QString(), noLogo, QString(),
+          QString(), tolerant },
+        { "tolerant reading of 1000 KiB of commas before block comments never closed",
+          [=] { return passPackage(R"({"generic":{})" + repeated(",/* ", 1000 * KiB)); }, false,
+          parseFailure("unterminated object", 15, "unterminated object", 15), QString(), QString(), noLogo, QString(),
+          QString(), tolerant },
+        { "tolerant reading of 1000 KiB of members between comments",
+          [=] {
+              return passPackage(filled(R"({"formatVersion":1,"description":"hostile",)", "// c\n\"k\": 0 /* c */,",
+                                        R"(,"generic":{"primaryFields":[)" + probeField + "]}}", 1000 * KiB));
+          },
+          true,
+          { QStringLiteral("tolvane: Error parsing pass.json: \"unterminated object\" 44"),
+            QStringLiteral("tolvane: pass.json read only after tolerant repairs: \"comments\"") },
+          hostile, probeLabel, noLogo, QString(), QString(), tolerant },
     };
     // clang-format on
 }

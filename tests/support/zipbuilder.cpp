@@ -4,7 +4,10 @@
 #include <QtCore/QtEndian>
 #include <QtGui/QImage>
 
+#include <zip.h>
 #include <zlib.h>
+
+#include <memory>
 
 void put16(QByteArray &out, quint16 v)
 {
@@ -82,6 +85,47 @@ QByteArray ZipBuilder::rawDeflate(const QByteArray &data)
     return out;
 }
 
+QByteArray ZipBuilder::bzip2(const QByteArray &data)
+{
+    // libzip writes an archive of one entry into memory; the entry's bytes after its local
+    // header are the stream.
+    const auto discard = [](zip_t *archive) { zip_discard(archive); };
+    const auto free = [](zip_source_t *source) { zip_source_free(source); };
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_source_t, decltype(free)> memory(zip_source_buffer_create(nullptr, 0, 0, &error), free);
+    std::unique_ptr<zip_t, decltype(discard)> archive(
+        memory ? zip_open_from_source(memory.get(), ZIP_TRUNCATE, &error) : nullptr, discard);
+    zip_error_fini(&error);
+    if (!archive)
+        return QByteArray();
+    zip_source_keep(memory.get()); // for reading the archive back after closing it
+    zip_source_t *content = zip_source_buffer(archive.get(), data.constData(), zip_uint64_t(data.size()), 0);
+    const zip_int64_t index = content ? zip_file_add(archive.get(), "entry", content, 0) : -1;
+    if (index < 0) {
+        zip_source_free(content);
+        return QByteArray();
+    }
+    if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_BZIP2, 9) != 0
+        || zip_close(archive.get()) != 0)
+        return QByteArray();
+    archive.release(); // closed
+
+    zip_stat_t st;
+    if (zip_source_stat(memory.get(), &st) != 0 || zip_source_open(memory.get()) != 0)
+        return QByteArray();
+    QByteArray bytes(int(st.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_source_read(memory.get(), bytes.data(), st.size);
+    zip_source_close(memory.get());
+    constexpr int LocalHeaderSize = 30;
+    if (got != zip_int64_t(st.size) || got < LocalHeaderSize)
+        return QByteArray();
+    const quint32 compressed = qFromLittleEndian<quint32>(bytes.constData() + 18);
+    const int start = LocalHeaderSize + qFromLittleEndian<quint16>(bytes.constData() + 26)
+        + qFromLittleEndian<quint16>(bytes.constData() + 28);
+    return bytes.mid(start, int(compressed));
+}
+
 quint32 ZipBuilder::crc32(const QByteArray &data)
 {
     return quint32(
@@ -93,7 +137,10 @@ QByteArray ZipBuilder::build() const
     QByteArray out;
     QByteArray central;
     for (const Entry &e : m_entries) {
-        const QByteArray payload = e.payload ? *e.payload : e.method == Deflated ? rawDeflate(e.data) : e.data;
+        const QByteArray payload = e.payload ? *e.payload
+            : e.method == Deflated           ? rawDeflate(e.data)
+            : e.method == Bzip2              ? bzip2(e.data)
+                                             : e.data;
         const quint32 crc = e.crc ? *e.crc : crc32(e.data);
         const quint32 size = e.uncompressedSize ? *e.uncompressedSize : quint32(e.data.size());
         const quint32 offset = quint32(out.size());

@@ -14,7 +14,8 @@
 class ZipBuilder
 {
 public:
-    enum Method : quint16 { Stored = 0, Deflated = 8 };
+    /** Bzip2 is what some ZIP tools write, and libzip reads; no pass generator writes it. */
+    enum Method : quint16 { Stored = 0, Deflated = 8, Bzip2 = 12 };
 
     struct Entry
     {
@@ -37,6 +38,8 @@ public:
     QByteArray build() const;
 
     static QByteArray rawDeflate(const QByteArray &data);
+    /** The bzip2 stream of the data, as libzip writes it into an entry. */
+    static QByteArray bzip2(const QByteArray &data);
     static quint32 crc32(const QByteArray &data);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "budget.h"
 #include "calendar.h"
+#include "compare.h"
 #include "extraction.h"
 #include "loading.h"
 #include "report.h"
@@ -180,7 +181,12 @@ int run(int argc, char **argv)
         QStringLiteral("no-verify"),
         QStringLiteral("Leave out the check of manifest.json and the signature, which reads every file of the "
                        "package."));
-    parser.addOptions({jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption, noVerifyOption});
+    const QCommandLineOption compareOption(
+        QStringLiteral("compare"),
+        QStringLiteral("Take two FILEs, OLD and NEW versions of one pass, and print what changed from OLD to NEW "
+                       "and the notifications a wallet would show for it."));
+    parser.addOptions(
+        {jsonOption, strictOption, langOption, ratioOption, extractOption, icsOption, noVerifyOption, compareOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Pass packages or bundles to inspect; the sample pass when none is "
                                                 "given."),
@@ -217,6 +223,21 @@ int run(int argc, char **argv)
     }
 
     QStringList files = parser.positionalArguments();
+    if (parser.isSet(compareOption)) {
+        if (files.size() != 2 || parser.isSet(extractOption) || parser.isSet(icsOption))
+            return usageError(
+                QStringLiteral("--compare takes two FILEs, OLD and NEW, and neither --extract-images nor --ics"));
+        const Inspect::Comparison comparison = Inspect::compare(
+            files.at(0), files.at(1),
+            parser.isSet(strictOption) ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions,
+            parser.isSet(jsonOption));
+        if (!comparison.error.isEmpty())
+            complain(comparison.error);
+        if (!comparison.note.isEmpty())
+            complain(comparison.note);
+        writeTo(stdout, comparison.out);
+        return comparison.status;
+    }
     if (parser.isSet(extractOption) && files.size() > 1)
         return usageError(QStringLiteral("--extract-images takes a single FILE"));
     if (files.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <tolvane/field.h>
 #include <tolvane/location.h>
 #include <tolvane/pass.h>
+#include <tolvane/passloader.h>
 
 #include <QtCore/QMetaProperty>
 #include <QtCore/QtEndian>
@@ -96,11 +97,12 @@ void tst_Hostile::table_data()
     QTest::addColumn<QSize>("logo");
     QTest::addColumn<QString>("counts");
     QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("options");
 
     const QVector<HostilePackage> packages = hostilePackages();
     for (const HostilePackage &p : packages)
         QTest::newRow(p.name) << p.bytes << p.loads << p.warnings << p.description << p.label << p.logo << p.counts
-                              << p.change;
+                              << p.change << int(p.options);
 }
 
 void tst_Hostile::table()
@@ -113,10 +115,11 @@ void tst_Hostile::table()
     QFETCH(QSize, logo);
     QFETCH(QString, counts);
     QFETCH(QString, change);
+    QFETCH(int, options);
 
     const QByteArray package = bytes();
     WarningCatcher catcher;
-    const std::unique_ptr<Pass> pass(Pass::fromData(package));
+    const std::unique_ptr<Pass> pass(loadHostile(PassLoader::Options(options), package));
     QCOMPARE(catcher.messages(), warnings);
     QCOMPARE(bool(pass), loads);
 
@@ -127,7 +130,7 @@ void tst_Hostile::table()
     QCOMPARE(file.write(package), qint64(package.size()));
     QVERIFY(file.flush());
     catcher.clear();
-    const std::unique_ptr<Pass> fromFile(Pass::fromFile(file.fileName()));
+    const std::unique_ptr<Pass> fromFile(loadHostile(PassLoader::Options(options), package, file.fileName()));
     QCOMPARE(catcher.messages(), warnings);
     QCOMPARE(bool(fromFile), loads);
     catcher.clear();

@@ -11,6 +11,7 @@
 #include <QtGui/QImageWriter>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -75,6 +76,35 @@ QByteArray withFrameSize(QByteArray jpeg, quint16 height, quint16 width)
     return QByteArray();
 }
 
+// The JPEG with comment segments after its start of image, so that its first frame
+// header ends at offset end (its nine bytes up to the width, which give the size).
+QByteArray withFrameHeaderEndingAt(const QByteArray &jpeg, int end)
+{
+    int frame = 2;
+    while (frame + 4 <= jpeg.size() && !(uchar(jpeg.at(frame + 1)) >= 0xC0 && uchar(jpeg.at(frame + 1)) <= 0xC2))
+        frame += 2 + qFromBigEndian<quint16>(jpeg.constData() + frame + 2);
+    QByteArray comments;
+    for (int left = end - 9 - frame; left > 0;) {
+        // A segment is its marker, its length (which counts itself) and up to 65533 bytes.
+        int segment = std::min(left, 0xFFFF + 2);
+        if (left - segment > 0 && left - segment < 4)
+            segment -= 4;
+        char length[2];
+        qToBigEndian(quint16(segment - 2), length);
+        comments += QByteArray("\xFF\xFE", 2) + QByteArray(length, 2) + QByteArray(segment - 4, 'c');
+        left -= segment;
+    }
+    return jpeg.left(2) + comments + jpeg.mid(2);
+}
+
+// What the library lets an image file hold: 16 bytes for each pixel its header gives,
+// and a MiB of metadata, in which a JPEG's frame header must end.
+constexpr int MiB = 1024 * 1024;
+int allowedFileSize(QSize size)
+{
+    return size.width() * size.height() * 16 + MiB;
+}
+
 // The signature, the header and the end of a PNG, without the chunk of its pixels.
 QByteArray pngWithoutImageData(int width, int height)
 {
@@ -96,6 +126,8 @@ private Q_SLOTS:
     void image();
     void content_data();
     void content();
+    void compressionMethods_data();
+    void compressionMethods();
     void undecodableDensityHidesThePlainFile();
     void kinds_data();
     void kinds();
@@ -339,6 +371,19 @@ void tst_Images::content_data()
     // what the package holds.
     QTest::newRow("PNG whose image data is missing") << pngWithoutImageData(7, 5) << QStringLiteral("null") << true;
     QTest::newRow("empty file") << QByteArray() << QStringLiteral("null") << false;
+
+    // Nothing past what an image of the header's size can need is inflated: a file that
+    // holds more is no image, and its bytes are not given either.
+    const QByteArray png = pngBytes(7, 5);
+    QTest::newRow("PNG followed by as much as its size allows")
+        << png + QByteArray(allowedFileSize(QSize(7, 5)) - png.size(), '\0') << QStringLiteral("7x5 at 1") << true;
+    QTest::newRow("PNG followed by a byte more than its size allows")
+        << png + QByteArray(allowedFileSize(QSize(7, 5)) - png.size() + 1, '\0') << QStringLiteral("null") << false;
+    const QByteArray jpeg = encoded(QSize(13, 9), "JPEG");
+    QTest::newRow("JPEG whose frame header ends a MiB in")
+        << withFrameHeaderEndingAt(jpeg, MiB) << QStringLiteral("13x9 at 1") << true;
+    QTest::newRow("JPEG whose frame header ends a byte later")
+        << withFrameHeaderEndingAt(jpeg, MiB + 1) << QStringLiteral("null") << false;
 }
 
 void tst_Images::content()
@@ -356,6 +401,35 @@ void tst_Images::content()
     // Reading again reads the archive again and answers the same.
     QCOMPARE(describe(pass->logo(1)), expected);
     QCOMPARE(pass->imageData(QStringLiteral("logo"), 3), bytesGiven ? bytes : QByteArray());
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+void tst_Images::compressionMethods_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("stored") << int(ZipBuilder::Stored) << QStringLiteral("7x5 at 1");
+    QTest::newRow("deflated") << int(ZipBuilder::Deflated) << QStringLiteral("7x5 at 1");
+    // libzip would inflate it, slowly; a pass is never written so.
+    QTest::newRow("bzip2") << int(ZipBuilder::Bzip2) << QStringLiteral("null");
+}
+
+void tst_Images::compressionMethods()
+{
+    QFETCH(int, method);
+    QFETCH(QString, expected);
+
+    ZipBuilder zip;
+    zip.addFile(QStringLiteral("pass.json"), PassJson);
+    zip.addFile(QStringLiteral("logo.png"), pngBytes(7, 5), ZipBuilder::Method(method));
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(Pass::fromData(zip.build()));
+    QVERIFY(pass);
+    QVERIFY(pass->hasLogo());
+    QCOMPARE(describe(pass->logo(1)), expected);
+    QCOMPARE(pass->imageData(QStringLiteral("logo"), 1),
+             expected == QLatin1String("null") ? QByteArray() : pngBytes(7, 5));
     QCOMPARE(catcher.messages(), QStringList());
 }
 

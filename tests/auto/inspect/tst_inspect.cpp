@@ -338,6 +338,9 @@ private slots:
     void scriptIsQuiet();
     void scriptShowsAFailedBuild();
     void helpAndVersion();
+    void compareVersions();
+    void compareRefused();
+    void compareCutAtItsBudget();
 
     void noFileShowsTheSample();
     void severalFiles();
@@ -1131,7 +1134,7 @@ void tst_Inspect::refusals_data()
                                   << "The file cannot be opened: No such file or directory."
                                   << "FileOpenError" << false;
     QTest::newRow("directory") << QByteArray("<directory>")
-                               << QStringList{R"(tolvane: Failed to open "%1" : "not a regular file")"}
+                               << QStringList{R"(tolvane: Failed to open "%1" : "file to open is a directory")"}
                                << "This is a directory or a device, not a file that holds a pass."
                                << "NotRegularFileError" << false;
     QTest::newRow("empty file") << QByteArray() << QStringList() << "The file is empty."
@@ -1259,6 +1262,16 @@ void tst_Inspect::badArguments_data()
                                         << TOLVANE_INSPECT_NAME ": Missing value after '--lang'.";
     QTest::newRow("images of two files") << QStringList{"--extract-images", "never-made", SamplePass, SamplePass}
                                          << TOLVANE_INSPECT_NAME ": --extract-images takes a single FILE";
+    const QString compareMessage
+        = TOLVANE_INSPECT_NAME ": --compare takes two FILEs, OLD and NEW, and neither --extract-images nor --ics";
+    QTest::newRow("compare one file") << QStringList{"--compare", SamplePass} << compareMessage;
+    QTest::newRow("compare three files") << QStringList{"--compare", SamplePass, SamplePass, SamplePass}
+                                         << compareMessage;
+    QTest::newRow("compare and extract") << QStringList{"--compare", "--extract-images", "never-made", SamplePass,
+                                                        SamplePass}
+                                         << compareMessage;
+    QTest::newRow("compare and a calendar")
+        << QStringList{"--compare", "--ics", "never-made", SamplePass, SamplePass} << compareMessage;
 }
 
 void tst_Inspect::badArguments()
@@ -1481,6 +1494,88 @@ void tst_Inspect::scriptShowsAFailedBuild()
     QCOMPARE(run.err.last(),
              QStringLiteral("inspect.sh: the build failed; its output is above and in ")
                  + build.filePath(QStringLiteral("inspect-build.log")));
+}
+
+void tst_Inspect::compareVersions()
+{
+    const QByteArray old = R"({"formatVersion": 1, "passTypeIdentifier": "pass.example", "serialNumber": "S1",
+        "boardingPass": {"transitType": "PKTransitTypeAir",
+            "primaryFields": [{"key": "gate", "label": "Gate", "value": "B12", "changeMessage": "Gate changed to %@"}],
+            "backFields": [{"key": "note", "label": "Note", "value": "Bring your passport"}]}})";
+    QByteArray updated = old;
+    updated.replace("B12", "C3").replace("Bring your passport", "Boarding closes 20 min before departure");
+    updated.replace(R"("serialNumber": "S1",)", R"("serialNumber": "S1", "voided": true,)");
+    QTemporaryDir dir;
+    const QString oldFile = writeFile(dir, QStringLiteral("old.pkpass"), passPackage(old));
+    const QString newFile = writeFile(dir, QStringLiteral("new.pkpass"), passPackage(updated));
+
+    const Run card = inspect({QStringLiteral("--compare"), oldFile, newFile});
+    QCOMPARE(card.err, QStringList());
+    QCOMPARE(card.exitCode, 0);
+    QCOMPARE(card.outLines(),
+             (QStringList{QStringLiteral("Changes from %1 to %2:").arg(oldFile, newFile),
+                          QStringLiteral("Changed  primaryFields gate (Gate): B12 -> C3"),
+                          QStringLiteral("Changed  backFields note (Note): Bring your passport -> Boarding closes 20 "
+                                         "min before departure (silent)"),
+                          QStringLiteral("Changed  voided: false -> true"),
+                          QStringLiteral("Notifications a wallet would show:"), QStringLiteral("  Gate changed to C3"),
+                          QString()}));
+
+    const Run json = inspect({QStringLiteral("--compare"), QStringLiteral("--json"), oldFile, newFile});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject object = parseObject(json);
+    QCOMPARE(jsonText(object.value(QStringLiteral("changes")).toArray().at(0)),
+             QStringLiteral(R"({"key":"gate","kind":"FieldChanged","label":"Gate","message":"Gate changed to C3",)"
+                            R"("newValue":"C3","oldValue":"B12","section":"primaryFields"})"));
+    QCOMPARE(jsonText(object.value(QStringLiteral("changes")).toArray().at(2)),
+             QStringLiteral(R"({"key":"voided","kind":"VoidedChanged","label":"","message":"","newValue":"true",)"
+                            R"("oldValue":"false","section":""})"));
+    QCOMPARE(jsonText(object.value(QStringLiteral("notifications"))), QStringLiteral(R"(["Gate changed to C3"])"));
+    QCOMPARE(object.value(QStringLiteral("old")).toString(), oldFile);
+
+    const Run same = inspect({QStringLiteral("--compare"), oldFile, oldFile});
+    QCOMPARE(same.exitCode, 0);
+    QCOMPARE(same.outLines().value(1), QStringLiteral("No changes."));
+}
+
+void tst_Inspect::compareRefused()
+{
+    QTemporaryDir dir;
+    const QString empty = writeFile(dir, QStringLiteral("empty.pkpass"), QByteArray());
+    const Run run = inspect({QStringLiteral("--compare"), SamplePass, empty});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, QStringList{TOLVANE_INSPECT_NAME ": " + empty + ": The file is empty."});
+}
+
+void tst_Inspect::compareCutAtItsBudget()
+{
+    // 256 fields whose new value a catalog turns into 300 Ki characters: 75 MiB of changes.
+    const auto version = [](const char *value) {
+        QByteArray fields;
+        for (int i = 0; i < 256; ++i)
+            fields += (i ? "," : "") + QByteArray(R"({"key": "f)") + QByteArray::number(i) + R"(", "value": ")" + value
+                + R"("})";
+        return passPackage(
+            R"({"formatVersion": 1, "generic": {"primaryFields": [)" + fields + "]}}",
+            {{QStringLiteral("en.lproj/pass.strings"), "\"big\" = \"" + QByteArray(300 * 1024, 'x') + "\";\n"}});
+    };
+    QTemporaryDir dir;
+    const QString oldFile = writeFile(dir, QStringLiteral("old.pkpass"), version("small"));
+    const QString newFile = writeFile(dir, QStringLiteral("new.pkpass"), version("big"));
+
+    for (const bool json : {false, true}) {
+        QStringList arguments{QStringLiteral("--compare"), oldFile, newFile};
+        if (json)
+            arguments.prepend(QStringLiteral("--json"));
+        const Run run = inspect(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QStringList{TOLVANE_INSPECT_NAME ": note: the comparison is cut at 16 MiB"});
+        QVERIFY2(run.out.size() <= 16 * 1024 * 1024 + 4096, QByteArray::number(run.out.size()));
+        QVERIFY(run.out.size() > 15 * 1024 * 1024);
+        if (json)
+            QVERIFY(!parseObject(run).value(QStringLiteral("changes")).toArray().isEmpty());
+    }
 }
 
 void tst_Inspect::helpAndVersion()

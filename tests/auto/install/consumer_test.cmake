@@ -140,6 +140,40 @@ foreach(build IN LISTS builds)
         endif()
     endforeach()
 
+    # The web service client: its library, headers, CMake targets, pkg-config module and
+    # tool, and a program built against it both ways.
+    cached(${build} TOLVANE_BUILD_UPDATES with_updates)
+    if(with_updates)
+        set(updates TolvaneUpdates${suffix})
+        foreach(file
+                ${libdir}/lib${updates}.so.${VERSION} ${libdir}/lib${updates}.so.${SOVERSION} ${libdir}/lib${updates}.so
+                ${libdir}/cmake/${package}/${package}UpdatesTargets.cmake ${libdir}/pkgconfig/tolvane-updates${suffix}.pc)
+            expect_file(${file})
+        endforeach()
+        foreach(header passchange passupdater passupdatereply tolvaneupdates_export)
+            expect_file(${include_root}/tolvane/${header}.h)
+        endforeach()
+        if(with_tools)
+            expect_file(${prefix}/${BINDIR}/tolvane-update${suffix})
+        endif()
+        foreach(mode package pkg-config)
+            set(consumer ${WORK_DIR}/${package}-updates-${mode})
+            run(${CMAKE_COMMAND} -S ${UPDATES_CONSUMER_DIR} -B ${consumer} ${configure_args}
+                -DTOLVANE_CONSUMER_MODE=${mode} -DTOLVANE_CONSUMER_PACKAGE=${package}
+                -DTOLVANE_CONSUMER_PKGCONFIG=tolvane-updates${suffix} -DTOLVANE_PKG_CONFIG_DIR=${libdir}/pkgconfig)
+            run(${CMAKE_COMMAND} --build ${consumer} ${config_args})
+            if(with_tools)
+                file(GLOB_RECURSE program ${consumer}/tolvane_updates_consumer ${consumer}/tolvane_updates_consumer.exe)
+                run(${EMULATOR} ${program} ${sample})
+                set(expected "https://passes.tolvane.example/wallet/v1/passes/pass.org.tolvane.sample/TLV-2031-0514-014A, 0 changes, NotModified, 30 s, Qt ${qt}\n")
+                if(NOT run_output STREQUAL expected)
+                    message(FATAL_ERROR "the ${package} ${mode} Updates consumer printed: ${run_output}")
+                endif()
+                message(STATUS "${package} ${mode} Updates consumer: ${run_output}")
+            endif()
+        endforeach()
+    endif()
+
     # The installed inspector finds its library and, given no file, its installed sample.
     if(with_tools)
         run(${EMULATOR} ${inspect})

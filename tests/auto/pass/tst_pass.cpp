@@ -17,16 +17,39 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 using namespace Tolvane;
 
 namespace {
+
+#ifdef Q_OS_UNIX
+// Leaves a Unix domain socket at path, which opens as no file at all (ENXIO).
+bool bindSocket(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= int(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+#endif
 
 // A refused package is written as -1 in the tables below.
 constexpr int Refused = -1;
@@ -212,13 +235,22 @@ void tst_Pass::fromFileFails_data()
                                        << QStringList{QStringLiteral(
                                               "tolvane: Failed to open \"%DIR%/nowhere/missing.pkpass\" : \"No "
                                               "such file or directory\"")};
-    // Whatever is not a regular file is never opened; a FIFO would wait for a writer.
+    // A directory is opened, and Qt's file engine says why it cannot be read, in its words.
     QTest::newRow("a directory") << QStringLiteral("folder.pkpass")
                                  << QStringList{QStringLiteral(
-                                        "tolvane: Failed to open \"%DIR%/folder.pkpass\" : \"not a regular file\"")};
+                                        "tolvane: Failed to open \"%DIR%/folder.pkpass\" : \"file to open is a "
+                                        "directory\"")};
+    QTest::newRow("a link to a directory")
+        << QStringLiteral("link.pkpass")
+        << QStringList{QStringLiteral("tolvane: Failed to open \"%DIR%/link.pkpass\" : \"file to open is "
+                                      "a directory\"")};
 #ifdef Q_OS_UNIX
+    // Other files that are not regular are never opened: a FIFO would wait for a writer.
     QTest::newRow("a character device") << QStringLiteral(
         "/dev/null") << QStringList{QStringLiteral("tolvane: Failed to open \"/dev/null\" : \"not a regular file\"")};
+    QTest::newRow("a socket") << QStringLiteral("socket.pkpass")
+                              << QStringList{QStringLiteral(
+                                     "tolvane: Failed to open \"%DIR%/socket.pkpass\" : \"not a regular file\"")};
 #endif
     // The name is quoted the way Qt's debug stream quotes: quotes, backslashes and control
     // characters escaped, other characters as they are.
@@ -246,6 +278,10 @@ void tst_Pass::fromFileFails()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.pkpass")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("folder.pkpass")), dir.filePath(QStringLiteral("link.pkpass"))));
+#ifdef Q_OS_UNIX
+    QVERIFY(bindSocket(dir.filePath(QStringLiteral("socket.pkpass"))));
+#endif
     const QString path = name.isEmpty() ? QString() : QDir(dir.path()).filePath(name); // an absolute name as is
     for (QString &warning : warnings)
         warning.replace(QLatin1String("%DIR%"), dir.path());

@@ -213,6 +213,8 @@ private slots:
     void windows1252();
     void offsetsInTheFilesBytes_data();
     void offsetsInTheFilesBytes();
+    void nulBytes_data();
+    void nulBytes();
 
     void errors_data();
     void errors();
@@ -266,6 +268,8 @@ void tst_PassLoader::repairs_data()
         << QByteArray("{\"description\":\"d\",/* one\n two */\"generic\":{}}") << comments << d << "comments" << false;
     QTest::newRow("block comment holding quotes and slashes")
         << QByteArray(R"({"description":"d",/* "x": "//" */"generic":{}})") << comments << d << "comments" << false;
+    QTest::newRow("block comment holding comment openings")
+        << QByteArray(R"({"description":"d",/* /* // /* */"generic":{}})") << comments << d << "comments" << false;
     QTest::newRow("comment between a trailing comma and its bracket")
         << QByteArray("{\"description\":\"d\",\"generic\":{\"a\":[1, // last\n]}}") << (commas | comments) << d
         << "trailing commas, comments" << false;
@@ -564,6 +568,8 @@ void tst_PassLoader::offsetsInTheFilesBytes_data()
         << QByteArray("{\"generic\":{\"a\":[1,]}, /* long\n long */ \"b\": [1 2]}") << QByteArray("[1 2]");
     QTest::newRow("after Windows-1252 bytes")
         << QByteArray("{\"description\":\"\xe9\xe9\xe9\xe9\", \"generic\":{}, \"b\": nul }") << QByteArray("nul");
+    QTest::newRow("before a block comment that is never closed")
+        << QByteArray("{\"generic\":{}, /* c */ \"maxDistance\": tru /* }") << QByteArray("tru");
     QTest::newRow("UTF-8 after its byte-order mark")
         << QByteArray("\xEF\xBB\xBF{\"generic\":{}, // c\n \"b\": fals }") << QByteArray("fals");
 }
@@ -591,6 +597,80 @@ void tst_PassLoader::offsetsInTheFilesBytes()
     QCOMPARE(loader.result().parseError(), strictParse(json));
 }
 
+// The classic reading decodes pass.json up to its first NUL, as Qt 5's QString::fromUtf8()
+// of a byte array does; Qt 6's would go on past it. Both builds answer alike, in every
+// reading and to the byte of every offset.
+void tst_PassLoader::nulBytes_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("warnings");   // of the classic reading
+    QTest::addColumn<QString>("description");    // null when refused
+    QTest::addColumn<qint64>("offset");          // errorOffset() of the classic reading
+    QTest::addColumn<QString>("tolerantRepair"); // the tolerant reading's second warning, if it differs
+    QTest::addColumn<qint64>("tolerantOffset");
+
+    const QByteArray nul(1, '\0');
+    const QString unterminated = QStringLiteral("unterminated object");
+    QTest::newRow("NUL after the document")
+        << QByteArray(R"({"description":"d","generic":{}})") + nul + "trailing"
+        << QStringList{parseWarning(QStringLiteral("garbage at the end of the document"), 32)} << QStringLiteral("d")
+        << qint64(-1) << QString() << qint64(-1);
+    QTest::newRow("NUL after a document that the classic repair mends")
+        << QByteArray(R"({"description":"d","generic":{"a":{},}})") + nul
+        << QStringList{parseWarning(QStringLiteral("object is missing after a comma"), 38)} << QStringLiteral("d")
+        << qint64(-1) << QString() << qint64(-1);
+    QTest::newRow("NUL after a trailing comma")
+        << QByteArray(R"({"description":"d","generic":{"a":{},)") + nul + "}}"
+        << QStringList{parseWarning(unterminated, 38), repairWarning(unterminated, 37)} << QString() << qint64(38)
+        << repairWarning(unterminated, 38) << qint64(38);
+    QTest::newRow("NUL between members") << QByteArray(R"({"description":"d",)") + nul + R"("generic":{}})"
+                                         << QStringList{parseWarning(unterminated, 20), repairWarning(unterminated, 19)}
+                                         << QString() << qint64(20) << repairWarning(unterminated, 20) << qint64(20);
+    QTest::newRow("NUL before a closing bracket")
+        << QByteArray(R"({"description":"d","generic":{"a":[1,)") + nul + "]}}"
+        << QStringList{parseWarning(QStringLiteral("illegal number"), 37),
+                       repairWarning(QStringLiteral("unterminated array"), 37)}
+        << QString() << qint64(37) << repairWarning(QStringLiteral("illegal number"), 37) << qint64(37);
+    // Inside a string, the parser takes it as a character of the text.
+    QTest::newRow("NUL inside a string") << QByteArray(R"({"description":"d)") + nul + R"(e","generic":{}})"
+                                         << QStringList() << QStringLiteral("d") + QChar(0) + QLatin1Char('e')
+                                         << qint64(-1) << QString() << qint64(-1);
+}
+
+void tst_PassLoader::nulBytes()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, description);
+    QFETCH(qint64, offset);
+    QFETCH(QString, tolerantRepair);
+    QFETCH(qint64, tolerantOffset);
+
+    const QByteArray package = passPackage(json);
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> classic(Pass::fromData(package));
+    QCOMPARE(catcher.messages(), warnings);
+    QCOMPARE(classic ? classic->description() : QString(), description);
+
+    catcher.clear();
+    PassLoader loader;
+    std::unique_ptr<Pass> loaded(loader.loadFromData(package));
+    QCOMPARE(catcher.messages(), warnings);
+    QCOMPARE(loaded ? loaded->description() : QString(), description);
+    QCOMPARE(loader.errorOffset(), offset);
+
+    // The tolerant reading keeps the NUL, where Qt's parser stops on it.
+    catcher.clear();
+    PassLoader tolerant(PassLoader::TolerantSyntax);
+    std::unique_ptr<Pass> tolerated(tolerant.loadFromData(package));
+    QStringList tolerantWarnings = warnings;
+    if (!tolerantRepair.isEmpty())
+        tolerantWarnings.last() = tolerantRepair;
+    QCOMPARE(catcher.messages(), tolerantWarnings);
+    QCOMPARE(tolerated ? tolerated->description() : QString(), description);
+    QCOMPARE(tolerant.errorOffset(), tolerantOffset);
+}
+
 void tst_PassLoader::errors_data()
 {
     QTest::addColumn<QString>("file");     // a name in a fresh directory, or empty to load bytes
@@ -614,10 +694,11 @@ void tst_PassLoader::errors_data()
     QTest::newRow("file cannot be opened")
         << "missing.pkpass" << QByteArray("<missing>") << PassLoader::FileOpenError << CannotOpen << qint64(-1)
         << QStringList{QStringLiteral(R"(tolvane: Failed to open "%1" : "No such file or directory")")};
+    // Qt opens a directory and refuses it itself: the warning gives its reason, the code ours.
     QTest::newRow("a directory") << "folder.pkpass" << QByteArray("<directory>") << PassLoader::NotRegularFileError
                                  << NotRegular << qint64(-1)
-                                 << QStringList{
-                                        QStringLiteral(R"(tolvane: Failed to open "%1" : "not a regular file")")};
+                                 << QStringList{QStringLiteral(
+                                        R"(tolvane: Failed to open "%1" : "file to open is a directory")")};
     QTest::newRow("empty file") << "empty.pkpass" << QByteArray() << PassLoader::EmptyInputError << Empty << qint64(-1)
                                 << none;
     QTest::newRow("empty bytes") << QString() << QByteArray() << PassLoader::EmptyInputError << Empty << qint64(-1)
@@ -635,6 +716,11 @@ void tst_PassLoader::errors_data()
                                         << PassLoader::NotSinglePassError << IsBundle << qint64(-1) << none;
     QTest::newRow("pass.json that cannot be inflated")
         << QString() << damaged.build() << PassLoader::ReadError << Damaged << qint64(-1) << unreadable;
+    // libzip would inflate it; no pass generator writes anything but stored and deflated entries.
+    ZipBuilder bzip2;
+    bzip2.addFile(QStringLiteral("pass.json"), R"({"generic":{}})", ZipBuilder::Bzip2);
+    QTest::newRow("pass.json compressed with bzip2")
+        << QString() << bzip2.build() << PassLoader::ReadError << Damaged << qint64(-1) << unreadable;
     QTest::newRow("pass.json cut short") << QString() << passPackage(cutShort) << PassLoader::PassJsonSyntaxError
                                          << syntaxSentence("unterminated object", 19) << qint64(19)
                                          << QStringList{parseWarning(QStringLiteral("unterminated object"), 19),

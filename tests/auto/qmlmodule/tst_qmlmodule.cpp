@@ -6,6 +6,9 @@
 #include "symbolreader.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
+#if TOLVANE_TEST_UPDATES
+#include "httpserver.h"
+#endif
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -186,6 +189,73 @@ private:
     std::unique_ptr<WarningCatcher> m_catcher;
 };
 
+#if TOLVANE_TEST_UPDATES
+/** A pass's web service on 127.0.0.1 for the PassUpdater suite, and the passes it serves. */
+class WebService : public QObject
+{
+    Q_OBJECT
+public:
+    WebService()
+    {
+        if (!m_server.start())
+            qFatal("cannot start the web service");
+    }
+
+    /** The file URL of a version of the fixture's pass whose gate is gate. */
+    Q_INVOKABLE QUrl pass(const QString &gate)
+    {
+        const QString path = m_dir.filePath(gate + QStringLiteral(".pkpass"));
+        QFile file(path);
+        const QByteArray bytes = package(gate);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixtures");
+        return QUrl::fromLocalFile(path);
+    }
+    /** A file URL nothing is written to yet. */
+    Q_INVOKABLE QUrl scratch(const QString &name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
+
+    /** Every request is answered with status, the version of gate when given, and Last-Modified when given. */
+    Q_INVOKABLE void answer(int status, const QString &gate = QString(), const QString &lastModified = QString())
+    {
+        TestHttpServer::Response response;
+        response.status = status;
+        if (!gate.isEmpty())
+            response.body = package(gate);
+        if (!lastModified.isEmpty())
+            response.headers.append({"Last-Modified", lastModified.toLatin1()});
+        m_server.setResponse(response);
+    }
+    /** Every request is left unanswered. */
+    Q_INVOKABLE void stall()
+    {
+        TestHttpServer::Response response;
+        response.stall = true;
+        m_server.setResponse(response);
+    }
+    Q_INVOKABLE int requestCount() const { return m_server.requests().size(); }
+    Q_INVOKABLE QString lastIfModifiedSince() const
+    {
+        return m_server.requests().isEmpty()
+            ? QString()
+            : QString::fromLatin1(m_server.requests().last().header("If-Modified-Since"));
+    }
+
+private:
+    QByteArray package(const QString &gate) const
+    {
+        QByteArray json = R"({"formatVersion": 1, "passTypeIdentifier": "pass.example", "serialNumber": "S1",
+            "webServiceURL": "@URL@", "authenticationToken": "qml-token",
+            "boardingPass": {"transitType": "PKTransitTypeAir", "primaryFields": [
+                {"key": "gate", "label": "Gate", "value": "@GATE@", "changeMessage": "Gate changed to %@"}]}})";
+        return passPackage(json.replace("@URL@", m_server.url(QStringLiteral("/wallet/")).toEncoded())
+                               .replace("@GATE@", gate.toUtf8()));
+    }
+
+    TestHttpServer m_server;
+    QTemporaryDir m_dir;
+};
+#endif
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -198,6 +268,12 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("fixtures"), &m_fixtures);
         engine->rootContext()->setContextProperty(QStringLiteral("scanner"), &m_scanner);
         engine->rootContext()->setContextProperty(QStringLiteral("messageLog"), &m_log);
+#if TOLVANE_TEST_UPDATES
+        // Made here, once the application is: a server made before it would never hear of a connection.
+        if (!m_webService)
+            m_webService = std::make_unique<WebService>();
+        engine->rootContext()->setContextProperty(QStringLiteral("webService"), m_webService.get());
+#endif
         engine->rootContext()->setContextProperty(QStringLiteral("drawsBarcodes"), bool(TOLVANE_QML_BARCODES));
         // Debian 12's zxing-cpp 1.4 on 32-bit ARM writes PDF417 symbols of runs of bytes above
         // 0x7F wrongly; the module's read-back check must then hold the symbol back.
@@ -209,6 +285,9 @@ private:
     Fixtures m_fixtures;
     Scanner m_scanner;
     MessageLog m_log;
+#if TOLVANE_TEST_UPDATES
+    std::unique_ptr<WebService> m_webService;
+#endif
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qmlmodule, Setup)

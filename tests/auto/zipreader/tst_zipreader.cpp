@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -129,15 +130,43 @@ protected:
         if (at < m_badFrom + BadBytes && at + count > m_badFrom)
             return -1;
         std::memcpy(data, m_bytes.constData() + at, size_t(count));
+        m_delivered += count;
         return count;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
+
+public:
+    qint64 takeDelivered() { return std::exchange(m_delivered, 0); } ///< bytes read since the last call
 
 private:
     static constexpr qint64 BadBytes = 16;
     QByteArray m_bytes;
     qint64 m_badFrom;
+    qint64 m_delivered = 0;
 };
+
+// Judges for the reads that ask a file's first bytes how long it may be. What they are
+// shown is kept, and what the one that decides at once answers is set by the test.
+QVector<QPair<int, bool>> shownHeads;
+qint64 judgedLimit = 0;
+
+qint64 judgeAtOnce(const QByteArray &head, bool complete)
+{
+    shownHeads.append({head.size(), complete});
+    return judgedLimit;
+}
+
+qint64 judgeAfterAKiB(const QByteArray &head, bool complete)
+{
+    shownHeads.append({head.size(), complete});
+    return head.size() >= 1000 || complete ? 1024 * 1024 : -1;
+}
+
+qint64 judgeNever(const QByteArray &head, bool complete)
+{
+    shownHeads.append({head.size(), complete});
+    return -1;
+}
 
 // The offset of the end of central directory record that ZipBuilder writes last.
 int endRecordOf(const QByteArray &zip)
@@ -186,6 +215,11 @@ private Q_SLOTS:
     void contentCap();
     void contentLimit_data();
     void contentLimit();
+    void judgedContent_data();
+    void judgedContent();
+    void judgeSeesTheHeadFirst_data();
+    void judgeSeesTheHeadFirst();
+    void refusedContentIsNotInflated();
     void deviceFailure_data();
     void deviceFailure();
     void endRecords_data();
@@ -612,6 +646,9 @@ void tst_ZipReader::damagedContent_data()
         << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.flags = 1; }) << QByteArray();
     QTest::newRow("implode method, which libzip cannot read")
         << archive(ZipBuilder::Stored, [](ZipBuilder::Entry &e) { e.method = 6; }) << QByteArray();
+    // libzip can, but no pass is written so, and bzip2 makes the densest bombs.
+    QTest::newRow("bzip2 method, which passes never use")
+        << archive(ZipBuilder::Bzip2, [](ZipBuilder::Entry &) {}) << QByteArray();
     QTest::newRow("deflate stream of garbage")
         << archive(ZipBuilder::Deflated, [](ZipBuilder::Entry &e) { e.payload = QByteArray("\xff\xfe garbage"); })
         << QByteArray();
@@ -727,6 +764,122 @@ void tst_ZipReader::contentLimit()
 
     QVERIFY(archive.reader.fileContent(archive.file(QStringLiteral("damaged")), 1024 * 1024, &result).isEmpty());
     QCOMPARE(result, ZipReader::Read::Failed);
+}
+
+void tst_ZipReader::judgedContent_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<bool>("declaredSizeLies");
+    QTest::addColumn<qint64>("limit"); // what the judge answers on seeing the head
+    QTest::addColumn<int>("read");     // ZipReader::Read
+    QTest::addColumn<qint64>("expectedSize");
+
+    const int whole = int(ZipReader::Read::Whole);
+    const int tooLarge = int(ZipReader::Read::TooLarge);
+    const int refused = int(ZipReader::Read::Refused);
+    QTest::newRow("exactly the limit") << qint64(1000) << false << qint64(1000) << whole << qint64(1000);
+    QTest::newRow("exactly the limit, declared as tiny")
+        << qint64(1000) << true << qint64(1000) << whole << qint64(1000);
+    QTest::newRow("a byte over the limit") << qint64(1001) << false << qint64(1000) << tooLarge << qint64(0);
+    QTest::newRow("a byte over the limit, declared as tiny")
+        << qint64(1001) << true << qint64(1000) << tooLarge << qint64(0);
+    QTest::newRow("over a limit smaller than the head") << qint64(5000) << true << qint64(10) << tooLarge << qint64(0);
+    QTest::newRow("shorter than the head") << qint64(10) << false << qint64(10) << whole << qint64(10);
+    QTest::newRow("empty") << qint64(0) << false << qint64(10) << whole << qint64(0);
+    QTest::newRow("refused") << qint64(1000) << false << qint64(0) << refused << qint64(0);
+    // The limit never lifts the cap.
+    QTest::newRow("past the cap, declared as tiny") << Cap + 1 << true << 2 * Cap << tooLarge << qint64(0);
+}
+
+void tst_ZipReader::judgedContent()
+{
+    QFETCH(qint64, count);
+    QFETCH(bool, declaredSizeLies);
+    QFETCH(qint64, limit);
+    QFETCH(int, read);
+    QFETCH(qint64, expectedSize);
+
+    ZipBuilder zip;
+    ZipBuilder::Entry &entry = zip.addZeros(QStringLiteral("zeros"), count);
+    if (declaredSizeLies)
+        entry.uncompressedSize = 16;
+    Archive archive(zip.build());
+    QVERIFY(archive.opened);
+    judgedLimit = limit;
+    ZipReader::Read result = ZipReader::Read::Failed;
+    const QByteArray content = archive.reader.fileContent(archive.file(QStringLiteral("zeros")), judgeAtOnce, &result);
+    QCOMPARE(int(result), read);
+    QCOMPARE(qint64(content.size()), expectedSize);
+    QCOMPARE(qint64(content.count('\0')), expectedSize);
+}
+
+void tst_ZipReader::judgeSeesTheHeadFirst_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("decides");  // after a KiB, or never
+    QTest::addColumn<QString>("shown"); // the heads the judge saw, "+" marking a whole file
+    QTest::addColumn<int>("read");      // ZipReader::Read
+
+    const int whole = int(ZipReader::Read::Whole);
+    const int refused = int(ZipReader::Read::Refused);
+    QTest::newRow("decides after a KiB") << 10000 << true << QStringLiteral("64 256 1024") << whole;
+    QTest::newRow("file shorter than the head") << 30 << true << QStringLiteral("30+") << whole;
+    QTest::newRow("file ends before the judge decides") << 600 << true << QStringLiteral("64 256 600+") << whole;
+    QTest::newRow("never decides") << 5000 << false << QStringLiteral("64 256 1024 4096 5000+") << refused;
+}
+
+// The judge is shown the first 64 bytes, then four times as many each time it cannot
+// tell, until the file ends.
+void tst_ZipReader::judgeSeesTheHeadFirst()
+{
+    QFETCH(int, count);
+    QFETCH(bool, decides);
+    QFETCH(QString, shown);
+    QFETCH(int, read);
+
+    QByteArray text(count, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i)
+        text[i] = char('a' + i % 26);
+    const Archive archive(archiveOf({{QStringLiteral("text"), text}}));
+    QVERIFY(archive.opened);
+    shownHeads.clear();
+    ZipReader::Read result = ZipReader::Read::Failed;
+    const QByteArray content = archive.reader.fileContent(archive.file(QStringLiteral("text")),
+                                                          decides ? judgeAfterAKiB : judgeNever, &result);
+    QStringList heads;
+    for (const auto &head : qAsConst(shownHeads))
+        heads.append(QString::number(head.first) + (head.second ? QStringLiteral("+") : QString()));
+    QCOMPARE(heads.join(QLatin1Char(' ')), shown);
+    QCOMPARE(int(result), read);
+    QCOMPARE(content, read == int(ZipReader::Read::Whole) ? text : QByteArray());
+}
+
+// A file refused by its head is inflated no further: of a bomb, the reader takes from the
+// device only what the head was inflated from.
+void tst_ZipReader::refusedContentIsNotInflated()
+{
+    ZipBuilder zip;
+    zip.addZeros(QStringLiteral("zeros"), Cap - 1);
+    const QByteArray bytes = zip.build();
+    const qint64 compressed = qFromLittleEndian<quint32>(bytes.constData() + 18);
+    QVERIFY(compressed > 60000);
+    FailingDevice device(bytes, bytes.size()); // never fails; counts what is read
+    ZipReader reader(&device);
+    QVERIFY(reader.open());
+    const ZipFile *file = reader.rootDirectory()->file(QStringLiteral("zeros"));
+    QVERIFY(file);
+
+    judgedLimit = 0;
+    device.takeDelivered();
+    ZipReader::Read result = ZipReader::Read::Whole;
+    QVERIFY(reader.fileContent(file, judgeAtOnce, &result).isNull());
+    QCOMPARE(result, ZipReader::Read::Refused);
+    const qint64 refusedReads = device.takeDelivered();
+    QVERIFY2(refusedReads < compressed / 4, qPrintable(QString::number(refusedReads)));
+
+    // Read whole, the same file takes all of its compressed bytes.
+    QCOMPARE(reader.fileContent(file).size(), int(Cap - 1));
+    QVERIFY(device.takeDelivered() >= compressed);
 }
 
 void tst_ZipReader::deviceFailure_data()
