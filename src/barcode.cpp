@@ -92,16 +92,18 @@ QString Barcode::messageEncoding() const
 
 QByteArray Barcode::messageData() const
 {
-    const QString message = this->message();
-    const QString name = messageEncoding();
-    QByteArray bytes;
-    if (encodeText(message, name.isEmpty() ? TextEncoding::Latin1 : textEncodingForName(name), &bytes))
-        return bytes;
-    // What scanners assume when nothing is said; a text it cannot hold would lose
-    // characters, while UTF-8 keeps them.
-    if (encodeText(message, TextEncoding::Latin1, &bytes))
-        return bytes;
-    return message.toUtf8();
+    return noThrow([&] {
+        const QString message = this->message();
+        const QString name = messageEncoding();
+        QByteArray bytes;
+        if (encodeText(message, name.isEmpty() ? TextEncoding::Latin1 : textEncodingForName(name), &bytes))
+            return bytes;
+        // What scanners assume when nothing is said; a text it cannot hold would lose
+        // characters, while UTF-8 keeps them.
+        if (encodeText(message, TextEncoding::Latin1, &bytes))
+            return bytes;
+        return message.toUtf8();
+    });
 }
 
 } // namespace Tolvane

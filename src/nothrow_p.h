@@ -2,7 +2,9 @@
 #define TOLVANE_NOTHROW_P_H
 
 #include <atomic>
+#include <cerrno>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace Tolvane {
@@ -67,6 +69,38 @@ template<typename Body, typename Result = decltype(std::declval<Body &>()())>
 Result madeOr(Body &&body, Result fallback) noexcept
 {
     return noThrow(std::forward<Body>(body), std::move(fallback));
+}
+
+/**
+ * What body gives, for a value kept for good (a static's): std::bad_alloc where noThrow()
+ * would give its fallback, so that an empty answer is never kept, and the next call tries
+ * again.
+ */
+template<typename Body, typename Result = decltype(std::declval<Body &>()())> Result wholeOrThrow(Body &&body)
+{
+    const unsigned before = answersMadeEmpty.load(std::memory_order_relaxed);
+    Result result = body();
+    if (answersMadeEmpty.load(std::memory_order_relaxed) != before)
+        throw std::bad_alloc();
+    return result;
+}
+
+/**
+ * What body gives, when the C libraries it calls had the memory they asked for:
+ * std::bad_alloc when one ran out. Some report a failed allocation as any other failure,
+ * or not at all (a half-made result), which would make a damaged file or a different
+ * answer of it; the C library's malloc says it, in errno.
+ */
+template<typename Body> auto withMemory(Body &&body) -> decltype(body())
+{
+    const int saved = errno;
+    errno = 0;
+    auto result = body();
+    if (errno == ENOMEM)
+        throw std::bad_alloc();
+    if (errno == 0)
+        errno = saved;
+    return result;
 }
 
 } // namespace Tolvane

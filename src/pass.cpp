@@ -274,20 +274,27 @@ void add(QVariantMap &map, const Field &field)
 // fields, or of variants as the property surface hands them out, or a map by key, in
 // which a later field of one key replaces an earlier one. Each is made straight from
 // the array, without a list of fields to wrap or to copy.
-template<typename Out> void addSection(Out &out, const QJsonObject &data, QLatin1String key, const Pass *pass)
+template<typename Out> void addSection(Out &out, const QJsonArray &section, const Pass *pass)
 {
-    const QJsonArray section = data.value(key).toArray();
     const int count = PassPrivate::countedFields(section);
-    if constexpr (!std::is_same_v<Out, QVariantMap>)
-        out.reserve(out.size() + count);
     for (int i = 0; i < count; ++i)
         add(out, Field(section.at(i).toObject(), pass));
 }
 
+// Reserved while out is empty: Qt 6's QList::reserve() copies the elements of a list
+// that has any into the memory it asked for without looking whether it got it.
+template<typename Out> void reserveEmpty(Out &out, int count)
+{
+    if constexpr (!std::is_same_v<Out, QVariantMap>)
+        out.reserve(count);
+}
+
 template<typename Out> Out oneSection(const Pass *pass, QLatin1String key)
 {
+    const QJsonArray section = PassPrivate::get(pass)->passData().value(key).toArray();
     Out out;
-    addSection(out, PassPrivate::get(pass)->passData(), key, pass);
+    reserveEmpty(out, PassPrivate::countedFields(section));
+    addSection(out, section, pass);
     return out;
 }
 
@@ -295,9 +302,16 @@ template<typename Out> Out oneSection(const Pass *pass, QLatin1String key)
 template<typename Out> Out allSections(const Pass *pass)
 {
     const QJsonObject data = PassPrivate::get(pass)->passData();
+    QJsonArray sections[std::size(PassPrivate::sectionKeys)];
+    int count = 0;
+    for (std::size_t i = 0; i < std::size(sections); ++i) {
+        sections[i] = data.value(PassPrivate::sectionKeys[i]).toArray();
+        count += PassPrivate::countedFields(sections[i]);
+    }
     Out out;
-    for (QLatin1String key : PassPrivate::sectionKeys)
-        addSection(out, data, key, pass);
+    reserveEmpty(out, count);
+    for (const QJsonArray &section : sections)
+        addSection(out, section, pass);
     return out;
 }
 
@@ -909,7 +923,7 @@ Field Pass::field(const QString &key) const
         const QJsonObject data = d->passData();
         for (QLatin1String section : PassPrivate::sectionKeys) {
             QVector<Field> fields;
-            addSection(fields, data, section, this);
+            addSection(fields, data.value(section).toArray(), this);
             for (const Field &field : qAsConst(fields)) {
                 if (field.key() == key)
                     return field;

@@ -1,5 +1,7 @@
 #include "zipreader_p.h"
 
+#include "nothrow_p.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QIODevice>
 
@@ -370,7 +372,9 @@ bool ZipReader::open()
         return false;
     }
     state.release(); // freed with the source, through ZIP_SOURCE_FREE
-    ArchivePtr handle(zip_open_from_source(source.get(), ZIP_RDONLY, error.get()));
+    // Where a central directory that it could not read for want of memory leaves libzip
+    // none to take, it says "not a zip archive".
+    ArchivePtr handle(withMemory([&] { return zip_open_from_source(source.get(), ZIP_RDONLY, error.get()); }));
     if (!handle) {
         throwIfOutOfMemory(error.get());
         return false;

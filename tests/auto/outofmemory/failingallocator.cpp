@@ -129,7 +129,8 @@ long count()
 void recordStacks(bool on)
 {
     if (on && !stacks) {
-        void *mapped = mmap(nullptr, sizeof(Stack) * MaxStacks, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *mapped
+            = mmap(nullptr, sizeof(Stack) * MaxStacks, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             return;
         stacks = static_cast<Stack *>(mapped);

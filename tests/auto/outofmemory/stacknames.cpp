@@ -77,8 +77,8 @@ bool StackNames::resolve(const QVector<const FailingAllocator::Stack *> &stacks)
         if (key.size() != 2)
             continue;
         const quintptr base = key.at(1).toULongLong();
-        QStringList arguments{QStringLiteral("-a"), QStringLiteral("-f"), QStringLiteral("-i"), QStringLiteral("-C"),
-                              QStringLiteral("-e"), key.at(0)};
+        QStringList arguments{QStringLiteral("-a"), QStringLiteral("-f"), QStringLiteral("-i"),
+                              QStringLiteral("-C"), QStringLiteral("-e"), key.at(0)};
         for (const quintptr address : it.value())
             arguments << QStringLiteral("0x%1").arg(address - base - 1, 0, 16);
         QProcess process;

@@ -9,6 +9,7 @@
 #include <tolvane/location.h>
 #include <tolvane/manifestproblem.h>
 #include <tolvane/pass.h>
+#include <tolvane/passchange.h>
 #include <tolvane/passloader.h>
 #include <tolvane/passverifier.h>
 #include <tolvane/personname.h>
@@ -37,6 +38,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -181,13 +183,16 @@ struct Fixture
     QByteArray bundle;
     QByteArray overBudget; // a bundle whose second member passes what one pass may parse
     SignedPackage signedBytes;
-    QString fullPath, bundlePath, missingPath;
+    QString fullPath, bundlePath, missingPath, signedPath;
 
     std::unique_ptr<Pass> pass;    // the full pass, loaded with every option
     std::unique_ptr<Pass> classic; // the same, loaded as Pass::fromData() does
     std::unique_ptr<Pass> signedPass;
-    PassLoader refusingLoader; // its last load refused, with a sentence and an offset
+    std::unique_ptr<Pass> changed; // the full pass voided, its field "s" of another value
+    PassLoader refusingLoader;     // its last load refused, with a sentence and an offset
+    PassVerifier verifier;         // that trusts the test root alone
     QVector<Certificate> anchors;
+    QVector<Certificate> leaf;
     Certificate certificate;
     QByteArray certificateDer;
     QJsonObject fieldJson, barcodeJson, locationJson, seatJson, personJson, amountJson, wifiJson, dateInfoJson,
@@ -209,6 +214,8 @@ struct Fixture
     CalendarEvent event;
     ManifestProblem problem;
     Authenticity authenticity;
+    QVector<PassChange> changes;
+    PassChange change;
 };
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
@@ -241,15 +248,22 @@ std::unique_ptr<Fixture> makeFixture()
     fx->fullPath = writeFile(fx->dir, QStringLiteral("full.pkpass"), fx->full);
     fx->bundlePath = writeFile(fx->dir, QStringLiteral("family.pkpasses"), fx->bundle);
     fx->missingPath = fx->dir.filePath(QStringLiteral("missing.pkpass"));
+    fx->signedPath = writeFile(fx->dir, QStringLiteral("signed.pkpass"), fx->signedBytes.bytes);
 
     fx->pass.reset(PassLoader(PassLoader::WalletOptions).loadFromData(fx->full));
     fx->classic.reset(Pass::fromData(fx->full));
     fx->signedPass.reset(Pass::fromData(fx->signedBytes.bytes));
+    Files changedFiles = fullFiles();
+    changedFiles[0]
+        .second.replace(R"("value":"Gate","changeMessage")", R"("value":"B7","changeMessage")")
+        .replace(R"("voided":false)", R"("voided":true)");
+    fx->changed.reset(PassLoader(PassLoader::WalletOptions).loadFromData(packageOf(changedFiles)));
     delete fx->refusingLoader.loadFromData(fx->refused);
     messages.clear(); // its two warnings, which the rows that load it pin
     fx->anchors = Certificate::fromData(fx->signedBytes.rootPem);
     fx->certificateDer = fx->signedBytes.leafDer;
     fx->certificate = Certificate(fx->certificateDer);
+    fx->leaf = {fx->certificate};
 
     const QJsonObject root = QJsonDocument::fromJson(fullPassJson()).object();
     const QJsonObject style = root.value(QLatin1String("boardingPass")).toObject();
@@ -279,9 +293,11 @@ std::unique_ptr<Fixture> makeFixture()
     fx->events = CalendarEvent::fromPass(*fx->pass);
     fx->event = fx->events.value(0);
     fx->problem = ManifestProblem(QStringLiteral("de.lproj/logo.png"), ManifestProblem::NotInManifest);
-    PassVerifier verifier;
-    verifier.setTrustAnchors(fx->anchors);
-    fx->authenticity = verifier.verify(fx->signedPass.get());
+    fx->verifier.setTrustAnchors(fx->anchors);
+    fx->verifier.setIntermediates({});
+    fx->authenticity = fx->verifier.verify(fx->signedPass.get());
+    fx->changes = PassChange::compare(*fx->pass, *fx->changed);
+    fx->change = fx->changes.value(0);
     return fx;
 }
 
@@ -345,9 +361,13 @@ template<typename T> Answer show(const QVector<T> &values)
     return lines;
 }
 
+// Written out: on Qt 6 a QVector<QString> is a QStringList.
 Answer show(const QStringList &texts)
 {
-    return show(QVector<QString>(texts.cbegin(), texts.cend()));
+    Answer lines{QStringLiteral("%1 values").arg(texts.size())};
+    for (const QString &text : texts)
+        lines += show(text);
+    return lines;
 }
 
 Answer show(const QMap<QString, QString> &map)
@@ -492,10 +512,24 @@ template<typename T> bool givesWholeOrEmpty(const T &, const Answer &shown, cons
     return shown == whole || shown == show(T());
 }
 
-// A load gives the pass or none, and says why there is none.
+// What a result falls back to when there is no memory for its record: the code alone.
+bool isBare(const PassLoader::Result &result)
+{
+    return result.errorString().isEmpty() && result.errorOffset() == -1 && result.repairs() == PassLoader::NoRepairs
+        && result.parseError().error == QJsonParseError::NoError;
+}
+
+// A load gives the pass or none, and says why there is none; its record may keep the
+// code alone.
 bool givesWholeOrEmpty(const Loaded &loaded, const Answer &shown, const Answer &whole)
 {
-    return shown == whole || (!loaded.pass && (!loaded.result || loaded.result->error() != PassLoader::NoError));
+    if (shown == whole)
+        return true;
+    if (!loaded.result)
+        return !loaded.pass;
+    if (!loaded.pass)
+        return loaded.result->error() != PassLoader::NoError;
+    return shown.value(0) == whole.value(0) && loaded.result->error() == PassLoader::NoError && isBare(*loaded.result);
 }
 
 // A bundle is refused, and says so; or each member is whole, or refused saying why.
@@ -509,12 +543,60 @@ bool givesWholeOrEmpty(const Bundle &bundle, const Answer &shown, const Answer &
         return false;
     for (int i = 0; i < int(bundle.entries.size()); ++i) {
         const PassLoader::BundleEntry &entry = bundle.entries.at(size_t(i));
-        if (show(entry).value(0) != whole.at(i + 1)
-            && (entry.pass || entry.result.error() == PassLoader::NoError || !whole.at(i + 1).startsWith(entry.name)))
+        const QString line = show(entry).value(0);
+        if (line == whole.at(i + 1))
+            continue;
+        // Refused for want of memory, or whole with the code of its record alone.
+        const QString wholePass = whole.at(i + 1).section(QLatin1String(" | "), 0, 1);
+        const bool refused = !entry.pass && entry.result.error() != PassLoader::NoError;
+        const bool bare = line.section(QLatin1String(" | "), 0, 1) == wholePass && isBare(entry.result)
+            && whole.at(i + 1).contains(
+                QLatin1String(QMetaEnum::fromType<PassLoader::Error>().valueToKey(entry.result.error())));
+        if (!whole.at(i + 1).startsWith(entry.name + QLatin1String(" | ")) || !(refused || bare))
             return false;
     }
     return true;
 }
+
+#ifdef TOLVANE_OOM_QML
+// What a declarative loader came to, and what it read of its pass; the pass's id, which
+// is new on every load, as whether there is one, and out of what was read.
+struct QmlLoad
+{
+    int status = 0;
+    int error = 0;
+    QString errorString;
+    Answer pass;
+    QString passId;
+    QVariant read; // made without allocating: a text shared, a number
+};
+
+Answer show(const QmlLoad &load)
+{
+    QString read = load.read.toString();
+    if (!load.passId.isEmpty())
+        read.replace(load.passId, QLatin1String("ID"));
+    return Answer{QStringLiteral("status %1, error %2: %3, id %4, read %5")
+                      .arg(load.status)
+                      .arg(load.error)
+                      .arg(load.errorString, load.passId.isEmpty() ? QStringLiteral("none") : QStringLiteral("some"),
+                           read.isNull() ? QStringLiteral("(null)") : read)}
+    + load.pass;
+}
+
+// Loaded whole; or refused, saying why, with no pass; or loaded, with what was read of it
+// empty (an image's URL, a verdict not reached).
+bool givesWholeOrEmpty(const QmlLoad &load, const Answer &shown, const Answer &whole)
+{
+    using Loader = TolvaneQml::DeclarativePassLoader;
+    if (shown == whole)
+        return true;
+    if (load.status == Loader::Error)
+        return load.error != PassLoader::NoError && load.pass == show(static_cast<const Pass *>(nullptr));
+    return load.status == Loader::Ready && shown.mid(1) == whole.mid(1)
+        && (load.read.toString().isEmpty() || load.read == QVariant(int(Authenticity::Unverified)));
+}
+#endif
 
 // -- The table ------------------------------------------------------------------------------
 
@@ -569,8 +651,10 @@ template<typename F, typename A> Call doing(F f, A answer)
 
 // A property read as QMetaProperty::read() makes it, with the variant made beforehand and
 // only the library's part (its meta-call and the accessor behind it) armed: the
-// properties are what QML reads.
-Call readingProperty(const QMetaObject *meta, int index, std::function<const void *(const Fixture &)> object)
+// properties are what QML reads. Its empty answer is what a value made by default holds,
+// or empty when that is not what the property gives for missing data.
+Call readingProperty(const QMetaObject *meta, int index, std::function<const void *(const Fixture &)> object,
+                     const QVariant &empty = QVariant())
 {
     return [=](const Fixture &fx, const Answer *whole, bool *acceptable) {
         const QMetaProperty property = meta->property(index);
@@ -591,7 +675,7 @@ Call readingProperty(const QMetaObject *meta, int index, std::function<const voi
         });
         const Answer shown = show(*value);
         if (whole)
-            *acceptable = shown == *whole || shown == show(QVariant(type, nullptr));
+            *acceptable = shown == *whole || shown == show(empty.isValid() ? empty : QVariant(type, nullptr));
         inLibrary([&] { value.reset(); });
         return shown;
     };
@@ -599,13 +683,15 @@ Call readingProperty(const QMetaObject *meta, int index, std::function<const voi
 
 // One row for each property of the class, from its meta-object (a new property is a new
 // row), on the value that object gives.
-void addProperties(QVector<Row> &rows, const QMetaObject &meta, std::function<const void *(const Fixture &)> object)
+void addProperties(QVector<Row> &rows, const QMetaObject &meta, std::function<const void *(const Fixture &)> object,
+                   const QVariantMap &empty = {})
 {
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        rows.append({QStringLiteral("%1::%2 (property)")
-                         .arg(QLatin1String(meta.className()).mid(int(qstrlen("Tolvane::"))),
-                              QLatin1String(meta.property(i).name())),
-                     readingProperty(&meta, i, object)});
+        const QLatin1String name(meta.property(i).name());
+        QString className = QLatin1String(meta.className());
+        className.remove(QLatin1String("Tolvane::"));
+        rows.append({QStringLiteral("%1::%2 (property)").arg(className, name),
+                     readingProperty(&meta, i, object, empty.value(name))});
     }
 }
 
@@ -749,7 +835,8 @@ QVector<Row> table(const Fixture &fx)
     add("Pass::userInfo", calling([](F fx) { return fx.pass->userInfo(); }));
     add("Pass::hasNfcPayload", calling([](F fx) { return fx.pass->hasNfcPayload(); }));
     addProperties(rows, Pass::staticMetaObject, [](F fx) -> const void * { return fx.pass.get(); });
-    addProperties(rows, BoardingPass::staticMetaObject, [](F fx) -> const void * { return fx.pass.get(); });
+    addProperties(rows, BoardingPass::staticMetaObject, [](F fx) -> const void * { return fx.pass.get(); },
+                  {{QStringLiteral("transitType"), QVariant::fromValue(BoardingPass::Generic)}});
 
     // The values a pass hands out, made and copied as an application makes them.
     add("Field::Field()", calling([](F) { return Field(); }));
@@ -767,7 +854,15 @@ QVector<Row> table(const Fixture &fx)
     add("Field::semantics", calling([](F fx) { return fx.field.semantics(); }));
     add("Field::valueDisplayString, classic",
         calling([](F fx) { return fx.classic->field(QStringLiteral("h")).valueDisplayString(); }));
-    addProperties(rows, Field::staticMetaObject, [](F fx) -> const void * { return &fx.field; });
+    // The wallet's formatting of a date, an amount and a percentage, by ICU.
+    add("Field::valueDisplayString, a date in the wallet's style",
+        calling([](F fx) { return fx.pass->field(QStringLiteral("h")).valueDisplayString(); }));
+    add("Field::valueDisplayString, an amount in the wallet's style",
+        calling([](F fx) { return fx.pass->field(QStringLiteral("p")).valueDisplayString(); }));
+    add("Field::valueDisplayString, a percentage in the wallet's style",
+        calling([](F fx) { return fx.pass->field(QStringLiteral("a")).valueDisplayString(); }));
+    addProperties(rows, Field::staticMetaObject, [](F fx) -> const void * { return &fx.field; },
+                  {{QStringLiteral("textAlignment"), QVariant::fromValue(Qt::Alignment(Qt::AlignLeft))}});
     add("Barcode::Barcode()", calling([](F) { return Barcode(); }));
     add("Barcode::Barcode(QJsonObject, Pass)", calling([](F fx) { return Barcode(fx.barcodeJson, fx.pass.get()); }));
     add("Barcode::messageData", calling([](F fx) { return fx.barcode.messageData(); }));
@@ -838,41 +933,117 @@ QVector<Row> table(const Fixture &fx)
     add("Authenticity::chain", calling([](F fx) { return fx.authenticity.chain(); }));
     add("Authenticity::addedIntermediates", calling([](F fx) { return fx.authenticity.addedIntermediates(); }));
     addProperties(rows, Authenticity::staticMetaObject, [](F fx) -> const void * { return &fx.authenticity; });
+    // A verifier that trusts nothing, made outside the library for each run of the calls
+    // that change it: each change reads every certificate it holds again, and the bundled
+    // ones would cost ten times the call's own.
+    const auto verifying = [](auto call) {
+        return [call](F fx, const Answer *whole, bool *acceptable) {
+            PassVerifier verifier;
+            verifier.setTrustAnchors({});
+            verifier.setIntermediates({});
+            return calling([&](F fx) { return call(verifier, fx); })(fx, whole, acceptable);
+        };
+    };
+    using V = PassVerifier &;
     add("PassVerifier::PassVerifier", calling([](F) { return PassVerifier().trustAnchors().size(); }));
     add("PassVerifier::bundledTrustAnchors", calling([](F) { return PassVerifier::bundledTrustAnchors(); }));
     add("PassVerifier::bundledIntermediates", calling([](F) { return PassVerifier::bundledIntermediates(); }));
-    add("PassVerifier::setTrustAnchors, trustAnchors", calling([](F fx) {
-            PassVerifier verifier;
+    add("PassVerifier::setTrustAnchors, trustAnchors", verifying([](V verifier, F fx) {
             verifier.setTrustAnchors(fx.anchors);
             return verifier.trustAnchors();
         }));
-    add("PassVerifier::addTrustAnchors", calling([](F fx) {
-            PassVerifier verifier;
-            verifier.addTrustAnchors(fx.anchors);
-            return verifier.trustAnchors().size();
+    add("PassVerifier::addTrustAnchors", verifying([](V verifier, F fx) {
+            verifier.addTrustAnchors(fx.leaf);
+            return verifier.trustAnchors();
         }));
-    add("PassVerifier::setIntermediates, intermediates", calling([](F fx) {
-            PassVerifier verifier;
+    add("PassVerifier::setIntermediates, intermediates", verifying([](V verifier, F fx) {
             verifier.setIntermediates(fx.anchors);
             return verifier.intermediates();
         }));
-    add("PassVerifier::addIntermediates", calling([](F fx) {
-            PassVerifier verifier;
+    add("PassVerifier::addIntermediates", verifying([](V verifier, F fx) {
             verifier.addIntermediates(fx.anchors);
-            return verifier.intermediates().size();
+            return verifier.intermediates();
         }));
-    add("PassVerifier::setCurrentTime, currentTime", calling([](F) {
-            PassVerifier verifier;
+    add("PassVerifier::setCurrentTime, currentTime", verifying([](V verifier, F) {
             verifier.setCurrentTime(Stamp);
             return verifier.currentTime();
         }));
-    add("PassVerifier::verify", calling([](F fx) {
-            PassVerifier verifier;
-            verifier.setTrustAnchors(fx.anchors);
-            return verifier.verify(fx.signedPass.get());
-        }));
-    add("PassVerifier::verify, an unsigned pass", calling([](F fx) { return PassVerifier().verify(fx.pass.get()); }));
-    add("PassVerifier::verify, no pass", calling([](F) { return PassVerifier().verify(nullptr); }));
+    add("PassVerifier::verify", calling([](F fx) { return fx.verifier.verify(fx.signedPass.get()); }));
+    add("PassVerifier::verify, an unsigned pass", calling([](F fx) { return fx.verifier.verify(fx.pass.get()); }));
+    add("PassVerifier::verify, no pass", calling([](F fx) { return fx.verifier.verify(nullptr); }));
+    rows.append({QStringLiteral("PassVerifier::~PassVerifier"),
+                 [](F fx, const Answer *, bool *acceptable) {
+                     auto verifier = std::make_unique<PassVerifier>();
+                     (void)verifier->verify(fx.signedPass.get());
+                     inLibrary([&] { verifier.reset(); });
+                     *acceptable = true;
+                     return Answer();
+                 },
+                 Kind::Destructor});
+
+    // What changed between two versions of a pass.
+    add("PassChange::PassChange()", calling([](F) { return PassChange(); }));
+    add("PassChange::compare", calling([](F fx) { return PassChange::compare(*fx.pass, *fx.changed); }));
+    add("PassChange::compare, no change", calling([](F fx) { return PassChange::compare(*fx.pass, *fx.pass); }));
+    add("PassChange::notifications", calling([](F fx) { return PassChange::notifications(fx.changes); }));
+    addProperties(rows, PassChange::staticMetaObject, [](F fx) -> const void * { return &fx.change; });
+
+#ifdef TOLVANE_OOM_QML
+    // The QML module's loader, as a declaration uses it; each run makes and ends its own.
+    using Q = TolvaneQml::DeclarativePassLoader &;
+    // The loader is made as the QML engine makes it, outside what is armed.
+    const auto declaring = [](const QString &path, bool strict, auto read) -> Call {
+        return [=](F fx, const Answer *whole, bool *acceptable) {
+            auto loader = std::make_unique<TolvaneQml::DeclarativePassLoader>();
+            const QUrl url = QUrl::fromLocalFile(path.isEmpty() ? fx.fullPath : path);
+            QmlLoad load;
+            inLibrary([&] {
+                loader->classBegin();
+                loader->setStrict(strict);
+                loader->setSource(url);
+                loader->componentComplete();
+                load.status = int(loader->status());
+                load.error = int(loader->error());
+                load.errorString = loader->errorString();
+                load.passId = loader->passId();
+                load.read = read(*loader, fx);
+            });
+            load.pass = show(loader->pass());
+            inLibrary([&] {
+                loader.reset();
+                // The pass goes with the loop's next turn.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+            const Answer shown = show(load);
+            if (whole)
+                *acceptable = givesWholeOrEmpty(load, shown, *whole);
+            inLibrary([&] { load = QmlLoad(); });
+            return shown;
+        };
+    };
+    const auto nothing = [](Q, F) { return QVariant(); };
+    add("DeclarativePassLoader::setSource, pass, status", declaring(QString(), false, nothing));
+    add("DeclarativePassLoader::setSource, a missing file", declaring(fx.missingPath, false, nothing),
+        {QStringLiteral("tolvane: Failed to open \"%1\" : \"No such file or directory\"").arg(fx.missingPath)});
+    add("DeclarativePassLoader::setStrict", declaring(QString(), true, nothing));
+    add("DeclarativePassLoader::imageUrl",
+        declaring(QString(), false, [](Q loader, F) { return QVariant(loader.imageUrl(QStringLiteral("logo"), 2)); }));
+    add("DeclarativePassLoader::barcodeUrl",
+        declaring(QString(), false, [](Q loader, F) { return QVariant(loader.barcodeUrl(QVariant(0), 120, 120)); }));
+    add("DeclarativePassLoader::authenticity",
+        declaring(fx.signedPath, false, [](Q loader, F) { return QVariant(int(loader.authenticity().verdict())); }));
+    rows.append({QStringLiteral("DeclarativePassLoader::~DeclarativePassLoader"),
+                 [](F fx, const Answer *, bool *acceptable) {
+                     auto loader = std::make_unique<TolvaneQml::DeclarativePassLoader>();
+                     loader->setSource(QUrl::fromLocalFile(fx.fullPath));
+                     (void)loader->pass()->logo();
+                     inLibrary([&] { loader.reset(); });
+                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                     *acceptable = true;
+                     return Answer();
+                 },
+                 Kind::Destructor});
+#endif
 
     // The destructors, which never allocate: of a pass with a language directory, whose
     // archive has a tree of directories to take apart, and of a pass that was read.
@@ -974,6 +1145,8 @@ Outcome runOnce(const Row &row, const Fixture &fx, long n, const Answer &whole, 
 
 constexpr bool Qt6 = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0);
 
+const QString IcuSite = QStringLiteral("within ICU");
+
 // The places where Qt's own code may not throw, so that an allocation failing there ends
 // the program through std::terminate whatever the library does:
 // - Qt 6's QHash inserts in QHashPrivate::Data::findOrInsert(), which is noexcept, where
@@ -981,6 +1154,10 @@ constexpr bool Qt6 = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0);
 //   debug information tells where they are inlined.
 // - Qt's JSON parser (QJsonDocument::fromJson()) appends to its containers in code that
 //   may not throw.
+// - ICU (the wallet's formatting of dates and numbers) takes objects it could not make
+//   whole for made, and crashes on them within its own code (a null dereferenced in
+//   DecimalFormat::setupFastFormat(), DecimalFormatSymbols::setCurrency()): an
+//   allocation that fails within ICU may end the program with SIGSEGV as well.
 class QtMayNotThrow
 {
 public:
@@ -995,6 +1172,10 @@ public:
             for (int i = 0; i < stack.depth; ++i) {
                 if (symbol(stack.frames[i]).startsWith("_ZN13QJsonDocument8fromJson")) {
                     sites.insert(stack.allocation, QStringLiteral("QJsonDocument::fromJson"));
+                    break;
+                }
+                if (inIcu(stack.frames[i])) {
+                    sites.insert(stack.allocation, IcuSite);
                     break;
                 }
             }
@@ -1017,6 +1198,13 @@ public:
     }
 
 private:
+    // Whether the address lies in one of ICU's libraries.
+    bool inIcu(void *address)
+    {
+        Dl_info info;
+        return dladdr(address, &info) && info.dli_fname && std::strstr(info.dli_fname, "/libicu");
+    }
+
     // The exported function the address lies in, mangled; empty for the others.
     QByteArray symbol(void *address)
     {
@@ -1063,6 +1251,8 @@ void tst_OutOfMemory::initTestCase()
     m_fixture = makeFixture();
     QVERIFY(m_fixture->pass);
     QVERIFY(m_fixture->signedPass);
+    QVERIFY(m_fixture->changed);
+    QCOMPARE(m_fixture->changes.size(), 2); // the field "s" and the voided flag
     QCOMPARE(m_fixture->authenticity.verdict(), Authenticity::Authentic);
     QCOMPARE(messages, QStringList());
     m_rows = table(*m_fixture);
@@ -1135,6 +1325,7 @@ void tst_OutOfMemory::eachAllocationFails()
             if (child == 0) {
                 // Quietly, without QtTest's report of a crash or a core file, and not for ever.
                 std::signal(SIGABRT, SIG_DFL);
+                std::signal(SIGSEGV, SIG_DFL);
                 std::signal(SIGALRM, SIG_DFL);
                 const rlimit noCore{0, 0};
                 setrlimit(RLIMIT_CORE, &noCore);
@@ -1149,7 +1340,9 @@ void tst_OutOfMemory::eachAllocationFails()
             }
             int status = 0;
             QCOMPARE(waitpid(child, &status, 0), child);
-            if (WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT && qtSites.contains(n)) {
+            const bool icu = qtSites.value(n) == IcuSite;
+            if (WIFSIGNALED(status) && qtSites.contains(n)
+                && (WTERMSIG(status) == SIGABRT || (icu && WTERMSIG(status) == SIGSEGV))) {
                 ++ended;
                 ++endedAt[qtSites.value(n)];
                 continue;
@@ -1163,20 +1356,24 @@ void tst_OutOfMemory::eachAllocationFails()
         } else {
             outcome = runOnce(call, fx, n, whole, wholeMessages, &answer, &failed, nullptr, &where);
         }
-        QVERIFY2(outcome == Outcome::Whole || outcome == Outcome::Short,
-                 qPrintable(QStringLiteral("with allocation %1 of %2 failing, the call %3:\n%4\n"
-                                           "instead of:\n%5\nThe allocation failed in:\n%6")
-                                .arg(n)
-                                .arg(points)
-                                .arg(QLatin1String(describe(outcome)), answer.join(QLatin1Char('\n')),
-                                     whole.join(QLatin1Char('\n')),
-                                     m_qtMayNotThrow.functions(where).mid(0, 16).join(QLatin1Char('\n')))));
+        // The message is made only for a failure: naming the stack runs addr2line.
+        if (outcome != Outcome::Whole && outcome != Outcome::Short) {
+            QFAIL(qPrintable(QStringLiteral("with allocation %1 of %2 failing, the call %3:\n%4\n"
+                                            "instead of:\n%5\nThe allocation failed in:\n%6")
+                                 .arg(n)
+                                 .arg(points)
+                                 .arg(QLatin1String(describe(outcome)), answer.join(QLatin1Char('\n')),
+                                      whole.join(QLatin1Char('\n')),
+                                      m_qtMayNotThrow.functions(where).mid(0, 16).join(QLatin1Char('\n')))));
+        }
         if (!failed)
             break; // every allocation has failed once
         QVERIFY2(n < 1000000, "a call that never ends");
     }
     currentRow = nullptr;
-    QCOMPARE(n, points);
+    // A call that drops its caches where memory ran out (the wallet's formatters) makes
+    // them again in the runs after, and has more allocations to fail then.
+    QVERIFY2(n >= points, "fewer allocations failed than a whole run makes");
     QStringList sites;
     for (auto it = endedAt.cbegin(); it != endedAt.cend(); ++it)
         sites << QStringLiteral("%1 x %2").arg(it.value()).arg(it.key());
