@@ -1103,6 +1103,26 @@ void tst_PassLoader::bundleOverWhatOnePassParses_data()
         << QStringList{"Sonde"} << QStringList{OverCatalogs, OverCatalogs} << overAt("pass.strings", "b.pkpass");
     // Alone, a catalog past the limit of one pass is left out, and so it is in a bundle
     // whose budget is whole; it spends nothing.
+    // A hundred members whose archives are small and whose loading is not: each
+    // pass.json or catalog just under what one pass may have, compressed to a kilobyte.
+    const auto hundredOf = [](const QByteArray &member) {
+        QVector<QPair<QString, QByteArray>> members;
+        for (int i = 0; i < PassLoader::MaxBundlePasses; ++i)
+            members.append({QStringLiteral("p%1.pkpass").arg(i, 3, 10, QLatin1Char('0')), member});
+        return bundleOf(members);
+    };
+    const auto timesOver = [](const QString &sentence) {
+        QStringList sentences;
+        for (int i = 1; i < PassLoader::MaxBundlePasses; ++i)
+            sentences << sentence;
+        return sentences;
+    };
+    QTest::newRow("a hundred members of a pass.json just under 1 MiB")
+        << hundredOf(passPackage(passJsonOfSize(limit - 1024))) << QStringList{"d"} << timesOver(OverPassJson)
+        << overAt("pass.json", "p001.pkpass");
+    QTest::newRow("a hundred members of a catalog just under 1 MiB")
+        << hundredOf(translatedMember(catalogOfSize(limit - 1024))) << QStringList{"Sonde"} << timesOver(OverCatalogs)
+        << overAt("pass.strings", "p001.pkpass");
     QTest::newRow("a catalog too large for any pass")
         << bundleOf({{QStringLiteral("a.pkpass"), translatedMember(catalogOfSize(limit + 1))},
                      {QStringLiteral("b.pkpass"), translatedMember(catalogOfSize(limit))}})
