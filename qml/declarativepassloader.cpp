@@ -146,7 +146,13 @@ void DeclarativePassLoader::setStatus(Status status, Tolvane::PassLoader::Error 
 Tolvane::Authenticity DeclarativePassLoader::authenticity() const
 {
     // Checked once for the pass, whoever reads it first: this, its attached properties or a card.
-    return m_pass ? PassExtension::of(m_pass)->authenticity() : Tolvane::Authenticity();
+    // Read by the engine, where an exception has nowhere to go: without memory for the
+    // pass's extension, the pass is unverified.
+    try {
+        return m_pass ? PassExtension::of(m_pass)->authenticity() : Tolvane::Authenticity();
+    } catch (const std::bad_alloc &) {
+        return Tolvane::Authenticity();
+    }
 }
 
 // Called by the engine, where an exception has nowhere to go: without memory for its
