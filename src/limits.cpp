@@ -10,6 +10,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tolvane {
 
@@ -40,10 +41,43 @@ bool changeMessageFits(const QString &message, int displayLength)
         || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
 }
 
+namespace {
+
+bool holds(const QByteArray &bytes, char c)
+{
+    return std::memchr(bytes.constData(), c, std::size_t(bytes.size())) != nullptr;
+}
+
+} // namespace
+
+bool jsonMayHoldChangeMarker(const QByteArray &json)
+{
+    // A '%' or an '@' comes from its own byte in UTF-8, UTF-16 and Windows-1252 alike, or
+    // from a "\u" escape. In UTF-16 text a NUL byte stands between the backslash and the u.
+    bool escape = false;
+    const char *const end = json.constData() + json.size();
+    for (const char *at = json.constData(); !escape && at < end; ++at) {
+        at = static_cast<const char *>(std::memchr(at, '\\', std::size_t(end - at)));
+        if (!at)
+            break;
+        escape = at + 1 < end && (at[1] == 'u' || at[1] == '\0');
+    }
+    return escape || (holds(json, '%') && holds(json, '@'));
+}
+
+bool catalogMayHoldChangeMarker(const QByteArray &catalog)
+{
+    // A catalog in UTF-8 or UTF-16 escapes nothing but backslashes and line breaks.
+    return holds(catalog, '%') && holds(catalog, '@');
+}
+
 void warnAboutLimits(const Pass *pass)
 {
     const PassPrivate *d = PassPrivate::get(pass);
     const QJsonObject data = d->passData();
+    // Without a "%@" in any text, no change message has a marker to fill, and the fields
+    // need no reading.
+    const bool markersPossible = d->passJsonMayHoldMarker || d->catalogMayHoldMarker;
     bool changeMessageWarned = false;
     // The catalog keys of change messages longer than the limit that have been searched
     // for markers: every field may name the same text of a MiB.
@@ -53,7 +87,7 @@ void warnAboutLimits(const Pass *pass)
         if (fields.size() > Limits::MaxFieldsPerSection)
             qCWarning(lcTolvane) << Messages::TooManyFields << Limits::MaxFieldsPerSection << "in" << section;
         const int count = PassPrivate::countedFields(fields);
-        for (int i = 0; i < count && !changeMessageWarned; ++i) {
+        for (int i = 0; markersPossible && i < count && !changeMessageWarned; ++i) {
             const QJsonObject obj = fields.at(i).toObject();
             if (!obj.contains(ChangeMessageKey))
                 continue;

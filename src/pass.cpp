@@ -222,6 +222,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     d->buffer = std::move(device);
     d->zip = std::move(reader);
     d->passObj = root;
+    d->passJsonMayHoldMarker = jsonMayHoldChangeMarker(json);
     d->options = options;
     if (!d->loadMessageCatalog()) {
         device = std::move(d->buffer); // the caller's again, read failure and all
@@ -363,6 +364,7 @@ PassPrivate::Catalog PassPrivate::readMessages(const QString &directory)
         return Catalog::None;
     }
     messages = readCatalog(bytes);
+    catalogMayHoldMarker = catalogMayHoldChangeMarker(bytes);
     return messages.isEmpty() ? Catalog::None : Catalog::Entries;
 }
 

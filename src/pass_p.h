@@ -78,6 +78,10 @@ public:
     std::unique_ptr<ZipReader> zip;
     QJsonObject passObj;
     QHash<QString, QString> messages;
+    // Whether a text of pass.json, or of messages, may hold a change message's "%@": the
+    // loader's warnings look for change messages too long once filled only where one may.
+    bool passJsonMayHoldMarker = true;
+    bool catalogMayHoldMarker = false;
     // The interface language whose catalog was read; empty for the English fallback and
     // when there is none. Wallet formatting takes its locale from it.
     QString catalogLanguage;
