@@ -71,13 +71,13 @@ bool catalogMayHoldChangeMarker(const QByteArray &catalog)
     return holds(catalog, '%') && holds(catalog, '@');
 }
 
-void warnAboutLimits(const Pass *pass)
+namespace {
+
+// The sections over the limit, and the first change message too long once filled where
+// markers are possible.
+void warnAboutFields(const PassPrivate *d, const Pass *pass, bool markersPossible)
 {
-    const PassPrivate *d = PassPrivate::get(pass);
     const QJsonObject data = d->passData();
-    // Without a "%@" in any text, no change message has a marker to fill, and the fields
-    // need no reading.
-    const bool markersPossible = d->passJsonMayHoldMarker || d->catalogMayHoldMarker;
     bool changeMessageWarned = false;
     // The catalog keys of change messages longer than the limit that have been searched
     // for markers: every field may name the same text of a MiB.
@@ -116,9 +116,22 @@ void warnAboutLimits(const Pass *pass)
             changeMessageWarned = true; // once for the pass: the same text may fill every field
         }
     }
-    if (d->passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)
+}
+
+} // namespace
+
+void warnAboutLimits(const Pass *pass)
+{
+    const PassPrivate *d = PassPrivate::get(pass);
+    // Without a "%@" in any text, no change message has a marker to fill, and the fields
+    // need no reading; nor do lists that the commas of pass.json cannot make long enough.
+    const bool markersPossible = d->passJsonMayHoldMarker || d->catalogMayHoldMarker;
+    const qint64 commas = d->passJsonCommas;
+    if (markersPossible || commas >= Limits::MaxFieldsPerSection)
+        warnAboutFields(d, pass, markersPossible);
+    if (commas >= Limits::MaxBarcodes && d->passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)
         qCWarning(lcTolvane) << Messages::TooManyBarcodes << Limits::MaxBarcodes;
-    if (d->passObj.value(LocationsKey).toArray().size() > Limits::MaxLocations)
+    if (commas >= Limits::MaxLocations && d->passObj.value(LocationsKey).toArray().size() > Limits::MaxLocations)
         qCWarning(lcTolvane) << Messages::TooManyLocations << Limits::MaxLocations;
 }
 

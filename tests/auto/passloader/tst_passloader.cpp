@@ -196,6 +196,8 @@ private slots:
 
     void changeMessageMarkers_data();
     void changeMessageMarkers();
+    void listLimitsAtFewestCommas_data();
+    void listLimitsAtFewestCommas();
     void bundle_data();
     void bundle();
     void bundleRefused_data();
@@ -260,6 +262,37 @@ void tst_PassLoader::changeMessageMarkers()
     const QString message = pass->fields().value(0).changeMessage();
     QCOMPARE(message.size(), 64 * 1024);
     QCOMPARE(message.startsWith(QLatin1String("%@")), !warnings.isEmpty());
+}
+
+void tst_PassLoader::listLimitsAtFewestCommas_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("warnings");
+
+    // The loader reads the lists only where pass.json has the commas that a list over its
+    // limit needs; each of these has no more commas than that.
+    const auto entries = [](int count) { return QByteArray("[") + QByteArray("1,").repeated(count - 1) + "1]"; };
+    QTest::newRow("a section one over the limit, alone")
+        << R"({"generic":{"primaryFields":)" + entries(257) + "}}"
+        << QStringList{QStringLiteral("tolvane: Fields left out past the limit of 256 in \"primaryFields\"")};
+    QTest::newRow("a section at the limit, alone")
+        << R"({"generic":{"primaryFields":)" + entries(256) + "}}" << QStringList();
+    QTest::newRow("barcodes one over the limit") << R"({"generic":{},"barcodes":)" + entries(65)
+            + "}" << QStringList{QStringLiteral("tolvane: Barcodes left out past the limit of 64")};
+    QTest::newRow("locations one over the limit") << R"({"generic":{},"locations":)" + entries(101)
+            + "}" << QStringList{QStringLiteral("tolvane: Locations left out past the limit of 100")};
+}
+
+void tst_PassLoader::listLimitsAtFewestCommas()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, warnings);
+
+    WarningCatcher catcher;
+    PassLoader loader;
+    std::unique_ptr<Pass> pass(loader.loadFromData(passPackage(json)));
+    QVERIFY(pass);
+    QCOMPARE(catcher.messages(), warnings);
 }
 
 void tst_PassLoader::repairs_data()
