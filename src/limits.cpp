@@ -65,6 +65,25 @@ bool jsonMayHoldChangeMarker(const QByteArray &json)
     return escape || (holds(json, '%') && holds(json, '@'));
 }
 
+qint64 countCommas(const QByteArray &json, qint64 atMost)
+{
+    // In blocks of a fixed length and a byte-wide count, which the compiler turns into
+    // vector instructions: a third of an instruction a byte, where std::count takes three.
+    constexpr int Block = 240;
+    qint64 total = 0;
+    const char *at = json.constData();
+    qsizetype left = json.size();
+    for (; left >= Block && total < atMost; at += Block, left -= Block) {
+        uchar inBlock = 0;
+        for (int i = 0; i < Block; ++i)
+            inBlock += at[i] == ',';
+        total += inBlock;
+    }
+    for (; left > 0 && total < atMost; ++at, --left)
+        total += *at == ',';
+    return std::min(total, atMost);
+}
+
 bool catalogMayHoldChangeMarker(const QByteArray &catalog)
 {
     // A catalog in UTF-8 or UTF-16 escapes nothing but backslashes and line breaks.

@@ -96,6 +96,8 @@ bool changeMessageFits(const QString &message, int displayLength);
 bool jsonMayHoldChangeMarker(const QByteArray &json);
 /** The same for the texts of a catalog read from these bytes. */
 bool catalogMayHoldChangeMarker(const QByteArray &catalog);
+/** The commas in pass.json's bytes, counted up to atMost. */
+qint64 countCommas(const QByteArray &json, qint64 atMost);
 
 /** Writes one warning for each limit above that a pass, just loaded, reaches. */
 void warnAboutLimits(const Pass *pass);

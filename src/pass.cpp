@@ -225,7 +225,7 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     d->passJsonMayHoldMarker = jsonMayHoldChangeMarker(json);
     // Counted in the bytes as read: neither repair adds a comma, and one in UTF-16 or
     // Windows-1252 is a comma byte still.
-    d->passJsonCommas = std::count(json.cbegin(), json.cend(), ',');
+    d->passJsonCommas = countCommas(json, Limits::MaxFieldsPerSection);
     d->options = options;
     if (!d->loadMessageCatalog()) {
         device = std::move(d->buffer); // the caller's again, read failure and all

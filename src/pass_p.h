@@ -83,7 +83,8 @@ public:
     // loader's warnings look for change messages too long once filled only where one may.
     bool passJsonMayHoldMarker = true;
     bool catalogMayHoldMarker = false;
-    // The commas in pass.json's bytes: a list of n entries needs n - 1 of them.
+    // The commas in pass.json's bytes, up to MaxFieldsPerSection: a list of n entries needs
+    // n - 1 of them.
     qint64 passJsonCommas = std::numeric_limits<qint64>::max();
     // The interface language whose catalog was read; empty for the English fallback and
     // when there is none. Wallet formatting takes its locale from it.
