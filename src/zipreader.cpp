@@ -356,10 +356,11 @@ void ZipDirectory::addFile(const QString &name, std::uint64_t index)
 {
     // The first of two entries with one name wins, as it does for a directory that a
     // later file would shadow.
-    if (m_entries.contains(name))
-        return;
     auto file = std::make_unique<ZipFile>(name, index);
-    m_entries.insert(name, file.get());
+    ZipEntry *&slot = m_entries[name]; // one hash of the name, where a test and an insertion took two
+    if (slot)
+        return;
+    slot = file.get();
     m_names.append(name);
     m_owned.push_back(std::move(file));
 }
@@ -447,6 +448,9 @@ bool ZipReader::open()
         m_root.m_names.reserve(int(count));
         m_root.m_owned.reserve(std::size_t(count));
     }
+    QString lastRootDirectoryName;
+    ZipDirectory *lastRootDirectory = nullptr;
+    bool lastRootDirectoryKnown = false;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName)
@@ -460,7 +464,21 @@ bool ZipReader::open()
         int depth = 0;
         int slash = name.indexOf(QLatin1Char('/'));
         for (; dir && slash >= 0 && depth < MaxDirectoryDepth; slash = name.indexOf(QLatin1Char('/'), start)) {
-            dir = dir->subdirectory(name.mid(start, slash - start));
+            const QStringView part = QStringView(name).mid(start, slash - start);
+            if (depth == 0 && lastRootDirectoryKnown && part == QStringView(lastRootDirectoryName)) {
+                dir = lastRootDirectory;
+            } else {
+                QString partName = part.toString();
+                dir = dir->subdirectory(partName);
+                if (depth == 0) {
+                    // The files of a language directory come one after the other: the next
+                    // name most likely lies in this directory too, which never changes what
+                    // its name stands for (a directory, or a file's).
+                    lastRootDirectoryName = std::move(partName);
+                    lastRootDirectory = dir;
+                    lastRootDirectoryKnown = true;
+                }
+            }
             start = slash + 1;
             ++depth;
         }

@@ -441,6 +441,21 @@ void tst_ZipReader::directories_data()
         << QStringList{QStringLiteral("pass.json"), QStringLiteral("icon.png"), QStringLiteral("de.lproj"),
                        QStringLiteral("icon@2x.png"), QStringLiteral("fr.lproj")}
         << QStringList{QStringLiteral("pass.strings"), QStringLiteral("logo.png")} << text;
+    // Each name goes to its own directory, however alike the names of the one before.
+    QTest::newRow("directories interleaved, names alike")
+        << archiveOf({{strings, text},
+                      {QStringLiteral("de.lproj2/logo.png"), "png"},
+                      {QStringLiteral("de.lproj/logo.png"), "png"},
+                      {QStringLiteral("de.lpro/icon.png"), "png"},
+                      {QStringLiteral("fr.lproj/logo.png"), "png"},
+                      {QStringLiteral("de.lproj/icon.png"), "png"},
+                      {QStringLiteral("de.lproj"), "a file named like the directory"},
+                      {QStringLiteral("de.lproj/strip.png"), "png"}})
+        << QStringList{QStringLiteral("de.lproj"), QStringLiteral("de.lproj2"), QStringLiteral("de.lpro"),
+                       QStringLiteral("fr.lproj")}
+        << QStringList{QStringLiteral("pass.strings"), QStringLiteral("logo.png"), QStringLiteral("icon.png"),
+                       QStringLiteral("strip.png")}
+        << text;
 }
 
 void tst_ZipReader::directories()
