@@ -108,9 +108,11 @@ void warnAboutFields(const PassPrivate *d, const Pass *pass, bool markersPossibl
         const int count = PassPrivate::countedFields(fields);
         for (int i = 0; markersPossible && i < count && !changeMessageWarned; ++i) {
             const QJsonObject obj = fields.at(i).toObject();
-            if (!obj.contains(ChangeMessageKey))
+            // One search of the members for the test and the text.
+            const auto member = obj.constFind(ChangeMessageKey);
+            if (member == obj.constEnd())
                 continue;
-            const QString key = obj.value(ChangeMessageKey).toString();
+            const QString key = member.value().toString();
             const QString changeMessage = d->message(key);
             if (changeMessage.size() > Limits::MaxChangeMessageLength) {
                 // Unfilled whatever the value shows, which matters only where there are
