@@ -5,6 +5,7 @@
 #include "cardwords.h"
 #include "passcard.h"
 #include "passregistry.h"
+#include "variantlist.h"
 
 #include <tolvane/barcode.h>
 #include <tolvane/field.h>
@@ -19,15 +20,6 @@ namespace {
 
 // The densest artwork wallets ship is @3x; the provider scales up to @4x at most.
 constexpr int MaxRatio = 4;
-
-template<typename T> QVariantList variantList(const QVector<T> &values)
-{
-    QVariantList list;
-    list.reserve(values.size());
-    for (const T &value : values)
-        list.append(QVariant::fromValue(value));
-    return list;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "passextension.h"
 
+#include "variantlist.h"
+
 #include <tolvane/field.h>
 #include <tolvane/pass.h>
 #include <tolvane/passverifier.h>
@@ -7,19 +9,6 @@
 #include <tolvane/upcomingpassinformationentry.h>
 
 namespace TolvaneQml {
-
-namespace {
-
-template<typename T> QVariantList variantList(const QVector<T> &values)
-{
-    QVariantList list;
-    list.reserve(values.size());
-    for (const T &value : values)
-        list.append(QVariant::fromValue(value));
-    return list;
-}
-
-} // namespace
 
 PassExtension::PassExtension(QObject *pass) : QObject(pass), m_pass(qobject_cast<const Tolvane::Pass *>(pass)) { }
 

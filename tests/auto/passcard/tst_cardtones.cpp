@@ -21,17 +21,6 @@ namespace {
 const QColor Strip(20, 160, 60);
 const QColor Background(200, 40, 40);
 
-QByteArray solidPng(int width, int height, const QColor &color)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class TestCardTones : public QObject
@@ -58,8 +47,8 @@ void TestCardTones::initTestCase()
     // is wide.
     m_pass.reset(Tolvane::PassLoader().loadFromData(
         passPackage(R"json({"formatVersion": 1, "backgroundColor": "rgb(10, 20, 30)", "eventTicket": {}})json",
-                    {{QStringLiteral("strip.png"), solidPng(1, 2048, Strip)},
-                     {QStringLiteral("background.png"), solidPng(90, 110, Background)}})));
+                    {{QStringLiteral("strip.png"), pngBytes(1, 2048, Strip)},
+                     {QStringLiteral("background.png"), pngBytes(90, 110, Background)}})));
     QVERIFY(m_pass);
 }
 
@@ -136,7 +125,7 @@ void TestCardTones::withoutPass()
 {
     // The pass is gone: the tones it drew are not given any more.
     std::unique_ptr<Tolvane::Pass> pass(Tolvane::PassLoader().loadFromData(passPackage(
-        R"json({"formatVersion": 1, "storeCard": {}})json", {{QStringLiteral("strip.png"), solidPng(20, 8, Strip)}})));
+        R"json({"formatVersion": 1, "storeCard": {}})json", {{QStringLiteral("strip.png"), pngBytes(20, 8, Strip)}})));
     QVERIFY(pass);
     TolvaneQml::CardTones tones(pass.get());
     QCOMPARE(tones.under(QStringLiteral("strip"), 0, 0, 5, 5, 320, 120, 1), Strip);

@@ -5,7 +5,7 @@
 // software renderer draws, so that no display is needed.
 
 #include "passfixtures.h"
-#include "warningcatcher.h"
+#include "messagelog.h"
 #include "zipbuilder.h"
 
 #include <QtCore/QBuffer>
@@ -30,17 +30,6 @@
 
 namespace {
 
-QByteArray png(int width, int height, const QColor &colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QString longText(int words)
 {
     return QStringLiteral("Terms and conditions apply to every journey. ").repeated(words / 7 + 1);
@@ -56,8 +45,8 @@ void writeFixtures(const QDir &dir)
               if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                   qFatal("cannot write the fixtures");
           };
-    const QByteArray logo = png(60, 20, QColor(250, 200, 0));
-    const QByteArray logo2x = png(120, 40, QColor(250, 200, 0));
+    const QByteArray logo = pngBytes(60, 20, QColor(250, 200, 0));
+    const QByteArray logo2x = pngBytes(120, 40, QColor(250, 200, 0));
     write(QStringLiteral("boarding"), R"json({
         "formatVersion": 1, "serialNumber": "B-1", "organizationName": "Tolvane Air", "description": "Flight",
         "backgroundColor": "rgb(20, 60, 110)", "foregroundColor": "rgb(255, 255, 255)",
@@ -74,35 +63,35 @@ void writeFixtures(const QDir &dir)
             "backFields": [{"key": "about", "label": "About", "value": "A pass made for the suite."}]}})json",
           {{QStringLiteral("logo.png"), logo},
            {QStringLiteral("logo@2x.png"), logo2x},
-           {QStringLiteral("footer.png"), png(200, 15, QColor(255, 0, 255))}});
+           {QStringLiteral("footer.png"), pngBytes(200, 15, QColor(255, 0, 255))}});
     write(QStringLiteral("coupon"), R"json({
         "formatVersion": 1, "serialNumber": "C-1", "organizationName": "Soup", "description": "Coupon",
         "backgroundColor": "rgb(240, 240, 230)", "foregroundColor": "rgb(20, 20, 20)",
         "barcodes": [{"format": "PKBarcodeFormatPDF417", "message": "C-1", "messageEncoding": "iso-8859-1"}],
         "coupon": {"primaryFields": [{"key": "offer", "label": "Offer", "value": "Half price"}],
                    "secondaryFields": [{"key": "until", "label": "Until", "value": "Sunday"}]}})json",
-          {{QStringLiteral("logo.png"), logo}, {QStringLiteral("strip.png"), png(320, 110, QColor(30, 30, 40))}});
+          {{QStringLiteral("logo.png"), logo}, {QStringLiteral("strip.png"), pngBytes(320, 110, QColor(30, 30, 40))}});
     write(QStringLiteral("event"), R"json({
         "formatVersion": 1, "serialNumber": "E-1", "organizationName": "Hall", "description": "Concert",
         "barcodes": [{"format": "PKBarcodeFormatAztec", "message": "E-1", "messageEncoding": "iso-8859-1"}],
         "eventTicket": {"primaryFields": [{"key": "event", "label": "Event", "value": "Night concert"}],
                         "secondaryFields": [{"key": "door", "label": "Door", "value": "North"}]}})json",
-          {{QStringLiteral("background.png"), png(180, 220, QColor(200, 40, 40))},
-           {QStringLiteral("thumbnail.png"), png(90, 90, QColor(0, 128, 128))}});
+          {{QStringLiteral("background.png"), pngBytes(180, 220, QColor(200, 40, 40))},
+           {QStringLiteral("thumbnail.png"), pngBytes(90, 90, QColor(0, 128, 128))}});
     write(QStringLiteral("generic"), R"json({
         "formatVersion": 1, "serialNumber": "G-1", "organizationName": "Club", "description": "Member",
         "expirationDate": "2001-01-01T00:00:00Z", "backgroundColor": "rgb(250, 250, 250)",
         "barcodes": [{"format": "PKBarcodeFormatQR", "message": "G-1", "messageEncoding": "iso-8859-1"}],
         "generic": {"primaryFields": [{"key": "name", "label": "Member", "value": "Zoe Wiese"}],
                     "auxiliaryFields": [{"key": "level", "label": "Level", "value": "Gold"}]}})json",
-          {{QStringLiteral("thumbnail.png"), png(60, 60, QColor(0, 128, 128))}});
+          {{QStringLiteral("thumbnail.png"), pngBytes(60, 60, QColor(0, 128, 128))}});
     write(QStringLiteral("store"), R"json({
         "formatVersion": 1, "serialNumber": "S-1", "organizationName": "Shop", "description": "Store card",
         "voided": true, "backgroundColor": "rgb(60, 60, 70)", "foregroundColor": "rgb(250, 250, 250)",
         "barcodes": [{"format": "PKBarcodeFormatCode128", "message": "S-4711", "messageEncoding": "iso-8859-1"}],
         "storeCard": {"headerFields": [{"key": "points", "label": "Points", "value": 120}],
                       "primaryFields": [{"key": "balance", "label": "Balance", "value": "12.50"}]}})json",
-          {{QStringLiteral("strip.png"), png(320, 120, QColor(25, 25, 35))}});
+          {{QStringLiteral("strip.png"), pngBytes(320, 120, QColor(25, 25, 35))}});
     write(QStringLiteral("undrawable"), R"json({
         "formatVersion": 1, "organizationName": "Shop",
         "barcodes": [{"format": "PKBarcodeFormatCode128", "message": "Zo\u00eb \u20ac",
@@ -154,7 +143,7 @@ void writeFixtures(const QDir &dir)
         "generic": {"headerFields": [{"key": "first", "label": "gate", "value": "A1"},
                                      {"key": "second", "label": "Seat", "value": "7"}],
                     "primaryFields": [{"key": "name", "label": "name", "value": "Dana"}]}})json",
-          {{QStringLiteral("logo.png"), png(40, 40, QColor(0, 0, 200))},
+          {{QStringLiteral("logo.png"), pngBytes(40, 40, QColor(0, 0, 200))},
            {QStringLiteral("de.lproj/pass.strings"), QByteArray("\"name\" = \"Name\";\n\"gate\" = \"Tor\";\n")},
            {QStringLiteral("he.lproj/pass.strings"), QStringLiteral("\"gate\" = \"\u05e9\u05e2\u05e8\";\n").toUtf8()}});
     write(QStringLiteral("trailing"), R"json({"formatVersion": 1, "generic": {
@@ -281,26 +270,6 @@ private:
         for (QQuickItem *child : children)
             collect(child, root, list);
     }
-};
-
-/** Every message written while a test runs, as "category: text". */
-class MessageLog : public QObject
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE void start() { m_catcher = std::make_unique<WarningCatcher>(); }
-    Q_INVOKABLE void stop() { m_catcher.reset(); }
-    Q_INVOKABLE QStringList take()
-    {
-        if (!m_catcher)
-            return QStringList();
-        const QStringList messages = m_catcher->messages();
-        m_catcher->clear();
-        return messages;
-    }
-
-private:
-    std::unique_ptr<WarningCatcher> m_catcher;
 };
 
 class Setup : public QObject

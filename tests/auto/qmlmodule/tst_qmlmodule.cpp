@@ -4,7 +4,7 @@
 // the packages and scans the symbols; the suites in tst_*.qml do the rest.
 
 #include "symbolreader.h"
-#include "warningcatcher.h"
+#include "messagelog.h"
 #include "zipbuilder.h"
 #if TOLVANE_TEST_UPDATES
 #include "httpserver.h"
@@ -182,33 +182,6 @@ private:
     }
 
     QQmlEngine *m_engine = nullptr;
-};
-
-/**
- * Every message written while a test runs, so that a suite can see that the module and
- * the engine stay quiet: the library's warnings for a refused package, and nothing else.
- * The test log installs its own handler when the first test case starts, so the catcher
- * goes on top of it only then.
- */
-class MessageLog : public QObject
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE void start() { m_catcher = std::make_unique<WarningCatcher>(); }
-    Q_INVOKABLE void stop() { m_catcher.reset(); }
-
-    /** Every message since the last call, as "category: text". */
-    Q_INVOKABLE QStringList take()
-    {
-        if (!m_catcher)
-            return QStringList();
-        const QStringList messages = m_catcher->messages();
-        m_catcher->clear();
-        return messages;
-    }
-
-private:
-    std::unique_ptr<WarningCatcher> m_catcher;
 };
 
 #if TOLVANE_TEST_UPDATES

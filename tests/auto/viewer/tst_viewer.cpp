@@ -265,17 +265,6 @@ QColor colourBeneath(const QImage &picture, const QRect &area)
     return QColor(int(best.red / best.count), int(best.green / best.count), int(best.blue / best.count));
 }
 
-QByteArray png(int width, int height, const QColor &colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class TestViewer : public QObject
@@ -339,8 +328,8 @@ void TestViewer::initTestCase()
                                 {"key": "level", "label": "Level", "value": "Gold",
                                  "textAlignment": "PKTextAlignmentRight"}]
         }})json",
-            {{QStringLiteral("logo.png"), png(60, 20, QColor(250, 200, 0))},
-             {QStringLiteral("thumbnail.png"), png(60, 60, QColor(0, 128, 128))}});
+            {{QStringLiteral("logo.png"), pngBytes(60, 20, QColor(250, 200, 0))},
+             {QStringLiteral("thumbnail.png"), pngBytes(60, 60, QColor(0, 128, 128))}});
     fixture(QStringLiteral("qr utf-8"), R"json({
         "formatVersion": 1, "serialNumber": "E-1", "backgroundColor": "#5a1f7a",
         "barcodes": [{"format": "PKBarcodeFormatQR",
@@ -365,7 +354,7 @@ void TestViewer::initTestCase()
             "primaryFields": [{"key": "from", "label": "Berlin", "value": "BER"},
                               {"key": "to", "label": "Hamburg", "value": "HAM",
                                "textAlignment": "PKTextAlignmentRight"}]}})json",
-            {{QStringLiteral("footer.png"), png(200, 15, QColor(255, 0, 255))}});
+            {{QStringLiteral("footer.png"), pngBytes(200, 15, QColor(255, 0, 255))}});
     fixture(QStringLiteral("bare"), R"json({"formatVersion": 1, "generic": {}})json");
     fixture(QStringLiteral("undrawable"), R"json({
         "formatVersion": 1, "backgroundColor": "rgb(90, 90, 90)",
@@ -385,7 +374,7 @@ void TestViewer::initTestCase()
                                 {"key": "right", "label": "Right", "value": "R",
                                  "textAlignment": "PKTextAlignmentRight"}]
         }})json",
-        {{QStringLiteral("logo.png"), png(40, 40, QColor(0, 0, 200))},
+        {{QStringLiteral("logo.png"), pngBytes(40, 40, QColor(0, 0, 200))},
          {QStringLiteral("en.lproj/pass.strings"), QByteArray("\"gate\" = \"Gate\";\n")},
          {QStringLiteral("he.lproj/pass.strings"), QStringLiteral("\"gate\" = \"\u05e9\u05e2\u05e8\";\n").toUtf8()}});
     fixture(QStringLiteral("broken json"), R"json({"formatVersion": 1, "generic": )json");
@@ -403,7 +392,7 @@ void TestViewer::initTestCase()
         "foregroundColor": "rgb(20, 20, 30)", "labelColor": "rgb(40, 40, 40)",
         "storeCard": {"primaryFields": [{"key": "balance", "label": "Balance", "value": "12.50"}],
                       "secondaryFields": [{"key": "card", "label": "Card", "value": "0042"}]}})json",
-            {{QStringLiteral("strip.png"), png(320, 120, QColor(25, 25, 35))}});
+            {{QStringLiteral("strip.png"), pngBytes(320, 120, QColor(25, 25, 35))}});
     fixture(QStringLiteral("long texts"), R"json({
         "formatVersion": 1, "serialNumber": "X-1", "logoText": "Tolvane Community Library",
         "backgroundColor": "rgb(20, 70, 110)", "foregroundColor": "rgb(255, 255, 255)",
@@ -467,7 +456,7 @@ QString TestViewer::fixture(const QString &name, const QByteArray &json,
     if (out.open(QIODevice::WriteOnly)) {
         if (json.isEmpty()) {
             ZipBuilder zip;
-            zip.addFile(QStringLiteral("icon.png"), png(29, 29, Qt::gray));
+            zip.addFile(QStringLiteral("icon.png"), pngBytes(29, 29, Qt::gray));
             out.write(zip.build());
         } else {
             out.write(passPackage(json, files));
