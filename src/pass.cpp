@@ -228,6 +228,8 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     // Counted in the bytes as read: neither repair adds a comma, and one in UTF-16 or
     // Windows-1252 is a comma byte still.
     d->passJsonCommas = countCommas(json, Limits::MaxFieldsPerSection);
+    if (result.parseError.error == QJsonParseError::NoError)
+        d->passJsonTextBound = json.size();
     d->options = options;
     const Catalog catalog = d->loadMessageCatalog(budget);
     if (catalog == Catalog::OverBudget) {
