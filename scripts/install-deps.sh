@@ -32,6 +32,9 @@ else
         libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
         # The ABI check compares the built libraries with the dumps kept in abi/.
         abigail-tools
+        # The Debian packages (debian/, scripts/package.sh): built with debhelper, checked
+        # with lintian.
+        debhelper dpkg-dev fakeroot lintian
     )
 fi
 packages+=("$@")
