@@ -21,7 +21,8 @@ rm -rf "$work"
 mkdir -p "$work/src"
 
 phase() {
-    local name=$1 log="$work/$1.log"
+    local name=$1 log
+    log="$work/$(tr -cs 'A-Za-z0-9' - <<<"$name" | sed 's/-*$//').log"
     shift
     echo "== $name"
     if ! "$@" >"$log" 2>&1; then
