@@ -17,24 +17,33 @@ for package in libtolvane1 libtolvane-qt6-1 libtolvaneupdates1 libtolvaneupdates
     dev=libtolvane-dev
     case $package in *qt6*) dev=libtolvane-qt6-dev ;; esac
     base=()
-    [ -f debian/$package.symbols ] && base=(-I"$PWD/debian/$package.symbols")
+    old=$(mktemp)
+    if [ -f debian/$package.symbols ]; then
+        base=(-I"$PWD/debian/$package.symbols")
+        cp debian/$package.symbols "$old"
+    fi
     raw=$(mktemp)
     (cd "$built" && dpkg-gensymbols -q -p"$package" -P"debian/$package" -v"$version" "${base[@]}" -O"$raw") >/dev/null
     {
         head -n1 "$raw"
         echo "* Build-Depends-Package: $dev"
-        grep '^ ' "$raw" | while read -r name ver; do
-            case $name in
-            \(*) echo " $name $ver" ;;
-            *)
-                plain=$(c++filt <<<"${name%@Base}")
-                tags=c++
-                case $plain in std::* | "typeinfo for std::"* | "typeinfo name for std::"*) tags="c++|optional" ;; esac
-                echo " ($tags)\"$plain@Base\" $ver"
-                ;;
-            esac
-        done | LC_ALL=C sort -u
+        {
+            grep '^ ' "$raw" | while read -r name ver; do
+                case $name in
+                \(*) echo " $name $ver" ;;
+                *)
+                    plain=$(c++filt <<<"${name%@Base}")
+                    tags=c++
+                    case $plain in std::* | "typeinfo for std::"* | "typeinfo name for std::"*) tags="c++|optional" ;; esac
+                    echo " ($tags)\"$plain@Base\" $ver"
+                    ;;
+                esac
+            done
+            # An optional symbol that this architecture's build lacks stays listed for
+            # the others (armhf exports one that amd64 does not).
+            grep -F '(c++|optional)' "$old" || true
+        } | LC_ALL=C sort -u
     } > debian/$package.symbols
-    rm -f "$raw"
+    rm -f "$raw" "$old"
     echo "debian/$package.symbols: $(grep -c '^ ' debian/$package.symbols) symbols"
 done
