@@ -118,27 +118,6 @@ Files benchFiles()
         {QStringLiteral("icon.png"), pngBytes(29, 29)}};
 }
 
-QByteArray der(quint8 tag, const QByteArray &content)
-{
-    QByteArray length;
-    for (qint64 n = content.size(); n > 0; n >>= 8)
-        length.prepend(char(n & 0xFF));
-    const QByteArray header = content.size() < 0x80 ? QByteArray(1, char(content.size()))
-                                                    : QByteArray(1, char(0x80 | length.size())) + length;
-    return char(tag) + header + content;
-}
-
-// SignedData with nearly 1 MiB of SHA-1 algorithm identifiers and nothing signed.
-QByteArray manyDigestAlgorithms()
-{
-    const QByteArray algorithms = der(0x31, QByteArray::fromHex("300906052b0e03021a0500").repeated(90000));
-    const QByteArray signedData
-        = der(0x30,
-              QByteArray::fromHex("020101") + algorithms + der(0x30, QByteArray::fromHex("06092a864886f70d010701"))
-                  + der(0x31, QByteArray()));
-    return der(0x30, QByteArray::fromHex("06092a864886f70d010702") + der(0xA0, signedData));
-}
-
 std::shared_ptr<Tolvane::PassVerifier> testVerifier()
 {
     auto verifier = std::make_shared<Tolvane::PassVerifier>();
@@ -226,7 +205,7 @@ void registerAll()
                              "a08480000000"
                              "308480000000")},
         {"2000 certificates, the issuer's last", crowded},
-        {"90000 digest algorithms", manyDigestAlgorithms()},
+        {"90000 digest algorithms", TestPki::manyDigestAlgorithms()},
         {"1 MiB of garbage", QByteArray(int(Tolvane::PassVerifier::MaxSignatureSize), '\x30')},
     };
     QStringList hostileNames;

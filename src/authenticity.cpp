@@ -2,21 +2,9 @@
 
 #include "authenticity_p.h"
 #include "pass_p.h"
+#include "variantlist_p.h"
 
 namespace Tolvane {
-
-namespace {
-
-template<typename T> QVariantList toVariantList(const QVector<T> &values)
-{
-    QVariantList list;
-    list.reserve(values.size());
-    for (const T &value : values)
-        list.append(QVariant::fromValue(value));
-    return list;
-}
-
-} // namespace
 
 const std::shared_ptr<const AuthenticityPrivate> &AuthenticityPrivate::empty()
 {

@@ -9,6 +9,7 @@
 #include "messages_p.h"
 #include "nothrow_p.h"
 #include "passloader_p.h"
+#include "variantlist_p.h"
 #include "zipreader_p.h"
 
 #include <tolvane/barcode.h>
@@ -127,15 +128,6 @@ QJsonObject parsePassJson(const QByteArray &json, PassLoader::Options options, L
         outcome.refuse(LoadOutcome::SyntaxError, first.errorString(), first.offset);
     }
     return root;
-}
-
-template<typename T> QVariantList toVariantList(const QVector<T> &values)
-{
-    QVariantList list;
-    list.reserve(values.size());
-    for (const T &value : values)
-        list.append(QVariant::fromValue(value));
-    return list;
 }
 
 // The name the read-failure warning gives: the file's, for a package read from one.

@@ -7,6 +7,7 @@
 #include "seat_p.h"
 #include "sharedprivate_p.h"
 #include "translation_p.h"
+#include "variantlist_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -254,19 +255,6 @@ QJsonObject SemanticTags::json() const
 {
     return d->obj;
 }
-
-namespace {
-
-template<typename T> QVariantList toVariantList(const QVector<T> &values)
-{
-    QVariantList list;
-    list.reserve(values.size());
-    for (const T &value : values)
-        list.append(QVariant::fromValue(value));
-    return list;
-}
-
-} // namespace
 
 QVariantList SemanticTags::seatsVariant() const
 {

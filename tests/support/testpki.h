@@ -78,6 +78,12 @@ QByteArray sign(const QByteArray &content, const Identity &signer, const SignOpt
 /** DER of a certificate as PEM text. */
 QString pem(const QByteArray &der);
 
+/** A DER element of definite length: tag, length, content. */
+QByteArray der(quint8 tag, const QByteArray &content);
+
+/** SignedData with nearly 1 MiB of SHA-1 algorithm identifiers and nothing signed: costly to parse. */
+QByteArray manyDigestAlgorithms();
+
 } // namespace TestPki
 
 #endif // TOLVANE_TESTS_TESTPKI_H

@@ -34,6 +34,7 @@
 
 using namespace Tolvane;
 using TestPki::Identity;
+using TestPki::manyDigestAlgorithms;
 using Files = QVector<QPair<QString, QByteArray>>;
 using PackageMaker = std::function<QByteArray()>;
 
@@ -986,33 +987,6 @@ void tst_Authenticity::errorStrings()
     configure(verifier, Trust::TestRoot);
     QCOMPARE(verifyData(make(), verifier).errorString(), sentence);
 }
-
-namespace {
-
-// A DER element of definite length.
-QByteArray der(quint8 tag, const QByteArray &content)
-{
-    QByteArray length;
-    for (qint64 n = content.size(); n > 0; n >>= 8)
-        length.prepend(char(n & 0xFF));
-    const QByteArray header = content.size() < 0x80 ? QByteArray(1, char(content.size()))
-                                                    : QByteArray(1, char(0x80 | length.size())) + length;
-    return char(tag) + header + content;
-}
-
-// SignedData with nearly 1 MiB of SHA-1 algorithm identifiers and nothing signed.
-QByteArray manyDigestAlgorithms()
-{
-    const QByteArray sha1 = QByteArray::fromHex("300906052b0e03021a0500");
-    const QByteArray algorithms = der(0x31, sha1.repeated(90000));
-    const QByteArray signedData
-        = der(0x30,
-              QByteArray::fromHex("020101") + algorithms + der(0x30, QByteArray::fromHex("06092a864886f70d010701"))
-                  + der(0x31, QByteArray()));
-    return der(0x30, QByteArray::fromHex("06092a864886f70d010702") + der(0xA0, signedData));
-}
-
-} // namespace
 
 // Signatures made to cost the parser: each gets its verdict (the time they take is
 // bench/bench_verify's to measure).

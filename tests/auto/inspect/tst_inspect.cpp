@@ -5,6 +5,7 @@
 #include <tolvane/passloader.h>
 #include <tolvane/passverifier.h>
 
+#include "inspectrun.h"
 #include "passfixtures.h"
 #include "warningcatcher.h"
 #include "zipbuilder.h"
@@ -28,15 +29,13 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using Tolvane::Pass;
 using Tolvane::PassLoader;
+
+using namespace InspectRun;
 
 namespace {
 
@@ -51,102 +50,6 @@ const QDateTime RelevantDate = QDateTime::fromString(QStringLiteral("2031-05-14T
 const QDate TravelDate(2031, 5, 14);
 const QByteArray SampleBarcode = "M1SAMPLE/ADA         ETLV204 OSLBERTV 0204 134Y014A0042 100";
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QStringList err; // one entry per line
-    QStringList outLines() const { return QString::fromUtf8(out).split(QLatin1Char('\n')); }
-};
-
-// What the suites run with, whatever the developer's shell holds.
-QProcessEnvironment cleanEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "LANG", "LANGUAGE", "LC_MESSAGES", "LC_TIME"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    return env;
-}
-
-// Where the inspector writes: stdout and stderr apart, or both into out, in the order written.
-enum class Streams { Apart, Together };
-
-// QProcess starts children in a way that qemu-user does not emulate (they report a crash
-// at once), and a cross-built suite runs under it; plain fork and exec work everywhere
-// the suite runs. Output goes to files, so that neither stream can fill up and block.
-Run inspect(const QStringList &arguments, const QProcessEnvironment &env = cleanEnvironment(),
-            const QString &program = Program, Streams streams = Streams::Apart)
-{
-    QStringList command = QStringLiteral(TOLVANE_INSPECT_EMULATOR).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    command << program << arguments;
-
-    Run run;
-    QTemporaryDir dir;
-    const QByteArray outPath = QFile::encodeName(dir.filePath(QStringLiteral("out")));
-    const QByteArray errPath = QFile::encodeName(dir.filePath(QStringLiteral("err")));
-    std::vector<QByteArray> storage;
-    for (const QString &word : command)
-        storage.push_back(QFile::encodeName(word));
-    const size_t argumentCount = storage.size();
-    for (const QString &entry : env.toStringList())
-        storage.push_back(entry.toLocal8Bit());
-    std::vector<char *> argv;
-    std::vector<char *> envp;
-    for (size_t i = 0; i < storage.size(); ++i)
-        (i < argumentCount ? argv : envp).push_back(storage[i].data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err
-            = streams == Streams::Together ? out : ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-        run.err.append(QStringLiteral("could not run ") + command.join(QLatin1Char(' ')));
-        return run;
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QFile out(QFile::decodeName(outPath));
-    QFile err(QFile::decodeName(errPath));
-    if (out.open(QIODevice::ReadOnly))
-        run.out = out.readAll();
-    if (err.open(QIODevice::ReadOnly))
-        run.err = QString::fromUtf8(err.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return run;
-}
-
-QJsonValue valueAt(QJsonValue value, const QString &path)
-{
-    for (const QString &step : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        bool isIndex = false;
-        const int index = step.toInt(&isIndex);
-        value = isIndex && value.isArray() ? value.toArray().at(index) : value.toObject().value(step);
-    }
-    return value;
-}
-
-// Compact JSON text of a value, so that expectations read as JSON and failures show it.
-QString jsonText(const QJsonValue &value)
-{
-    if (value.isUndefined())
-        return QStringLiteral("<missing>");
-    QJsonArray wrapper;
-    wrapper.append(value);
-    const QByteArray array = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
 QString quoted(const QString &text)
 {
     return jsonText(text);
@@ -159,15 +62,6 @@ QJsonObject parseObject(const Run &run)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         qWarning("not a JSON object: %s", qPrintable(error.errorString()));
     return document.object();
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qWarning("cannot write %s", qPrintable(path));
-    return path;
 }
 
 QByteArray minimalPass(const QByteArray &members = QByteArray())
@@ -1933,8 +1827,8 @@ void tst_Inspect::reportsArePrintedAsTheyAreMade()
     // With both streams in one file, the second file's refusal lies between the first
     // file's report and the third's: no report waits for the files after it.
     for (const QStringList &mode : {QStringList(), QStringList{QStringLiteral("--json")}}) {
-        const Run run
-            = inspect(mode + QStringList{bare, missing, SamplePass}, cleanEnvironment(), Program, Streams::Together);
+        const Run run = inspect(mode + QStringList{bare, missing, SamplePass}, cleanEnvironment(), Program,
+                                ChildStreams::Together);
         QCOMPARE(run.exitCode, 1);
         const QString text = QString::fromUtf8(run.out);
         const int first = text.indexOf(bare);

@@ -1,6 +1,7 @@
 // The inspector on what a pass means: the semantic tags on the card and in --json, the
 // newer root keys, and the calendar that --ics writes.
 
+#include "inspectrun.h"
 #include "zipbuilder.h"
 
 #include <QtCore/QDir>
@@ -14,109 +15,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+using namespace InspectRun;
 
 namespace {
 
-const QString Program = QStringLiteral(TOLVANE_INSPECT);
 const QString Name = QStringLiteral(TOLVANE_INSPECT_NAME);
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QStringList err; // one entry per line
-    QStringList outLines() const { return QString::fromUtf8(out).split(QLatin1Char('\n')); }
-};
-
-// As tst_inspect runs the inspector: fork and exec (qemu-user does not emulate how QProcess
-// starts children), through the emulator of a cross build, in a clean environment, the
-// output in files so that neither stream can block.
-Run inspect(const QStringList &arguments)
-{
-    QStringList command = QStringLiteral(TOLVANE_INSPECT_EMULATOR).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    command << Program << arguments;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "LANG", "LANGUAGE", "LC_MESSAGES", "LC_TIME"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-
-    Run run;
-    QTemporaryDir dir;
-    const QByteArray outPath = QFile::encodeName(dir.filePath(QStringLiteral("out")));
-    const QByteArray errPath = QFile::encodeName(dir.filePath(QStringLiteral("err")));
-    std::vector<QByteArray> storage;
-    for (const QString &word : command)
-        storage.push_back(QFile::encodeName(word));
-    const size_t argumentCount = storage.size();
-    for (const QString &entry : env.toStringList())
-        storage.push_back(entry.toLocal8Bit());
-    std::vector<char *> argv;
-    std::vector<char *> envp;
-    for (size_t i = 0; i < storage.size(); ++i)
-        (i < argumentCount ? argv : envp).push_back(storage[i].data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-        run.err.append(QStringLiteral("could not run ") + command.join(QLatin1Char(' ')));
-        return run;
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QFile out(QFile::decodeName(outPath));
-    QFile err(QFile::decodeName(errPath));
-    if (out.open(QIODevice::ReadOnly))
-        run.out = out.readAll();
-    if (err.open(QIODevice::ReadOnly))
-        run.err = QString::fromUtf8(err.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return run;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qWarning("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QJsonValue valueAt(QJsonValue value, const QString &path)
-{
-    for (const QString &step : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        bool isIndex = false;
-        const int index = step.toInt(&isIndex);
-        value = isIndex && value.isArray() ? value.toArray().at(index) : value.toObject().value(step);
-    }
-    return value;
-}
-
-QString jsonText(const QJsonValue &value)
-{
-    if (value.isUndefined())
-        return QStringLiteral("<missing>");
-    QJsonArray wrapper;
-    wrapper.append(value);
-    const QByteArray array = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
 
 // A concert ticket that says what it means: root tags of every kind (one of the wrong
 // type, one the library does not model, a Wi-Fi password), a field's own tags, an

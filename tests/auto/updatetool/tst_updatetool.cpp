@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "httpserver.h"
 #include "zipbuilder.h"
 
@@ -7,12 +8,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkProxy>
 #include <QtTest/QtTest>
-
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(TestHttpServer::Response)
 
@@ -51,61 +46,23 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Started with fork and exec, as the inspector's suite starts its program (qemu-user does
-// not emulate QProcess's way), and waited for while this suite's event loop serves it.
+// Through the emulator of a cross build, as the suite itself runs, and waited for while
+// this suite's event loop serves it.
 Run runTool(const QStringList &arguments)
 {
-    QStringList command = QStringLiteral(TOLVANE_EMULATOR).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    command << Program << arguments;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_LOGGING_RULES", "QT_MESSAGE_PATTERN", "http_proxy", "https_proxy", "HTTP_PROXY",
                              "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         env.remove(QString::fromLatin1(name));
 
+    const ChildRun child
+        = runChild(emulatorCommand(TOLVANE_EMULATOR) << Program << arguments, env, ChildStreams::Apart, 60000);
     Run run;
-    QTemporaryDir dir;
-    const QByteArray outPath = QFile::encodeName(dir.filePath(QStringLiteral("out")));
-    const QByteArray errPath = QFile::encodeName(dir.filePath(QStringLiteral("err")));
-    std::vector<QByteArray> storage;
-    for (const QString &word : command)
-        storage.push_back(QFile::encodeName(word));
-    const size_t argumentCount = storage.size();
-    for (const QString &entry : env.toStringList())
-        storage.push_back(entry.toLocal8Bit());
-    std::vector<char *> argv;
-    std::vector<char *> envp;
-    for (size_t i = 0; i < storage.size(); ++i)
-        (i < argumentCount ? argv : envp).push_back(storage[i].data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    QElapsedTimer clock;
-    clock.start();
-    pid_t done = 0;
-    while (pid > 0 && (done = waitpid(pid, &status, WNOHANG)) == 0 && clock.elapsed() < 60000)
-        QTest::qWait(5);
-    if (done != pid) {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        run.err.append(QStringLiteral("did not finish: ") + command.join(QLatin1Char(' ')));
-        return run;
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = lines(readFile(QFile::decodeName(outPath)));
-    run.err = lines(readFile(QFile::decodeName(errPath)));
+    run.exitCode = child.exitCode;
+    run.out = lines(child.out);
+    run.err = lines(child.err);
+    if (!child.finished)
+        run.err.append(child.failure);
     return run;
 }
 
