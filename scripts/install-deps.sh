@@ -7,7 +7,8 @@ set -euo pipefail
 # The library and the inspector: Qt Core and Gui, libzip, ICU (CLDR's date, number and
 # relative-day formats for the wallet display of field values), OpenSSL's libcrypto (the
 # signatures of signed passes), and the tools to build them.
-packages=(g++ cmake ninja-build pkg-config qtbase5-dev libzip-dev zlib1g-dev libicu-dev libssl-dev)
+# jq: the README's example filters the inspector's JSON with it.
+packages=(g++ cmake ninja-build pkg-config qtbase5-dev libzip-dev zlib1g-dev libicu-dev libssl-dev jq)
 if [ "${1:-}" = --inspector ]; then
     shift
 else
@@ -32,6 +33,11 @@ else
         libzxing-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
         # The ABI check compares the built libraries with the dumps kept in abi/.
         abigail-tools
+        # The README's QML example runs in Qt's QML viewers, for Qt 5 and for Qt 6.
+        qmlscene qml-qt6
+        # The API reference (TOLVANE_BUILD_DOCS): Doxygen, and qhelpgenerator for its Qt
+        # Help file (Qt 5's in qhelpgenerator-qt5, Qt 6's in qt6-documentation-tools).
+        doxygen qhelpgenerator-qt5 qt6-documentation-tools
         # The Debian packages (debian/, scripts/package.sh): built with debhelper, checked
         # with lintian.
         debhelper dpkg-dev fakeroot lintian
@@ -52,6 +58,10 @@ done
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "install-deps.sh: missing Debian packages; as root, run: apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
     sudo=(sudo)
 fi
 echo "Installing: ${missing[*]}"

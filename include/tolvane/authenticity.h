@@ -56,6 +56,7 @@ public:
     };
     Q_ENUM(Verdict)
 
+    /** What the check of manifest.json found. */
     enum ManifestState {
         ManifestAbsent,     ///< no manifest.json at the package's root
         ManifestUnreadable, ///< not a JSON object whose values are SHA-1 or SHA-256 hex digests, or over 1 MiB
@@ -64,6 +65,7 @@ public:
     };
     Q_ENUM(ManifestState)
 
+    /** What the check of the signature file and its signer's chain found. */
     enum SignatureState {
         SignatureAbsent, ///< no signature file at the package's root
         /**
@@ -84,17 +86,22 @@ public:
     };
     Q_ENUM(SignatureState)
 
-    enum DigestAlgorithm { NoDigest, Sha1, Sha256 };
+    /** The digest the signer signed with. */
+    enum DigestAlgorithm {
+        NoDigest, ///< no signature that reads
+        Sha1,     ///< SHA-1
+        Sha256    ///< SHA-256
+    };
     Q_ENUM(DigestAlgorithm)
 
     Authenticity();
     ~Authenticity();
 
-    Verdict verdict() const;
-    ManifestState manifestState() const;
+    Verdict verdict() const;             ///< Unverified for a default value
+    ManifestState manifestState() const; ///< ManifestAbsent for a default value
     /** In archive order, then the missing files by name; empty unless ManifestHasProblems. */
     QVector<ManifestProblem> manifestProblems() const;
-    SignatureState signatureState() const;
+    SignatureState signatureState() const;   ///< SignatureAbsent for a default value
     DigestAlgorithm digestAlgorithm() const; ///< the signer's; NoDigest when the signature does not read
     /** The signed signingTime attribute, UTC; invalid when the signature has none or does not read. */
     QDateTime signingTime() const;

@@ -31,10 +31,18 @@ class TOLVANE_EXPORT Barcode
     Q_PROPERTY(QString messageEncoding READ messageEncoding CONSTANT)
 
 public:
-    enum Format { Invalid, QR, PDF417, Aztec, Code128 };
+    /** The symbology of "format". */
+    enum Format {
+        Invalid, ///< missing or not one of the four below
+        QR,      ///< "PKBarcodeFormatQR"
+        PDF417,  ///< "PKBarcodeFormatPDF417"
+        Aztec,   ///< "PKBarcodeFormatAztec"
+        Code128  ///< "PKBarcodeFormatCode128"
+    };
     Q_ENUM(Format)
 
     Barcode();
+    /** An entry of "barcodes"; texts are translated with the catalog of pass (none when null). */
     Barcode(const QJsonObject &obj, const Pass *pass);
     ~Barcode();
 

@@ -12,7 +12,14 @@ class TOLVANE_EXPORT BoardingPass : public Pass
     Q_PROPERTY(TransitType transitType READ transitType CONSTANT)
 
 public:
-    enum TransitType { Air, Boat, Bus, Train, Generic };
+    /** The means of transport, from "transitType". */
+    enum TransitType {
+        Air,    ///< "PKTransitTypeAir"
+        Boat,   ///< "PKTransitTypeBoat"
+        Bus,    ///< "PKTransitTypeBus"
+        Train,  ///< "PKTransitTypeTrain"
+        Generic ///< "PKTransitTypeGeneric", or missing or unrecognised
+    };
     Q_ENUM(TransitType)
 
     ~BoardingPass() override;

@@ -73,7 +73,7 @@ public:
      */
     static QByteArray toICalendar(const QVector<CalendarEvent> &events, const QDateTime &stamp = QDateTime());
 
-    Kind kind() const;
+    Kind kind() const; ///< NoEvent for a default-constructed event
     /**
      * Unique and stable for the pass: its serial number (the SHA-1 of its pass.json as
      * written, in hex, when it has none), a part for the event when the pass gives several

@@ -65,7 +65,7 @@ public:
 
     /** Same DER bytes. */
     bool operator==(const Certificate &other) const;
-    bool operator!=(const Certificate &other) const { return !(*this == other); }
+    bool operator!=(const Certificate &other) const { return !(*this == other); } ///< other DER bytes
 
 private:
     friend class CertificatePrivate;

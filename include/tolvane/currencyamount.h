@@ -29,7 +29,7 @@ class TOLVANE_EXPORT CurrencyAmount
 
 public:
     CurrencyAmount();
-    explicit CurrencyAmount(const QJsonObject &obj);
+    explicit CurrencyAmount(const QJsonObject &obj); ///< reads an amount object of the semantic tags ("totalPrice")
     ~CurrencyAmount();
 
     /**

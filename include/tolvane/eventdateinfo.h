@@ -33,7 +33,7 @@ class TOLVANE_EXPORT EventDateInfo
 
 public:
     EventDateInfo();
-    explicit EventDateInfo(const QJsonObject &obj);
+    explicit EventDateInfo(const QJsonObject &obj); ///< reads the "eventStartDateInfo" object of the semantic tags
     ~EventDateInfo();
 
     QDateTime date() const;            ///< by the pass's date rule; invalid when missing or malformed

@@ -36,10 +36,11 @@ class TOLVANE_EXPORT Field
 
 public:
     Field();
+    /** An entry of a field section; texts are translated with the catalog of pass (none when null). */
     Field(const QJsonObject &obj, const Pass *pass);
-    Field(const Field &other);
-    Field(Field &&other) noexcept;
-    Field &operator=(const Field &other);
+    Field(const Field &other);            ///< shares other's private
+    Field(Field &&other) noexcept;        ///< takes other's private; other may then only be assigned to or destroyed
+    Field &operator=(const Field &other); ///< shares other's private
     ~Field();
 
     QString key() const;   ///< empty when missing

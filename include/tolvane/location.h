@@ -27,7 +27,7 @@ class TOLVANE_EXPORT Location
 
 public:
     Location();
-    explicit Location(const QJsonObject &obj);
+    explicit Location(const QJsonObject &obj); ///< reads an entry of "locations"
     ~Location();
 
     double altitude() const;      ///< NaN when missing or not a number

@@ -20,6 +20,7 @@ class TOLVANE_EXPORT ManifestProblem
     Q_PROPERTY(Kind kind READ kind CONSTANT)
 
 public:
+    /** How the file and the manifest disagree. */
     enum Kind {
         HashMismatch,  ///< its bytes do not have the hash the manifest gives
         NotInManifest, ///< the package holds it, the manifest does not list it
@@ -33,14 +34,14 @@ public:
     Q_ENUM(Kind)
 
     ManifestProblem();
-    ManifestProblem(const QString &fileName, Kind kind);
+    ManifestProblem(const QString &fileName, Kind kind); ///< a problem of kind with the file of that path
     ~ManifestProblem();
 
     QString fileName() const; ///< its path in the package ("de.lproj/logo.png"); empty for a default one
     Kind kind() const;        ///< HashMismatch for a default one
 
-    bool operator==(const ManifestProblem &other) const;
-    bool operator!=(const ManifestProblem &other) const { return !(*this == other); }
+    bool operator==(const ManifestProblem &other) const;                              ///< same file name and kind
+    bool operator!=(const ManifestProblem &other) const { return !(*this == other); } ///< another file name or kind
 
 private:
     std::shared_ptr<const ManifestProblemPrivate> d;

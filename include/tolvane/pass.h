@@ -72,10 +72,18 @@ class TOLVANE_EXPORT Pass : public QObject
     Q_PROPERTY(QVariantList primaryFields READ primaryFieldsVariant CONSTANT)
     Q_PROPERTY(QVariantList secondaryFields READ secondaryFieldsVariant CONSTANT)
     Q_PROPERTY(QVariantList locations READ locationsVariant CONSTANT)
-    Q_PROPERTY(QVariantMap field READ fieldsVariantMap CONSTANT)
+    Q_PROPERTY(QVariantMap field READ fieldsVariantMap
+                   CONSTANT) ///< Read-only; the fields by key, of fields sharing a key the last (unlike field())
 
 public:
-    enum Type { BoardingPass, Coupon, EventTicket, Generic, StoreCard };
+    /** The pass style, from the one style key of pass.json. */
+    enum Type {
+        BoardingPass, ///< "boardingPass"; the object is a Tolvane::BoardingPass
+        Coupon,       ///< "coupon"
+        EventTicket,  ///< "eventTicket"
+        Generic,      ///< "generic"
+        StoreCard     ///< "storeCard"
+    };
     Q_ENUM(Type)
 
     ~Pass() override;
@@ -89,7 +97,7 @@ public:
     /** Null when the package is refused. The bytes are shared, not copied. */
     static Pass *fromData(const QByteArray &data, QObject *parent = nullptr);
 
-    Type type() const;
+    Type type() const;          ///< the style the package was loaded as
     QByteArray rawData() const; ///< the whole package as given; empty when it cannot be read or held
     /**
      * The root object of pass.json as read, repaired where it had to be, for the keys the
@@ -156,26 +164,38 @@ public:
      * below: "icon", "logo", "strip", "background", "footer" and "thumbnail".
      */
     static QStringList imageKinds();
-    // hasImage() and image() for the six images a pass may hold.
+    /** @name The six images
+     * hasImage() for "icon", "logo", "strip", "background", "footer" and "thumbnail". */
+    ///@{
+    /** hasImage() of one of the six images a pass may hold, named as the function is. */
     bool hasIcon() const;
     bool hasLogo() const;
     bool hasStrip() const;
     bool hasBackground() const;
     bool hasFooter() const;
     bool hasThumbnail() const;
+    ///@}
+    /** @name The six images' pixels
+     * image() for "icon", "logo", "strip", "background", "footer" and "thumbnail". */
+    ///@{
+    /** image() of one of the six images a pass may hold, named as the function is. */
     QImage icon(unsigned int devicePixelRatio = 1) const;
     QImage logo(unsigned int devicePixelRatio = 1) const;
     QImage strip(unsigned int devicePixelRatio = 1) const;
     QImage background(unsigned int devicePixelRatio = 1) const;
     QImage footer(unsigned int devicePixelRatio = 1) const;
     QImage thumbnail(unsigned int devicePixelRatio = 1) const;
+    ///@}
 
-    // Each section: its first 256 fields; empty when missing or not a list.
+    /** @name The field sections */
+    ///@{
+    /** The section named as the function is: its first 256 fields; empty when missing or not a list. */
     QVector<Field> auxiliaryFields() const;
     QVector<Field> backFields() const;
     QVector<Field> headerFields() const;
     QVector<Field> primaryFields() const;
     QVector<Field> secondaryFields() const;
+    ///@}
     QVector<Field> fields() const; ///< all five sections, in that order
     /** The first field with that key, where the "field" property keeps the last; a default Field when none. */
     Field field(const QString &key) const;
@@ -204,6 +224,7 @@ public:
     bool hasNfcPayload() const;
 
 protected:
+    /** For BoardingPass, which the loader makes; a pass is loaded, never built by hand. */
     explicit Pass(Type passType, QObject *parent = nullptr);
 
 private:

@@ -38,6 +38,7 @@ class TOLVANE_EXPORT PassChange
     Q_PROPERTY(bool silent READ isSilent CONSTANT)
 
 public:
+    /** What differs between the two versions. */
     enum Kind {
         FieldChanged,          ///< a field of one key in both versions shows another value
         FieldAdded,            ///< a key only the new version has

@@ -46,8 +46,9 @@ public:
     };
     Q_ENUM(Status)
 
+    /** Why a fetch failed; NoError unless status() is Failed or NotAuthorized. */
     enum Error {
-        NoError,
+        NoError,            ///< running, or finished without failing
         NoWebServiceError,  ///< the pass has no usable web service address, token, type identifier or serial number
         InsecureUrlError,   ///< the address is neither https nor an allowed plain http one
         NotAuthorizedError, ///< status 401

@@ -50,14 +50,15 @@ public:
     /** Apple's WWDR intermediates G1 (2008 and 2013 issues), G3, G4, G5 and G6, as shipped. */
     static QVector<Certificate> bundledIntermediates();
 
-    QVector<Certificate> trustAnchors() const;
+    QVector<Certificate> trustAnchors() const; ///< the bundled roots unless set; in the order given
     /** What a chain must end at, roots or not; null certificates are left out. Empty: nothing is trusted. */
     void setTrustAnchors(const QVector<Certificate> &anchors);
-    void addTrustAnchors(const QVector<Certificate> &anchors);
-    QVector<Certificate> intermediates() const;
+    void addTrustAnchors(const QVector<Certificate> &anchors); ///< appends those not already trusted, but null ones
+    QVector<Certificate> intermediates() const; ///< the bundled intermediates unless set; in the order given
     /** Certificates offered, untrusted, to complete a chain besides those the signature carries. */
     void setIntermediates(const QVector<Certificate> &intermediates);
-    void addIntermediates(const QVector<Certificate> &intermediates);
+    void
+    addIntermediates(const QVector<Certificate> &intermediates); ///< appends those not already offered, but null ones
 
     /** The moment taken as now; invalid (the default) for the system clock at each check. */
     QDateTime currentTime() const;

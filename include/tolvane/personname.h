@@ -35,7 +35,7 @@ class TOLVANE_EXPORT PersonName
 
 public:
     PersonName();
-    explicit PersonName(const QJsonObject &obj);
+    explicit PersonName(const QJsonObject &obj); ///< reads a person-name object of the semantic tags ("passengerName")
     ~PersonName();
 
     QString namePrefix() const;             ///< such as "Dr."

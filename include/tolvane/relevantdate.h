@@ -32,7 +32,7 @@ public:
     QDateTime endDate() const;   ///< invalid for a single date and for an interval open at its end
 
     bool operator==(const RelevantDate &other) const; ///< same instants, as QDateTime compares them
-    bool operator!=(const RelevantDate &other) const;
+    bool operator!=(const RelevantDate &other) const; ///< not operator==()
 
 private:
     std::shared_ptr<const RelevantDatePrivate> d;

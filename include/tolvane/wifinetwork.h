@@ -32,7 +32,7 @@ class TOLVANE_EXPORT WifiNetwork
 
 public:
     WifiNetwork();
-    explicit WifiNetwork(const QJsonObject &obj);
+    explicit WifiNetwork(const QJsonObject &obj); ///< reads an entry of the semantic tag "wifiAccess"
     ~WifiNetwork();
 
     QString ssid() const;             ///< the network's name; empty when missing or not a string
