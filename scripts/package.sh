@@ -25,11 +25,13 @@ phase() {
     log="$work/$(tr -cs 'A-Za-z0-9' - <<<"$name" | sed 's/-*$//').log"
     shift
     echo "== $name"
+    local start=$SECONDS
     if ! "$@" >"$log" 2>&1; then
         cat "$log" >&2
         echo "package.sh: $name failed; its output is above and in $log" >&2
         return 1
     fi
+    echo "   $((SECONDS - start)) s"
 }
 
 sudo=()
