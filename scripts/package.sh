@@ -36,6 +36,10 @@ phase() {
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "package.sh: installing the packages it builds needs root; run it as root" >&2
+        exit 1
+    fi
     sudo=(sudo)
 fi
 
