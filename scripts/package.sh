@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian packages (debian/) from a clean copy of the committed tree, checks them
 # with lintian, installs them into this machine, builds and runs programs against the
-# installed packages only (the install test's C++ consumer through find_package(Tolvane 1.0)
-# and find_package(Tolvane-qt6 1.0), its QML consumer through each Qt's installed module,
-# and the installed inspectors), then purges the packages again, whatever happened, so that
-# no installed Tolvane shadows a build tree afterwards.
+# installed packages only (the README's CMake example and the install test's C++ consumer
+# through find_package(Tolvane 1.0) and find_package(Tolvane-qt6 1.0), the install test's
+# QML consumer through each Qt's installed module, and the installed inspectors), then
+# purges the packages again, whatever happened, so that no installed Tolvane shadows a
+# build tree afterwards.
 # Usage: scripts/package.sh
 # Work directory: $TOLVANE_PACKAGE_DIR or build/deb (emptied first); the packages are left
 # there. Parallel jobs: $TOLVANE_JOBS or one per processor. Each phase says in one line
@@ -20,9 +21,14 @@ jobs=${TOLVANE_JOBS:-$(nproc)}
 rm -rf "$work"
 mkdir -p "$work/src"
 
+# The log of a phase, named after it.
+log_of() {
+    echo "$work/$(tr -cs 'A-Za-z0-9' - <<<"$1" | sed 's/-*$//').log"
+}
+
 phase() {
     local name=$1 log
-    log="$work/$(tr -cs 'A-Za-z0-9' - <<<"$name" | sed 's/-*$//').log"
+    log=$(log_of "$name")
     shift
     echo "== $name"
     local start=$SECONDS
@@ -77,7 +83,7 @@ unset CMAKE_PREFIX_PATH PKG_CONFIG_PATH LD_LIBRARY_PATH QML2_IMPORT_PATH QML_IMP
 export QT_QPA_PLATFORM=offscreen
 # Qt 5's Qt Quick needs OpenGL unless told to draw in software.
 export QT_QUICK_BACKEND=software
-consumers=$root/tests/auto/install
+consumers=$work/src/tests/auto/install
 
 expect() {
     local what=$1 expected=$2
@@ -99,6 +105,12 @@ for qt in 5 6; do
     suffix=
     [ $qt = 5 ] || suffix=-qt$qt
     sample=/usr/share/tolvane$suffix/sample.pkpass
+    # The README's CMake example, as it stands, compared with what the README says it prints.
+    phase "README's example, Qt $qt" cmake -DREADME="$work/src/README.md" -DWORK_DIR="$work/readme-qt$qt" \
+        -DQT_MAJOR=$qt -DSAMPLE="$sample" -DGENERATOR=Ninja -DMAKE_PROGRAM="$(command -v ninja)" \
+        -DCXX_COMPILER="$(command -v c++)" -P "$work/src/tests/auto/readme/readme_test.cmake"
+    grep -o "the README's example printed: .*" "$(log_of "README's example, Qt $qt")"
+
     consumer=$work/consumer-qt$qt
     phase "C++ consumer, Qt $qt" sh -c "cmake -S '$consumers/consumer' -B '$consumer' -G Ninja \
         -DTOLVANE_CONSUMER_PACKAGE=Tolvane$suffix && cmake --build '$consumer'"
