@@ -7,11 +7,11 @@
 # (a comment on its line) is left as it is; one read by a private xVariant() gives QML the
 # list of x().
 #
-# Pages: a page of docs/ names a file of the tree as a page on a git host reads it
-# (../examples/...); Doxygen finds images by their path from the top of the tree.
+# Pages: a page of docs/ names a picture of the tree as a page on a git host reads it
+# (../examples/...); Doxygen finds pictures by their path from the top of the tree.
 case "$1" in
 *.md)
-    exec sed -E 's#\]\(\.\./#](#g' "$1"
+    exec sed -E 's#(!\[[^]]*\]\()(\.\./)+#\1#g' "$1"
     ;;
 esac
 exec sed -E \

@@ -1,10 +1,10 @@
 #include "declarativepassloader.h"
 
+#include "passextension.h"
 #include "passregistry.h"
 
 #include <tolvane/barcode.h>
 #include <tolvane/passloader.h>
-#include <tolvane/passverifier.h>
 
 #include <QtCore/QVector>
 #include <QtQml/QQmlFile>
@@ -74,7 +74,6 @@ void DeclarativePassLoader::release()
     PassRegistry::remove(m_passId);
     m_pass = nullptr;
     m_passId.clear();
-    m_authenticity = Tolvane::Authenticity();
     Q_EMIT passChanged();
     // Bindings that still hold the old pass are re-evaluated before it goes.
     old->deleteLater();
@@ -127,12 +126,8 @@ void DeclarativePassLoader::setStatus(Status status, Tolvane::PassLoader::Error 
 
 Tolvane::Authenticity DeclarativePassLoader::authenticity() const
 {
-    if (m_pass && m_authenticity.verdict() == Tolvane::Authenticity::Unverified) {
-        // One verifier for every loader: it reads the bundled certificates once.
-        static const Tolvane::PassVerifier verifier;
-        m_authenticity = verifier.verify(m_pass);
-    }
-    return m_authenticity;
+    // Checked once for the pass, whoever reads it first: this, its attached properties or a card.
+    return m_pass ? PassExtension::of(m_pass)->authenticity() : Tolvane::Authenticity();
 }
 
 QString DeclarativePassLoader::imageUrl(const QString &name, qreal devicePixelRatio) const

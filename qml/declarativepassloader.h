@@ -100,7 +100,6 @@ private:
     bool m_complete = true;
     Tolvane::Pass *m_pass = nullptr;
     QString m_passId;
-    mutable Tolvane::Authenticity m_authenticity; // Unverified until asked for
     Status m_status = Null;
     Tolvane::PassLoader::Error m_error = Tolvane::PassLoader::NoError;
     QString m_errorString;

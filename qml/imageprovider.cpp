@@ -64,31 +64,6 @@ bool parseSize(const QString &text, QSize *size)
     return true;
 }
 
-// The background as a wallet shows it: filling the card, blurred, inside its corners.
-// Made in one image of the card's size, which the blur and the corners change in place.
-QImage cardBackground(const QImage &image, const QSize &points, qreal radius, unsigned ratio)
-{
-    const QSize target = points * int(ratio);
-    if (!fits(target))
-        return QImage();
-    QImage card = coverImage(image, target);
-    if (card.isNull())
-        return QImage();
-    blurImage(card, std::max(2, target.width() / 40));
-    if (radius <= 0)
-        return card;
-
-    QPainter painter(&card);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outside;
-    outside.setFillRule(Qt::OddEvenFill);
-    outside.addRect(QRectF(card.rect()));
-    outside.addRoundedRect(QRectF(card.rect()), radius * ratio, radius * ratio);
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.fillPath(outside, Qt::black);
-    return card;
-}
-
 // One pass of a box blur along rows (or along columns, on the transposed walk), with the
 // edge pixels repeated beyond the border.
 void boxBlurLine(QRgb *pixels, int count, int stride, int radius, QVector<QRgb> &scratch)
@@ -115,7 +90,7 @@ void boxBlurLine(QRgb *pixels, int count, int stride, int radius, QVector<QRgb> 
 }
 
 // NAME@RATIO, optionally with the card's measures after it.
-QImage passImage(const Tolvane::Pass *pass, const QString &nameAndRatio, const QStringList &card)
+QImage requestedPassImage(const Tolvane::Pass *pass, const QString &nameAndRatio, const QStringList &card)
 {
     const auto at = nameAndRatio.indexOf(QLatin1Char('@'));
     const QString name = at < 0 ? nameAndRatio : nameAndRatio.left(at);
@@ -126,37 +101,16 @@ QImage passImage(const Tolvane::Pass *pass, const QString &nameAndRatio, const Q
         if (!ratioOk || ratio < 1 || ratio > MaxRatio)
             return QImage();
     }
-    if (!isPassImage(name))
-        return QImage();
+    if (card.isEmpty())
+        return passImage(pass, name, ratio);
 
-    QImage image = pass->image(name, ratio);
-    if (image.isNull() && ratio < MaxRatio) {
-        // Only denser files: a wallet scales them down rather than show nothing.
-        image = pass->image(name, MaxRatio);
-    }
-    if (image.isNull())
+    QSize points;
+    bool radiusOk = false;
+    const qreal radius = card.at(2).toDouble(&radiusOk);
+    // Qt reads "nan" and "inf" as numbers.
+    if (!parseSize(card.at(1), &points) || !radiusOk || !std::isfinite(radius) || radius < 0)
         return QImage();
-
-    if (!card.isEmpty()) {
-        QSize points;
-        bool radiusOk = false;
-        const qreal radius = card.at(2).toDouble(&radiusOk);
-        // Qt reads "nan" and "inf" as numbers.
-        if (!parseSize(card.at(1), &points) || !radiusOk || !std::isfinite(radius) || radius < 0)
-            return QImage();
-        image = cardBackground(image, points, radius, ratio);
-        if (image.isNull())
-            return QImage();
-    } else if (!qFuzzyCompare(image.devicePixelRatio(), qreal(ratio))) {
-        const qreal factor = ratio / image.devicePixelRatio();
-        const QSize scaled(std::max(1, qRound(image.width() * factor)), std::max(1, qRound(image.height() * factor)));
-        if (!fits(scaled))
-            return QImage();
-        image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    // The scene graph takes the pixels as they are; the QML divides by the ratio itself.
-    image.setDevicePixelRatio(1);
-    return image;
+    return cardBackground(pass, name, points, radius, ratio);
 }
 
 // INDEX/WxH
@@ -181,6 +135,15 @@ QImage barcodeImage(const Tolvane::Pass *pass, const QString &indexText, const Q
     return fitted.convertToFormat(QImage::Format_RGB32);
 }
 
+// Qt 6.4 scales an image with a palette (a PNG of 1 or 8 bits a pixel, as image
+// optimisers make them) whose pixel ratio is not 1 by painting it at that ratio, and its
+// worker threads then crash. The pixels are scaled as pixels: the ratio is the caller's.
+QImage smoothlyScaled(QImage image, const QSize &size)
+{
+    image.setDevicePixelRatio(1);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 QImage coverImage(const QImage &image, const QSize &target)
@@ -201,7 +164,7 @@ QImage coverImage(const QImage &image, const QSize &target)
         // the whole pixels that show, so that nothing larger than the target is made.
         const QRect whole = source.toAlignedRect().intersected(image.rect());
         const QSize reduced(std::max(1, qCeil(whole.width() * scale)), std::max(1, qCeil(whole.height() * scale)));
-        from = image.copy(whole).scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        from = smoothlyScaled(image.copy(whole), reduced);
         const qreal sx = qreal(reduced.width()) / whole.width();
         const qreal sy = qreal(reduced.height()) / whole.height();
         source = QRectF((source.x() - whole.x()) * sx, (source.y() - whole.y()) * sy, source.width() * sx,
@@ -241,6 +204,61 @@ void blurImage(QImage &image, int radius)
     }
 }
 
+QImage passImage(const Tolvane::Pass *pass, const QString &name, unsigned ratio)
+{
+    if (!pass || ratio < 1 || ratio > MaxRatio || !isPassImage(name))
+        return QImage();
+    QImage image = pass->image(name, ratio);
+    if (image.isNull() && ratio < MaxRatio) {
+        // Only denser files: a wallet scales them down rather than show nothing.
+        image = pass->image(name, MaxRatio);
+    }
+    if (image.isNull())
+        return QImage();
+    if (!qFuzzyCompare(image.devicePixelRatio(), qreal(ratio))) {
+        const qreal factor = ratio / image.devicePixelRatio();
+        const QSize scaled(std::max(1, qRound(image.width() * factor)), std::max(1, qRound(image.height() * factor)));
+        if (!fits(scaled))
+            return QImage();
+        image = smoothlyScaled(image, scaled);
+    }
+    // The scene graph takes the pixels as they are; the QML divides by the ratio itself.
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+QImage cardBackground(const Tolvane::Pass *pass, const QString &name, const QSize &points, qreal radius, unsigned ratio)
+{
+    if (!pass || ratio < 1 || ratio > MaxRatio || !isPassImage(name) || !std::isfinite(radius) || radius < 0
+        || points.width() <= 0 || points.height() <= 0 || points.width() > MaxImageSide
+        || points.height() > MaxImageSide)
+        return QImage();
+    const QSize target = points * int(ratio);
+    if (!fits(target))
+        return QImage();
+    QImage image = pass->image(name, ratio);
+    if (image.isNull() && ratio < MaxRatio)
+        image = pass->image(name, MaxRatio);
+    // The background as a wallet shows it: filling the card, blurred, inside its corners.
+    // Made in one image of the card's size, which the blur and the corners change in place.
+    QImage card = coverImage(image, target);
+    if (card.isNull())
+        return QImage();
+    blurImage(card, std::max(2, target.width() / 40));
+    if (radius > 0) {
+        QPainter painter(&card);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outside;
+        outside.setFillRule(Qt::OddEvenFill);
+        outside.addRect(QRectF(card.rect()));
+        outside.addRoundedRect(QRectF(card.rect()), radius * ratio, radius * ratio);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillPath(outside, Qt::black);
+    }
+    card.setDevicePixelRatio(1);
+    return card;
+}
+
 ImageProvider::ImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
 
 QImage ImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
@@ -259,7 +277,7 @@ QImage ImageProvider::requestImage(const QString &id, QSize *size, const QSize &
     if (!pass)
         return nothing(size);
     QImage image = barcode ? barcodeImage(pass, parts.at(2), parts.at(3))
-                           : passImage(pass, parts.at(1), card ? parts.mid(2) : QStringList());
+                           : requestedPassImage(pass, parts.at(1), card ? parts.mid(2) : QStringList());
     if (image.isNull())
         return nothing(size);
     if (size)

@@ -3,6 +3,10 @@
 
 #include <QtQuick/QQuickImageProvider>
 
+namespace Tolvane {
+class Pass;
+}
+
 namespace TolvaneQml {
 
 /**
@@ -46,6 +50,21 @@ constexpr int MaxImageSide = 8192;
  * 50 MiB at its peak.
  */
 constexpr qint64 MaxImagePixels = 2048 * 4096;
+
+/**
+ * What "image://tolvane/ID/NAME@RATIO" gives, without the transparent pixel: the pass's
+ * image NAME at exactly ratio pixels per point (1 to 4). Null for a null pass, an unknown
+ * name, a missing image and one past the bounds.
+ */
+QImage passImage(const Tolvane::Pass *pass, const QString &name, unsigned ratio);
+
+/**
+ * What "image://tolvane/ID/NAME@RATIO/card/WxH/RADIUS" gives, without the transparent
+ * pixel: the image filling points x ratio pixels, blurred, outside the corners of radius
+ * points clear. Null as passImage() is, and for a size or radius past the bounds.
+ */
+QImage cardBackground(const Tolvane::Pass *pass, const QString &name, const QSize &points, qreal radius,
+                      unsigned ratio);
 
 /**
  * The image scaled to cover target, centred, and cut to it, as ARGB32 premultiplied. Made

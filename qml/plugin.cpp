@@ -1,10 +1,13 @@
 // The QML module "Tolvane": the library's classes under their own names, so that QML reads
 // the enumerations by name, the declarative PassLoader with the library's error codes
-// (LoadError), the declarative PassUpdater (with the web service client), and the "tolvane"
-// image provider for a pass's images and barcodes.
+// (LoadError), the PassCard that shows a pass as a wallet does, the declarative
+// PassUpdater (with the web service client), and the "tolvane" image provider for a
+// pass's images and barcodes.
 
+#include "cardwords.h"
 #include "declarativepassloader.h"
 #include "imageprovider.h"
+#include "passcard.h"
 #include "passextension.h"
 #ifdef TOLVANE_QML_WITH_UPDATES
 #include "declarativepassupdater.h"
@@ -19,6 +22,7 @@
 
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QtQml/QQmlFile>
 #include <QtQml/qqml.h>
 
 class TolvaneQmlPlugin : public QQmlExtensionPlugin
@@ -51,6 +55,16 @@ public:
         // declarative one above.
         qmlRegisterUncreatableMetaObject(Tolvane::PassLoader::staticMetaObject, uri, 1, 0, "LoadError",
                                          QStringLiteral("LoadError holds the error codes of a PassLoader"));
+        qmlRegisterType<TolvaneQml::PassCard>(uri, 1, 0, "PassCard");
+        // The card's words lie beside the plugin, in the module's own directory. Qt 6
+        // deprecates baseUrl() (its generated plugins know their resources), but still sets
+        // it: it is the one way a plugin learns the directory it was loaded from.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QUrl moduleDirectory = baseUrl();
+        QT_WARNING_POP
+        TolvaneQml::CardWords::setDirectory(QQmlFile::urlToLocalFileOrQrc(moduleDirectory)
+                                            + QStringLiteral("/translations"));
     }
 
     void initializeEngine(QQmlEngine *engine, const char *uri) override

@@ -27,6 +27,6 @@ for dir in "$build6" "$build"; do
     echo "== Running the tests of $dir"
     (cd "$dir" && ctest --output-on-failure --no-tests=error --parallel "$jobs") || status=1
     # CTest names a skipped suite without its reason; the suites print one.
-    grep -h -e ' skipped: ' -e '^SKIP   : ' "$dir/Testing/Temporary/LastTest.log" | sort -u || true
+    grep -h -E '^(tst_[A-Za-z0-9_]+ skipped: |SKIP   : )' "$dir/Testing/Temporary/LastTest.log" | sort -u || true
 done
 exit $status

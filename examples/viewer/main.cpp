@@ -1,7 +1,7 @@
-// tolvane-viewer: shows a pass package as a card, the way a phone wallet does. The QML
-// reads the pass through its Qt properties only, over the QML module "Tolvane": its
-// PassLoader reads the package, its image provider hands out the pass's artwork at the
-// screen's density and the barcode drawn as a scannable symbol.
+// tolvane-viewer: shows a pass package as a card, the way a phone wallet does: a window
+// around the QML module's PassCard, which reads the package, draws the pass's artwork at
+// the screen's density and its barcode as a scannable symbol, and speaks the pass's
+// language in its own words.
 //
 // Exit status: 0 on success, 1 when the pass was refused or a picture could not be taken,
 // 2 for bad arguments.
@@ -16,7 +16,6 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickView>
@@ -30,6 +29,9 @@ using ToolSupport::complain;
 using ToolSupport::usageError;
 
 constexpr int ExitFailed = 1;
+// A card narrower than a watch's face or wider than a large screen shows nothing better.
+constexpr int MinimumWidth = 160;
+constexpr int MaximumWidth = 2048;
 
 } // namespace
 
@@ -65,8 +67,15 @@ int main(int argc, char **argv)
         QStringLiteral("texts"),
         QStringLiteral(
             "Once rendered, print what the card shows, one item a line (name, place, alignment, text), and exit."));
+    const QCommandLineOption widthOption(
+        QStringLiteral("width"),
+        QStringLiteral("The card's width in points, from %1 to %2 (320, a phone's, by default); the card scales to it.")
+            .arg(MinimumWidth)
+            .arg(MaximumWidth),
+        QStringLiteral("POINTS"), QStringLiteral("320"));
     parser.addOption(backOption);
     parser.addOption(strictOption);
+    parser.addOption(widthOption);
     parser.addOption(screenshotOption);
     parser.addOption(textsOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The pass package to show."));
@@ -88,22 +97,26 @@ int main(int argc, char **argv)
     const bool snapshot = parser.isSet(screenshotOption) || printTexts;
     if (parser.isSet(screenshotOption) && screenshotFile.isEmpty())
         return usageError(QStringLiteral("--screenshot needs a file name"));
+    bool widthOk = false;
+    const int width = parser.value(widthOption).toInt(&widthOk);
+    if (!widthOk || width < MinimumWidth || width > MaximumWidth)
+        return usageError(
+            QStringLiteral("--width takes a whole number of points from %1 to %2").arg(MinimumWidth).arg(MaximumWidth));
 
-    // Read here first, with the options the card's PassLoader uses, for a refusal to be
-    // told without a display and for the language the pass speaks.
+    // Read here first, with the options the card uses, for a refusal to be told without a
+    // display.
     const QString fileName = files.constFirst();
     const bool strict = parser.isSet(strictOption);
     Tolvane::PassLoader loader(strict ? Tolvane::PassLoader::NoOptions : Tolvane::PassLoader::WalletOptions);
     ToolSupport::holdWarnings();
     std::unique_ptr<Tolvane::Pass> pass(loader.load(fileName));
     ToolSupport::releaseWarnings(fileName, {loader.result()}, pass != nullptr);
-    // The card's PassLoader reads the package again, and writes the same warnings.
+    // The card reads the package again, and writes the same warnings.
     ToolSupport::skipRepeatOfReleased();
     if (!pass) {
         complain(QStringLiteral("%1 cannot be shown: %2").arg(fileName, loader.errorString()));
         return ExitFailed;
     }
-    const QString language = Viewer::passLanguage(pass.get());
     pass.reset();
 
     QGuiApplication app(argc, argv);
@@ -111,10 +124,6 @@ int main(int argc, char **argv)
     // -reverse); a wallet follows the user's language.
     if (QLocale().textDirection() == Qt::RightToLeft)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    // The viewer's own words in the language the pass's texts were chosen in.
-    QTranslator translator;
-    if (Viewer::loadTranslation(&translator, language))
-        QCoreApplication::installTranslator(&translator);
 
     // These platforms give no OpenGL context, so no frame would ever come.
     const QString platform = QGuiApplication::platformName();
@@ -128,7 +137,12 @@ int main(int argc, char **argv)
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
     view.setTitle(QStringLiteral("%1 - %2").arg(QFileInfo(fileName).fileName(), QCoreApplication::applicationName()));
     QString refusal;
-    switch (Viewer::showPass(&view, fileName, strict, parser.isSet(backOption), !screenshotFile.isEmpty(), &refusal)) {
+    Viewer::Options options;
+    options.strict = strict;
+    options.startsOnBack = parser.isSet(backOption);
+    options.wholeCard = !screenshotFile.isEmpty();
+    options.width = width;
+    switch (Viewer::showPass(&view, fileName, options, &refusal)) {
     case Viewer::Shown::Yes:
         break;
     case Viewer::Shown::Refused:

@@ -4,6 +4,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QTextDocument>
 #include <QtQml/QJSValue>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickItemGrabResult>
@@ -17,6 +18,9 @@
 namespace Viewer {
 
 namespace {
+
+// Text.StyledText, as QQuickText numbers its formats.
+constexpr int StyledText = 4;
 
 // Mesa's software renderer needs a moment for the first frame, a loaded CI machine more.
 constexpr int FirstFrameTimeoutMs = 60000;
@@ -89,6 +93,11 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
             // In pixels: Qt 6 divides an image's implicit size by the screen's ratio.
             const QSize pixels = item->property("sourceSize").toSize();
             text = QStringLiteral("image %1x%2").arg(pixels.width()).arg(pixels.height());
+        } else if (item->inherits("QQuickText") && item->property("textFormat").toInt() == StyledText) {
+            // A text with links: what it shows, without its markup.
+            QTextDocument shown;
+            shown.setHtml(item->property("text").toString());
+            text = escaped(shown.toPlainText());
         } else {
             text = escaped(item->property("text").toString());
         }
@@ -99,11 +108,15 @@ void describe(QQuickItem *item, QQuickItem *side, QStringList &lines)
             const bool cut = item->property("truncated").toBool()
                 || item->property("contentWidth").toReal() > item->width() + 0.5
                 || item->property("contentHeight").toReal() > item->height() + 0.5;
-            looks = QStringLiteral("%1 %2px%3%4")
+            const bool linked = item->property("textFormat").toInt() == StyledText
+                && item->property("text").toString().contains(QLatin1String("<a href="));
+            looks = QStringLiteral("%1 %2px%3%4%5")
                         .arg(item->property("color").value<QColor>().name())
                         .arg(font.property(QStringLiteral("pixelSize")).toInt())
                         .arg(font.property(QStringLiteral("bold")).toBool() ? QStringLiteral(" bold") : QString())
-                        .arg(cut ? QStringLiteral(" cut") : QString());
+                        .arg(cut ? QStringLiteral(" cut") : QString())
+                        .arg(linked ? QStringLiteral(" link ") + item->property("linkColor").value<QColor>().name()
+                                    : QString());
         }
         lines.append(QStringLiteral("%1\t%2,%3,%4,%5\t%6\t%7\t%8")
                          .arg(item->objectName())

@@ -24,8 +24,9 @@ void snapshotWhenShown(QQuickWindow *window, const QString &screenshotFile, bool
  * points, the text's effective horizontal alignment (left, right, center, justify, or - for
  * what is no text), its text (for an image, "image" and its size in pixels) with
  * backslashes, tabs and line breaks escaped, and for a text item how it looks: its colour,
- * the pixel size it is drawn at, "bold", and "cut" when not all of it shows (otherwise
- * "-"); separated by tabs.
+ * the pixel size it is drawn at, "bold", "cut" when not all of it shows, and for a text with
+ * links "link" and their colour (otherwise "-"); separated by tabs. A text with links is
+ * given as it shows, without its markup.
  */
 QStringList describeCard(QQuickItem *root);
 

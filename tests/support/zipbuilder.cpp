@@ -200,10 +200,10 @@ QByteArray passPackage(const QByteArray &passJson, const QVector<QPair<QString, 
     return zip.build();
 }
 
-QByteArray pngBytes(int width, int height)
+QByteArray pngBytes(int width, int height, const QColor &colour)
 {
     QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

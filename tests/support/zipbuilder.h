@@ -4,6 +4,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QVector>
+#include <QtGui/QColor>
 
 #include <optional>
 
@@ -53,7 +54,7 @@ void put32(QByteArray &out, quint32 v);
 /** A package holding pass.json and the given files, all deflated. */
 QByteArray passPackage(const QByteArray &passJson, const QVector<QPair<QString, QByteArray>> &files = {});
 
-/** PNG bytes of a solid image; distinct sizes tell which file was read. */
-QByteArray pngBytes(int width, int height);
+/** PNG bytes of a solid image; distinct sizes (or colours) tell which file was read. */
+QByteArray pngBytes(int width, int height, const QColor &colour = Qt::darkCyan);
 
 #endif // TOLVANE_TESTS_ZIPBUILDER_H

@@ -1,10 +1,14 @@
 # Run by CTest with cmake -P. Every type that qml/plugins.qmltypes exports from the module
-# has a section "### Type" in docs/qml.md, and the section names each of its enumerations,
-# properties, methods and signals (`name` or `name(...)`), its attached properties too.
-# Fails with the list of what the page leaves out.
+# is described in docs/qml.md, in a section "### Type", or in a page of its own,
+# docs/qml/Type.md; the description names each of its enumerations, properties, methods
+# and signals (`name` or `name(...)`; an enumeration may be named by its values instead,
+# `Type.Value`). Attached properties are named once among the types
+# that share them. Fails with the list of what the pages leave out.
 cmake_minimum_required(VERSION 3.16)
 
 file(READ ${PAGE} page)
+get_filename_component(pages_dir ${PAGE} DIRECTORY)
+set(pages_dir ${pages_dir}/qml)
 file(READ ${TYPES} types)
 
 # The section of the page under "### name", to the next heading.
@@ -21,6 +25,18 @@ function(page_section name out)
     string(FIND "${rest}" "\n#" end)
     string(SUBSTRING "${rest}" 0 ${end} section)
     set(${out} "${section}" PARENT_SCOPE)
+endfunction()
+
+# Whether the text names a member: `name`, or a call `name(...)`, with its type before it
+# or not (`SemanticTags fieldSemantics(Field field)`).
+function(names_member text name out)
+    string(FIND "${text}" "`${name}`" plain)
+    string(REGEX MATCH "`([^`]*[^`A-Za-z0-9_])?${name}\\(" called "${text}")
+    if(plain EQUAL -1 AND NOT called)
+        set(${out} FALSE PARENT_SCOPE)
+    else()
+        set(${out} TRUE PARENT_SCOPE)
+    endif()
 endfunction()
 
 # The names of a component's members, from its block of the type information.
@@ -60,23 +76,50 @@ foreach(cpp IN LISTS components)
     endif()
     set(type "${CMAKE_MATCH_1}")
     page_section(${type} section)
+    if(EXISTS ${pages_dir}/${type}.md)
+        file(READ ${pages_dir}/${type}.md own_page)
+        string(APPEND section "\n${own_page}")
+    endif()
     if(section STREQUAL "")
-        list(APPEND missing "the type ${type} (no section \"### ${type}\")")
+        list(APPEND missing "the type ${type} (no section \"### ${type}\", no page qml/${type}.md)")
         continue()
     endif()
     member_names("${block}" names)
+    foreach(name IN LISTS names)
+        math(EXPR checked "${checked} + 1")
+        names_member("${section}" ${name} named)
+        # An enumeration is described as well by its values (`PassCard.Null`, ...).
+        if(NOT named AND block MATCHES "Enum {[ \n]*name: \"${name}\"[ \n]*values: {[ \n]*\"([A-Za-z0-9_]+)\"")
+            string(FIND "${section}" "`${type}.${CMAKE_MATCH_1}`" first_value)
+            if(NOT first_value EQUAL -1)
+                set(named TRUE)
+            endif()
+        endif()
+        if(NOT named)
+            list(APPEND missing "${type}.${name}")
+        endif()
+    endforeach()
+    # The attached properties, with the descriptions of every type that has them.
     string(REGEX MATCH "attachedType: \"([^\"]+)\"" attached "${block}")
     if(attached)
         string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" attached_key)
-        member_names("${block_${attached_key}}" attached_names)
-        list(APPEND names ${attached_names})
+        list(APPEND attached_types ${attached_key})
+        list(APPEND attached_by_${attached_key} ${type})
+        string(APPEND attached_text_${attached_key} "\n${section}")
     endif()
+endforeach()
+
+if(attached_types)
+    list(REMOVE_DUPLICATES attached_types)
+endif()
+foreach(attached_key IN LISTS attached_types)
+    member_names("${block_${attached_key}}" names)
+    string(REPLACE ";" " or " owners "${attached_by_${attached_key}}")
     foreach(name IN LISTS names)
         math(EXPR checked "${checked} + 1")
-        string(FIND "${section}" "`${name}`" plain)
-        string(FIND "${section}" "`${name}(" called)
-        if(plain EQUAL -1 AND called EQUAL -1)
-            list(APPEND missing "${type}.${name}")
+        names_member("${attached_text_${attached_key}}" ${name} named)
+        if(NOT named)
+            list(APPEND missing "the attached ${name} of ${owners}")
         endif()
     endforeach()
 endforeach()
@@ -86,6 +129,6 @@ if(checked EQUAL 0)
 endif()
 if(missing)
     string(REPLACE ";" "\n  " missing "${missing}")
-    message(FATAL_ERROR "docs/qml.md does not describe:\n  ${missing}")
+    message(FATAL_ERROR "docs/qml.md and docs/qml/ do not describe:\n  ${missing}")
 endif()
-message(STATUS "docs/qml.md names all ${checked} members of the module's types")
+message(STATUS "docs/qml.md and docs/qml/ name all ${checked} members of the module's types")

@@ -37,8 +37,7 @@ inline QProcessEnvironment cleanEnvironment()
 
 // Through the emulator of a cross build, as the suite itself runs.
 inline Run inspect(const QStringList &arguments, const QProcessEnvironment &env = cleanEnvironment(),
-                   const QString &program = QStringLiteral(TOLVANE_INSPECT),
-                   ChildStreams streams = ChildStreams::Apart)
+                   const QString &program = QStringLiteral(TOLVANE_INSPECT), ChildStreams streams = ChildStreams::Apart)
 {
     const ChildRun child = runChild(emulatorCommand(TOLVANE_INSPECT_EMULATOR) << program << arguments, env, streams);
     Run run;

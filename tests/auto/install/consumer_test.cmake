@@ -202,6 +202,13 @@ foreach(build IN LISTS builds)
         foreach(file qmldir ${qmltypes} libtolvaneqmlplugin.so)
             expect_file(${module}/${file})
         endforeach()
+        # The card's words, beside the plugin, where lrelease made them.
+        cached(${build} TOLVANE_QML_TRANSLATIONS qml_translations)
+        if(qml_translations)
+            foreach(language de fr)
+                expect_file(${module}/translations/tolvane_${language}.qm)
+            endforeach()
+        endif()
         if(READELF)
             run(${READELF} -d ${module}/libtolvaneqmlplugin.so)
             file(RELATIVE_PATH module_to_lib ${module} ${libdir})
@@ -229,6 +236,45 @@ foreach(build IN LISTS builds)
                 message(FATAL_ERROR "the ${package} QML consumer printed: ${run_output}")
             endif()
             message(STATUS "${package} QML consumer: ${run_output}")
+
+            # A PassCard in a window, and a picture of it, drawn by Qt Quick's software
+            # renderer on the minimal platform: neither a display nor OpenGL is needed.
+            set(card_consumer ${WORK_DIR}/${package}-card)
+            run(${CMAKE_COMMAND} -S ${CARD_CONSUMER_DIR} -B ${card_consumer} ${configure_args}
+                -DTOLVANE_QT_MAJOR_VERSION=${qt})
+            run(${CMAKE_COMMAND} --build ${card_consumer} ${config_args})
+            file(GLOB_RECURSE program ${card_consumer}/tolvane_card_consumer ${card_consumer}/tolvane_card_consumer.exe)
+            set(card_environment ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=minimal
+                QT_QUICK_BACKEND=software LC_ALL=C.UTF-8 QML2_IMPORT_PATH=${prefix}/${qmldir}
+                QML_IMPORT_PATH=${prefix}/${qmldir})
+            set(languages en)
+            if(qml_translations AND LRELEASE)
+                # A language the module does not ship, added as a translator would: a file
+                # in the module's directory of translations, and nothing else.
+                run(${LRELEASE} -silent ${CARD_CONSUMER_DIR}/tolvane_nl.ts -qm ${module}/translations/tolvane_eo.qm)
+                list(APPEND languages eo)
+            endif()
+            foreach(language IN LISTS languages)
+                set(picture ${WORK_DIR}/${package}-card-${language}.png)
+                run(${card_environment} ${program} ${CARD_CONSUMER_DIR}/main.qml ${sample} ${picture} ${language})
+                set(pattern "^a card of 320x([0-9]+) points, its picture 320x([0-9]+) pixels in (#[0-9a-f]+), "
+                            "the pass's colour (#[0-9a-f]+), back: ([^\n]*)\n$")
+                string(JOIN "" pattern ${pattern})
+                if(NOT run_output MATCHES "${pattern}")
+                    message(FATAL_ERROR "the ${package} card consumer printed: ${run_output}")
+                endif()
+                set(words "Issued by")
+                if(language STREQUAL "eo")
+                    set(words "Uitgegeven door")
+                endif()
+                if(NOT CMAKE_MATCH_1 EQUAL CMAKE_MATCH_2 OR NOT CMAKE_MATCH_3 STREQUAL CMAKE_MATCH_4
+                   OR NOT CMAKE_MATCH_5 STREQUAL words OR CMAKE_MATCH_1 LESS 400)
+                    message(FATAL_ERROR "the ${package} card consumer drew something else: ${run_output}")
+                endif()
+                expect_file(${picture})
+                message(STATUS "${package} card consumer (${language}): ${run_output}")
+            endforeach()
+            file(REMOVE ${module}/translations/tolvane_eo.qm)
         endif()
 
         # The module's own suites, importing the installed module instead of the build's.
@@ -245,6 +291,23 @@ foreach(build IN LISTS builds)
             endif()
             string(REGEX MATCH "Totals: [^\n]*" totals "${run_output}")
             message(STATUS "QML suites over the installed ${package} module: ${totals}")
+        endif()
+        set(card_suite)
+        if(build STREQUAL BUILD_DIR)
+            set(card_suite ${CARD_SUITE})
+        elseif(EXISTS ${build}/tests/auto/passcard/tst_passcard)
+            set(card_suite ${build}/tests/auto/passcard/tst_passcard)
+        endif()
+        if(card_suite AND NOT CROSSCOMPILING)
+            # Its words too from the installed files.
+            run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=minimal LC_ALL=C.UTF-8 TZ=UTC
+                QML2_IMPORT_PATH=${prefix}/${qmldir} QML_IMPORT_PATH=${prefix}/${qmldir} TOLVANE_QML_INSTALLED=1
+                ${card_suite})
+            if(NOT run_output MATCHES "Totals: [0-9]+ passed, 0 failed")
+                message(FATAL_ERROR "the PassCard suites over the installed ${package} module:\n${run_output}")
+            endif()
+            string(REGEX MATCH "Totals: [^\n]*" totals "${run_output}")
+            message(STATUS "PassCard suites over the installed ${package} module: ${totals}")
         endif()
     endif()
 endforeach()

@@ -4,7 +4,7 @@
 // the packages and scans the symbols; the suites in tst_*.qml do the rest.
 
 #include "symbolreader.h"
-#include "warningcatcher.h"
+#include "messagelog.h"
 #include "zipbuilder.h"
 #if TOLVANE_TEST_UPDATES
 #include "httpserver.h"
@@ -46,6 +46,27 @@ const char boardingJson[] = R"json({
                      "primaryFields": [{"key": "from", "label": "From", "value": "Malm\u00f6"}]}
 })json";
 
+// What a wallet takes from a pass beyond the classic keys: its semantic tags, the newer
+// root keys, the events to come, a field's own tags. (No "//" in it: moc would take the
+// rest of the line for a comment, and lose the classes below.)
+const char semanticJson[] = R"json({
+    "formatVersion": 1, "description": "Festival", "teamIdentifier": "T3AM",
+    "sharingProhibited": true, "preferredStyleSchemes": ["posterEventTicket", "eventTicket", 7],
+    "eventLogoText": "Summer", "footerBackgroundColor": "rgb(10, 20, 30)",
+    "appLaunchURL": "festival:ticket/7", "associatedStoreIdentifiers": [123456789, "x", 9007199254740992, 9007199254740994],
+    "userInfo": {"tier": "gold", "visits": 3}, "nfc": {"message": "secret", "encryptionPublicKey": "K"},
+    "semantics": {"eventName": "South Bay Jazz", "venueName": "The Stadium",
+                  "venueLocation": {"latitude": 51.5, "longitude": 0.2},
+                  "seats": [{"seatSection": "100", "seatRow": "3", "seatNumber": "5"}]},
+    "upcomingPassInformation": [
+        {"identifier": "n2", "name": "Second night", "type": "event", "isActive": true,
+         "dateInformation": {"date": "2025-11-09T22:00:00Z"}, "semantics": {"venueName": "Hall B"}},
+        "not an entry"
+    ],
+    "eventTicket": {"primaryFields": [{"key": "act", "label": "Act", "value": "Maduk",
+                                       "semantics": {"performerNames": ["Maduk"]}}]}
+})json";
+
 const char couponJson[]
     = R"json({"formatVersion": 1, "description": "Soup", "relevantDate": "2024-07-01T09:15:00Z", "coupon": {}})json";
 
@@ -75,6 +96,7 @@ public:
                               {QStringLiteral("footer.png"), notAPicture()},
                           }));
         write(QStringLiteral("coupon"), passPackage(couponJson, {{QStringLiteral("logo.png"), pngBytes(7, 5)}}));
+        write(QStringLiteral("semantic"), passPackage(semanticJson));
         write(QStringLiteral("broken"), passPackage(R"({"formatVersion": 1, "coupon": {)"));
         write(QStringLiteral("newer"), passPackage(R"({"formatVersion": 2, "coupon": {}})"));
         write(QStringLiteral("styleless"), passPackage(R"({"formatVersion": 1})"));
@@ -160,33 +182,6 @@ private:
     }
 
     QQmlEngine *m_engine = nullptr;
-};
-
-/**
- * Every message written while a test runs, so that a suite can see that the module and
- * the engine stay quiet: the library's warnings for a refused package, and nothing else.
- * The test log installs its own handler when the first test case starts, so the catcher
- * goes on top of it only then.
- */
-class MessageLog : public QObject
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE void start() { m_catcher = std::make_unique<WarningCatcher>(); }
-    Q_INVOKABLE void stop() { m_catcher.reset(); }
-
-    /** Every message since the last call, as "category: text". */
-    Q_INVOKABLE QStringList take()
-    {
-        if (!m_catcher)
-            return QStringList();
-        const QStringList messages = m_catcher->messages();
-        m_catcher->clear();
-        return messages;
-    }
-
-private:
-    std::unique_ptr<WarningCatcher> m_catcher;
 };
 
 #if TOLVANE_TEST_UPDATES

@@ -59,6 +59,15 @@ QByteArray coloredPng(int width, int height, const QColor &color)
     return pngOf(image);
 }
 
+// A PNG of 8 bits a pixel, as image optimisers write them: one colour of a palette.
+QByteArray palettePng(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable({color.rgba(), qRgb(0, 0, 0)});
+    image.fill(0);
+    return pngOf(image);
+}
+
 bool writeFile(const QString &fileName, const QByteArray &bytes)
 {
     QFile file(fileName);
@@ -209,6 +218,7 @@ private:
     std::unique_ptr<DeclarativePassLoader> m_pass;
     std::unique_ptr<DeclarativePassLoader> m_barcodes;
     std::unique_ptr<DeclarativePassLoader> m_large;
+    std::unique_ptr<DeclarativePassLoader> m_palette;
     QString m_passId;
     QString m_barcodesId;
     std::unique_ptr<WarningCatcher> m_catcher;
@@ -242,12 +252,22 @@ void TestQuickImages::initTestCase()
                                       {QStringLiteral("logo.png"), pngBytes(2048, 1024)},
                                       {QStringLiteral("background.png"), coloredPng(1, 2048, QColor(200, 40, 40))},
                                   })));
+    // Images with a palette, only @3x: any other ratio scales them.
+    const QString paletteFile = m_dir.filePath(QStringLiteral("palette.pkpass"));
+    QVERIFY(writeFile(paletteFile,
+                      passPackage(json,
+                                  {
+                                      {QStringLiteral("logo@3x.png"), palettePng(60, 30, Qt::darkCyan)},
+                                      {QStringLiteral("background@3x.png"), palettePng(120, 180, QColor(200, 40, 40))},
+                                  })));
     m_pass = strictLoader(passFile);
     m_barcodes = strictLoader(barcodesFile);
     m_large = strictLoader(largeFile);
+    m_palette = strictLoader(paletteFile);
     QVERIFY(m_pass->pass());
     QVERIFY(m_barcodes->pass());
     QVERIFY(m_large->pass());
+    QVERIFY(m_palette->pass());
     QCOMPARE(m_catcher->messages(), QStringList());
     m_passId = m_pass->passId();
     m_barcodesId = m_barcodes->passId();
@@ -264,6 +284,8 @@ void TestQuickImages::cleanupTestCase()
 // ID stands for the pass, LARGE for the one with images at the bounds.
 QString TestQuickImages::withIds(QString id) const
 {
+    if (id.startsWith(QLatin1String("PALETTE")))
+        return id.replace(0, 7, m_palette->passId());
     if (id.startsWith(QLatin1String("LARGE")))
         return id.replace(0, 5, m_large->passId());
     if (id.startsWith(QLatin1String("ID")))
@@ -525,6 +547,8 @@ void TestQuickImages::passProvider_data()
     QTest::newRow("more parts than a plain image has") << "ID/logo@1/x" << QSize(1, 1);
     QTest::newRow("logo enlarged to 8 Mi pixels, the most there is") << "LARGE/logo@2" << QSize(4096, 2048);
     QTest::newRow("logo enlarged past that") << "LARGE/logo@3" << QSize(1, 1);
+    QTest::newRow("logo with a palette, only @3x, reduced") << "PALETTE/logo@2" << QSize(40, 20);
+    QTest::newRow("logo with a palette, only @3x, enlarged") << "PALETTE/logo@4" << QSize(80, 40);
     QTest::newRow("unknown pass") << "p0/logo@1" << QSize(1, 1);
     QTest::newRow("pass id alone") << "ID" << QSize(1, 1);
 }
@@ -560,6 +584,8 @@ void TestQuickImages::passProviderCardBackground_data()
     QTest::newRow("corners larger than the card") << "ID/background@1/card/50x80/1e308" << QSize(50, 80) << true;
     QTest::newRow("one pixel wide, covering a card of 8 Mi pixels")
         << "LARGE/background@1/card/2048x4096/8" << QSize(2048, 4096) << true;
+    QTest::newRow("background with a palette, only @3x, reduced to cover the card")
+        << "PALETTE/background@2/card/50x80/10" << QSize(100, 160) << true;
     QTest::newRow("a card of more pixels than that") << "LARGE/background@2/card/1024x2049/8" << QSize(1, 1) << false;
     QTest::newRow("card larger than any screen") << "ID/background@4/card/4000x4000/4" << QSize(1, 1) << false;
     QTest::newRow("bad size") << "ID/background@1/card/50/4" << QSize(1, 1) << false;

@@ -62,6 +62,13 @@ struct Shown
     int pixelSize() const { return looks.section(QLatin1Char(' '), 1, 1).chopped(2).toInt(); }
     bool bold() const { return looks.split(QLatin1Char(' ')).contains(QLatin1String("bold")); }
     bool cut() const { return looks.split(QLatin1Char(' ')).contains(QLatin1String("cut")); }
+    // Of a text with links: the colour they are drawn in; invalid for any other.
+    QColor linkColour() const
+    {
+        const QStringList words = looks.split(QLatin1Char(' '));
+        const int at = words.indexOf(QStringLiteral("link"));
+        return at >= 0 && at + 1 < words.size() ? QColor(words.at(at + 1)) : QColor();
+    }
 };
 
 struct Rendering
@@ -258,17 +265,6 @@ QColor colourBeneath(const QImage &picture, const QRect &area)
     return QColor(int(best.red / best.count), int(best.green / best.count), int(best.blue / best.count));
 }
 
-QByteArray png(int width, int height, const QColor &colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class TestViewer : public QObject
@@ -332,8 +328,8 @@ void TestViewer::initTestCase()
                                 {"key": "level", "label": "Level", "value": "Gold",
                                  "textAlignment": "PKTextAlignmentRight"}]
         }})json",
-            {{QStringLiteral("logo.png"), png(60, 20, QColor(250, 200, 0))},
-             {QStringLiteral("thumbnail.png"), png(60, 60, QColor(0, 128, 128))}});
+            {{QStringLiteral("logo.png"), pngBytes(60, 20, QColor(250, 200, 0))},
+             {QStringLiteral("thumbnail.png"), pngBytes(60, 60, QColor(0, 128, 128))}});
     fixture(QStringLiteral("qr utf-8"), R"json({
         "formatVersion": 1, "serialNumber": "E-1", "backgroundColor": "#5a1f7a",
         "barcodes": [{"format": "PKBarcodeFormatQR",
@@ -358,7 +354,7 @@ void TestViewer::initTestCase()
             "primaryFields": [{"key": "from", "label": "Berlin", "value": "BER"},
                               {"key": "to", "label": "Hamburg", "value": "HAM",
                                "textAlignment": "PKTextAlignmentRight"}]}})json",
-            {{QStringLiteral("footer.png"), png(200, 15, QColor(255, 0, 255))}});
+            {{QStringLiteral("footer.png"), pngBytes(200, 15, QColor(255, 0, 255))}});
     fixture(QStringLiteral("bare"), R"json({"formatVersion": 1, "generic": {}})json");
     fixture(QStringLiteral("undrawable"), R"json({
         "formatVersion": 1, "backgroundColor": "rgb(90, 90, 90)",
@@ -378,7 +374,7 @@ void TestViewer::initTestCase()
                                 {"key": "right", "label": "Right", "value": "R",
                                  "textAlignment": "PKTextAlignmentRight"}]
         }})json",
-        {{QStringLiteral("logo.png"), png(40, 40, QColor(0, 0, 200))},
+        {{QStringLiteral("logo.png"), pngBytes(40, 40, QColor(0, 0, 200))},
          {QStringLiteral("en.lproj/pass.strings"), QByteArray("\"gate\" = \"Gate\";\n")},
          {QStringLiteral("he.lproj/pass.strings"), QStringLiteral("\"gate\" = \"\u05e9\u05e2\u05e8\";\n").toUtf8()}});
     fixture(QStringLiteral("broken json"), R"json({"formatVersion": 1, "generic": )json");
@@ -396,7 +392,7 @@ void TestViewer::initTestCase()
         "foregroundColor": "rgb(20, 20, 30)", "labelColor": "rgb(40, 40, 40)",
         "storeCard": {"primaryFields": [{"key": "balance", "label": "Balance", "value": "12.50"}],
                       "secondaryFields": [{"key": "card", "label": "Card", "value": "0042"}]}})json",
-            {{QStringLiteral("strip.png"), png(320, 120, QColor(25, 25, 35))}});
+            {{QStringLiteral("strip.png"), pngBytes(320, 120, QColor(25, 25, 35))}});
     fixture(QStringLiteral("long texts"), R"json({
         "formatVersion": 1, "serialNumber": "X-1", "logoText": "Tolvane Community Library",
         "backgroundColor": "rgb(20, 70, 110)", "foregroundColor": "rgb(255, 255, 255)",
@@ -422,6 +418,13 @@ void TestViewer::initTestCase()
             {{QStringLiteral("en.lproj/pass.strings"), QByteArray("\"name\" = \"Name\";\n")}});
     fixture(QStringLiteral("no catalog"), catalogued);
     fixture(QStringLiteral("zip without pass.json"), QByteArray());
+    fixture(QStringLiteral("links"), R"json({
+        "formatVersion": 1, "serialNumber": "K-1", "organizationName": "Hall", "backgroundColor": "rgb(30, 30, 60)",
+        "locations": [{"latitude": 48.2082, "longitude": 16.3738, "relevantText": "Main entrance"}],
+        "generic": {"primaryFields": [{"key": "name", "label": "Name", "value": "Dana"}],
+            "backFields": [{"key": "web", "label": "Web", "value": "See https:\/\/tickets.example\/help or call +43 1 5880 0"},
+                           {"key": "site", "label": "Site", "value": "x",
+                            "attributedValue": "<a href='https:\/\/hall.example'>Our hall</a> & <b>more</b>"}]}})json");
 
     // The viewer's stderr is compared line by line; this suite's own library use is too.
     m_catcher = std::make_unique<WarningCatcher>();
@@ -453,7 +456,7 @@ QString TestViewer::fixture(const QString &name, const QByteArray &json,
     if (out.open(QIODevice::WriteOnly)) {
         if (json.isEmpty()) {
             ZipBuilder zip;
-            zip.addFile(QStringLiteral("icon.png"), png(29, 29, Qt::gray));
+            zip.addFile(QStringLiteral("icon.png"), pngBytes(29, 29, Qt::gray));
             out.write(zip.build());
         } else {
             out.write(passPackage(json, files));
@@ -723,19 +726,25 @@ void TestViewer::back_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("firstCoordinates");
+    QTest::addColumn<QStringList>("linked"); // the back fields whose values show links
 
     QTest::newRow("sample boarding pass")
-        << "sample" << QStringLiteral("60.19390\u00b0\u00a0N, 11.10040\u00b0\u00a0E, 208 m");
-    QTest::newRow("coupon with change messages") << "uemanui-coupon.pkpass" << QString();
+        << "sample" << QStringLiteral("60.19390\u00b0\u00a0N, 11.10040\u00b0\u00a0E, 208 m") << QStringList();
+    QTest::newRow("coupon with change messages and a web address")
+        << "uemanui-coupon.pkpass" << QString() << QStringList{"passSourceUpdate", "passSourceSignature"};
     QTest::newRow("store card with locations and an empty change message")
-        << "pkpassvalidator-good.pkpass" << QStringLiteral("44.83582\u00b0\u00a0N, 0.57573\u00b0\u00a0W");
-    QTest::newRow("voided coupon") << "voided" << QString();
+        << "pkpassvalidator-good.pkpass" << QStringLiteral("44.83582\u00b0\u00a0N, 0.57573\u00b0\u00a0W")
+        << QStringList();
+    QTest::newRow("voided coupon") << "voided" << QString() << QStringList();
+    // A web address found in a plain value, and an issuer's anchor among markup that is no link.
+    QTest::newRow("links in back fields") << "links" << QString() << QStringList{"web", "site"};
 }
 
 void TestViewer::back()
 {
     QFETCH(QString, file);
     QFETCH(QString, firstCoordinates);
+    QFETCH(QStringList, linked);
 
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
@@ -765,7 +774,14 @@ void TestViewer::back()
         const Shown *value = shown.find(name + QStringLiteral(".value"), occurrence);
         QVERIFY2(label && value, qPrintable(name + QStringLiteral(" is not shown")));
         QCOMPARE(label->text, field.label());
-        QCOMPARE(value->text, field.valueDisplayString());
+        // A link shows as its text, in a colour of its own; any other markup shows as written.
+        static const QRegularExpression anchor(QStringLiteral("<a\\s[^>]*>|</a>"));
+        const bool hasLinks = linked.contains(field.key());
+        QCOMPARE(value->text,
+                 hasLinks ? QString(field.valueDisplayString()).remove(anchor) : field.valueDisplayString());
+        QVERIFY2(value->linkColour().isValid() == hasLinks,
+                 qPrintable(name + (hasLinks ? QStringLiteral(" shows no link: ") : QStringLiteral(" shows a link: "))
+                            + value->text));
         QCOMPARE(value->alignment, alignmentName(field.textAlignment()));
     }
     const QVector<Field> all = pass->headerFields() + pass->primaryFields() + pass->secondaryFields()
@@ -887,25 +903,38 @@ void TestViewer::legibility_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("back");
+    QTest::addColumn<int>("width"); // of the card, in points
 
     // Passes whose long values were cut, whose stamp covered the route, whose destination
     // sat by the symbol, or whose colours hid their texts.
     for (const char *name : {"passandroid-special.pkpass", "fosswallet-eurostar.pkpass", "ueman-Event.pkpass",
                              "ueman-Generic.pkpass", "pkgen-examplePass.pkpass", "qlpkpass-Skyline-BoardingPass.pkpass",
                              "pkpassvalidator-good.pkpass", "uemanui-boarding_pass.pkpass"})
-        QTest::newRow(name) << QString::fromLatin1(name) << false;
-    QTest::newRow("long back of catima-Eurowings") << "catima-Eurowings.pkpass" << true;
-    QTest::newRow("long back of passkitsharp-bestbuy") << "passkitsharp-bestbuy.pkpass" << true;
+        QTest::newRow(name) << QString::fromLatin1(name) << false << 320;
+    QTest::newRow("long back of catima-Eurowings") << "catima-Eurowings.pkpass" << true << 320;
+    QTest::newRow("long back of passkitsharp-bestbuy") << "passkitsharp-bestbuy.pkpass" << true << 320;
+    // Cards that take their fields, or a part of their back, from semantic tags.
+    QTest::newRow("pkgen-semanticBoardingPass") << "pkgen-semanticBoardingPass.pkpass" << false << 320;
+    QTest::newRow("back of pkgen-semanticBoardingPass") << "pkgen-semanticBoardingPass.pkpass" << true << 320;
+    QTest::newRow("back of pkgen-posterEventTicketWithUpcomingEvents")
+        << "pkgen-posterEventTicketWithUpcomingEvents.pkpass" << true << 320;
     for (const char *name : {"sample", "long texts", "white on white", "dark on a dark strip", "expired train",
-                             "voided", "aztec latin-1", "pdf417 unnamed"})
-        QTest::newRow(name) << QString::fromLatin1(name) << false;
-    QTest::newRow("sample, back") << "sample" << true;
+                             "voided", "aztec latin-1", "pdf417 unnamed", "links"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false << 320;
+    QTest::newRow("sample, back") << "sample" << true << 320;
+    QTest::newRow("back with links") << "links" << true << 320;
+    // Wider, the same card scaled, its images and symbols denser.
+    QTest::newRow("ueman-Event.pkpass at 480 points") << "ueman-Event.pkpass" << false << 480;
+    QTest::newRow("pkpassvalidator-good.pkpass at 480 points") << "pkpassvalidator-good.pkpass" << false << 480;
+    QTest::newRow("long texts at 480 points") << "long texts" << false << 480;
+    QTest::newRow("long back of catima-Eurowings at 480 points") << "catima-Eurowings.pkpass" << true << 480;
 }
 
 void TestViewer::legibility()
 {
     QFETCH(QString, file);
     QFETCH(bool, back);
+    QFETCH(int, width);
 
     const QString fileName = path(file);
     if (!QFile::exists(fileName))
@@ -913,15 +942,26 @@ void TestViewer::legibility()
     std::unique_ptr<Pass> pass(Pass::fromFile(fileName));
     QVERIFY(pass);
     constexpr int ratio = 2;
-    const Rendering shown = render(fileName, back ? QStringList{QStringLiteral("--back")} : QStringList(),
-                                   {{QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio)}});
+    QStringList options{QStringLiteral("--width"), QString::number(width)};
+    if (back)
+        options.append(QStringLiteral("--back"));
+    const Rendering shown = render(fileName, options, {{QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio)}});
     QCOMPARE(shown.errors, QStringList());
     QCOMPARE(shown.exitCode, 0);
     const Shown *card = shown.find(back ? QStringLiteral("back") : QStringLiteral("front"));
     QVERIFY(card);
+    // --texts gives places on the card of 320 points, which the viewer scales to its width.
+    const double scale = width / 320.0;
+    const auto inPicture = [scale](const QRect &rect) {
+        return QRect(qRound((Backdrop + rect.x() * scale) * ratio), qRound((Backdrop + rect.y() * scale) * ratio),
+                     qRound(rect.width() * scale * ratio), qRound(rect.height() * scale * ratio));
+    };
 
     // The picture holds the whole card, however tall, and every item on it.
-    QCOMPARE(shown.picture.size(), (card->rect.size() + QSize(2 * Backdrop, 2 * Backdrop)) * ratio);
+    const QSizeF expected = (QSizeF(card->rect.size()) * scale + QSizeF(2 * Backdrop, 2 * Backdrop)) * ratio;
+    QVERIFY2(qAbs(shown.picture.width() - expected.width()) <= 1
+                 && qAbs(shown.picture.height() - expected.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(shown.picture.width()).arg(shown.picture.height())));
     for (const Shown &item : shown.items)
         QVERIFY2(card->rect.contains(item.rect.adjusted(1, 1, -1, -1)),
                  qPrintable(item.name + QStringLiteral(" is off the card")));
@@ -933,14 +973,21 @@ void TestViewer::legibility()
         QVERIFY2(!item.cut(), qPrintable(item.name + QStringLiteral(" is cut: ") + item.text));
         QVERIFY2(item.pixelSize() > 0 && item.rect.width() > 0, qPrintable(item.name + QStringLiteral(" vanished")));
         // Legible on what is drawn beneath it.
-        const QRect area((item.rect.topLeft() + QPoint(Backdrop, Backdrop)) * ratio, item.rect.size() * ratio);
-        const QColor beneath = colourBeneath(shown.picture, area);
+        const QColor beneath = colourBeneath(shown.picture, inPicture(item.rect));
         const bool large = item.pixelSize() >= 24 || (item.bold() && item.pixelSize() >= 19);
         const double ratioFound = contrast(item.colour(), beneath);
         // On a mid-tone (relative luminance near 0.18) neither black nor white reaches much
         // more than 4.5:1, and on an image the card can only estimate the tone that ends up
         // under a text; there, it must come near the best that black or white can do.
         const double best = std::max(contrast(Qt::black, beneath), contrast(Qt::white, beneath));
+        // Its links too, in their own colour.
+        if (item.linkColour().isValid()) {
+            const double linkRatio = contrast(item.linkColour(), beneath);
+            QVERIFY2(linkRatio >= std::min(large ? 3.0 : 4.5, 0.9 * best) - 0.01,
+                     qPrintable(QStringLiteral("links of %1 on %2: %3:1")
+                                    .arg(item.name, beneath.name())
+                                    .arg(linkRatio, 0, 'f', 2)));
+        }
         QVERIFY2(ratioFound >= std::min(large ? 3.0 : 4.5, 0.9 * best) - 0.01,
                  qPrintable(QStringLiteral("%1 (%2, %3) on %4: %5:1")
                                 .arg(item.name, item.text, item.looks, beneath.name())
@@ -1115,6 +1162,14 @@ void TestViewer::commandLine_data()
                              << QStringList{
                                     QStringLiteral("tolvane-viewer: give exactly one pass package"),
                                     QStringLiteral("tolvane-viewer: run 'tolvane-viewer --help' for the options")};
+    const QString widthError
+        = QStringLiteral("tolvane-viewer: --width takes a whole number of points from 160 to 2048");
+    const QString helpHint = QStringLiteral("tolvane-viewer: run 'tolvane-viewer --help' for the options");
+    QTest::newRow("card too narrow") << QStringList{QStringLiteral("--width"), QStringLiteral("100"), broken} << 2
+                                     << QStringList{widthError, helpHint};
+    QTest::newRow("card width that is no number")
+        << QStringList{QStringLiteral("--width"), QStringLiteral("wide"), broken} << 2
+        << QStringList{widthError, helpHint};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), broken} << 2
                                     << QStringList{QStringLiteral("tolvane-viewer: Unknown option 'colour'."),
                                                    QStringLiteral(
@@ -1196,7 +1251,7 @@ void TestViewer::helpWithoutDisplay()
         QCOMPARE(process.exitCode(), 0);
         const QByteArray help = process.readAllStandardOutput();
         QVERIFY2(help.startsWith("Usage: "), help.constData());
-        for (const char *option : {"--back", "--screenshot <OUT>", "--texts", "FILE"})
+        for (const char *option : {"--back", "--screenshot <OUT>", "--texts", "--width <POINTS>", "FILE"})
             QVERIFY2(help.contains(option), option);
     }
 }

@@ -54,6 +54,13 @@ QString sidePlaced(const QQuickView &view)
     return lines.isEmpty() ? QString() : lines.constFirst();
 }
 
+Viewer::Options fromTheBack()
+{
+    Viewer::Options options;
+    options.startsOnBack = true;
+    return options;
+}
+
 // Waits for the card to show: the view is exposed and the side is laid out.
 bool show(QQuickView &view)
 {
@@ -109,11 +116,11 @@ void TestViewerCard::turnsOverAndBack()
     QStringList back;
     {
         QQuickView startsOnFront;
-        QCOMPARE(Viewer::showPass(&startsOnFront, file, false, false), Viewer::Shown::Yes);
+        QCOMPARE(Viewer::showPass(&startsOnFront, file, {}), Viewer::Shown::Yes);
         QVERIFY(show(startsOnFront));
         front = Viewer::describeCard(startsOnFront.rootObject());
         QQuickView startsOnBack;
-        QCOMPARE(Viewer::showPass(&startsOnBack, file, false, true), Viewer::Shown::Yes);
+        QCOMPARE(Viewer::showPass(&startsOnBack, file, fromTheBack()), Viewer::Shown::Yes);
         QVERIFY(show(startsOnBack));
         back = Viewer::describeCard(startsOnBack.rootObject());
     }
@@ -123,7 +130,7 @@ void TestViewerCard::turnsOverAndBack()
     QVERIFY(back.size() > 1);
 
     QQuickView view;
-    QCOMPARE(Viewer::showPass(&view, file, false, false), Viewer::Shown::Yes);
+    QCOMPARE(Viewer::showPass(&view, file, {}), Viewer::Shown::Yes);
     QVERIFY(show(view));
     QCOMPARE(Viewer::describeCard(view.rootObject()), front);
     const int margin = view.width() - 320;
@@ -159,7 +166,7 @@ void TestViewerCard::turnsOverAndBack()
 void TestViewerCard::escapeCloses()
 {
     QQuickView view;
-    QCOMPARE(Viewer::showPass(&view, QStringLiteral(TOLVANE_SAMPLE_PASS), false, false), Viewer::Shown::Yes);
+    QCOMPARE(Viewer::showPass(&view, QStringLiteral(TOLVANE_SAMPLE_PASS), {}), Viewer::Shown::Yes);
     QVERIFY(show(view));
     QSignalSpy quit(view.engine(), &QQmlEngine::quit);
     QTest::keyClick(&view, Qt::Key_Escape);

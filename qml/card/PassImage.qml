@@ -20,7 +20,7 @@ Image {
 
     // The provider reads the pass, which only its own thread may use.
     asynchronous: false
-    source: baseName.length > 0 ? passLoader.imageUrl(baseName, style.ratio) : ""
+    source: baseName.length > 0 ? style.imageUrl(baseName) : ""
     width: shown ? pointWidth * fit : 0
     height: shown ? pointHeight * fit : 0
     visible: shown

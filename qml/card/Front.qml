@@ -6,12 +6,14 @@ import Tolvane 1.0
 // means of transport for a boarding pass, over the strip image for coupons, store cards
 // and event tickets with a strip, beside the thumbnail for generic passes and event
 // tickets); the secondary and auxiliary fields; the footer image of a boarding pass; and
-// the barcode at the bottom.
+// at the bottom the barcode and the signature's verdict, on the footer colour where the
+// pass names one. A section the pass leaves empty shows what its semantic tags give.
 Rectangle {
     id: card
     objectName: "front"
 
     property QtObject style
+    readonly property var pass: style.pass
 
     readonly property int type: pass.type
     readonly property bool usesStrip: pass.hasStrip
@@ -20,20 +22,28 @@ Rectangle {
     readonly property bool usesThumbnail: !usesStrip && (type === Pass.EventTicket || type === Pass.Generic)
                                           && pass.hasThumbnail
     readonly property bool usesFooter: type === Pass.BoardingPass && pass.hasFooter
-    readonly property bool showsTransit: type === Pass.BoardingPass && pass.primaryFields.length === 2
-    readonly property var barcode: {
-        // A wallet shows the first barcode in a format it knows.
+    readonly property var primaryList: style.fields("primary")
+    readonly property bool showsTransit: type === Pass.BoardingPass && primaryList.length === 2
+    // A wallet shows the first barcode in a format it knows.
+    readonly property int barcodeIndex: {
         var barcodes = pass.barcodes
         for (var i = 0; i < barcodes.length; ++i) {
             if (barcodes[i].format !== Barcode.Invalid)
-                return barcodes[i]
+                return i
         }
-        return null
+        return -1
     }
+    readonly property var barcode: barcodeIndex >= 0 && style.card.showsBarcodes ? pass.barcodes[barcodeIndex] : null
     readonly property bool expired: {
         var date = pass.expirationDate
         return date instanceof Date && !isNaN(date.getTime()) && date.getTime() < Date.now()
     }
+    readonly property bool stamped: pass.isVoided || expired
+    // A poster event ticket's logo text stands in for the classic one it lacks.
+    readonly property string logoTextShown: pass.logoText.length > 0 || type !== Pass.EventTicket
+                                            ? pass.logoText : pass.Pass.eventLogoText
+    readonly property color footerColour: pass.Pass.footerBackgroundColor
+    readonly property bool hasFooterColour: footerColour.valid && bottom.height > 0
     readonly property real innerWidth: width - 2 * style.padding
     // What the texts are drawn on: the pass's colour, or its background image.
     readonly property color surface: style.background
@@ -44,15 +54,24 @@ Rectangle {
         if (!usesBackground || height <= 0 || item.parent.y < 0 || content.y < 0)
             return surface
         var at = item.mapToItem(card, x, y)
-        var tone = passTones.under("background", at.x, at.y, w, h, width, Math.ceil(height), style.ratio, radius)
+        var tone = style.support.toneUnder("background", at.x, at.y, w, h, width, Math.ceil(height), style.ratio,
+                                           radius)
         return tone.valid ? tone : surface
     }
-    readonly property bool stamped: pass.isVoided || expired
 
     width: style.cardWidth
-    height: Math.ceil(content.height + 2 * style.padding)
+    // A wallet's proportions, or taller where the pass's texts need more room.
+    height: Math.max(Math.ceil(width * style.proportion),
+                     Math.ceil(content.height + (bottom.height > 0 ? bottom.height + 2 * style.padding : 0)
+                               + 2 * style.padding))
     radius: style.radius
     color: style.background
+
+    // Tapped anywhere but on what takes taps of its own.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: card.style.support.tap()
+    }
 
     // Fills the card behind everything; its size follows the card's, so it is asked for
     // only once the layout has settled.
@@ -62,10 +81,26 @@ Rectangle {
         anchors.fill: parent
         visible: card.usesBackground && status === Image.Ready && sourceSize.width > 1
         asynchronous: false
-        source: card.usesBackground && card.height > 0
-                ? passLoader.imageUrl("background", card.style.ratio) + "/card/" + card.width + "x" + Math.ceil(card.height)
-                  + "/" + card.radius
+        source: card.pass && card.usesBackground && card.height > 0
+                ? card.style.support.backgroundUrl(card.style.ratio, card.width, Math.ceil(card.height), card.radius)
                 : ""
+    }
+
+    // Behind the barcode and the verdict, to the card's bottom corners.
+    Rectangle {
+        id: footerBand
+        visible: card.hasFooterColour
+        x: 0
+        y: bottom.y - card.style.padding
+        width: card.width
+        height: card.height - y
+        radius: card.radius
+        color: card.footerColour
+        Rectangle {
+            width: parent.width
+            height: Math.min(parent.height, card.radius)
+            color: parent.color
+        }
     }
 
     Column {
@@ -82,7 +117,7 @@ Rectangle {
             // The logo text keeps room to be read, however wide the header fields are: up
             // to two fifths of what the logo leaves; the header fields shrink into the rest.
             readonly property real besideLogo: width - logo.width - (logo.width > 0 ? 8 : 0)
-            readonly property real logoTextRoom: pass.logoText.length > 0
+            readonly property real logoTextRoom: card.logoTextShown.length > 0
                                                  ? Math.min(logoText.implicitWidth, 0.4 * besideLogo) : 0
 
             PassImage {
@@ -90,7 +125,7 @@ Rectangle {
                 objectName: "logo"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                baseName: pass.hasLogo ? "logo" : ""
+                baseName: card.pass.hasLogo ? "logo" : ""
                 style: card.style
                 maxWidth: 160
                 maxHeight: 44
@@ -104,8 +139,9 @@ Rectangle {
                 anchors.right: header.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: pass.logoText
+                text: card.logoTextShown
                 textFormat: Text.PlainText
+                renderType: Text.QtRendering
                 color: card.style.readable(card.style.foreground,
                                            card.backgroundTone(logoText, 0, 0, width + 0 * x, height + 0 * top.y),
                                            fontInfo.pixelSize, true)
@@ -121,7 +157,7 @@ Rectangle {
                 id: header
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                fields: pass.headerFields
+                fields: card.style.fields("header")
                 section: "header"
                 style: card.style
                 toneAt: function(x, y, w, h) { return card.backgroundTone(header, x, y, w, h + 0 * header.x) }
@@ -154,12 +190,13 @@ Rectangle {
                     FieldRow {
                         id: stripFields
                         y: card.style.padding
-                        fields: pass.primaryFields
+                        fields: card.primaryList
                         section: "primary"
                         style: card.style
                         toneAt: function(x, y, w, h) {
-                            var tone = passTones.under("strip", card.style.padding + x, y + stripFields.y, w, h,
-                                                       card.width, stripImage.height, card.style.ratio)
+                            var tone = card.style.support.toneUnder("strip", card.style.padding + x, y + stripFields.y,
+                                                                    w, h, card.width, stripImage.height,
+                                                                    card.style.ratio)
                             return tone.valid ? tone : card.surface
                         }
                         rowWidth: card.innerWidth
@@ -181,7 +218,7 @@ Rectangle {
                         anchors.left: parent.left
                         width: (parent.width - symbol.width) / 2 - 10
                         height: implicitHeight
-                        field: pass.primaryFields[0]
+                        field: card.primaryList[0]
                         section: "primary"
                         style: card.style
                         under: card.surface
@@ -193,7 +230,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: origin.bottom
                         anchors.bottomMargin: 6
-                        transitType: pass.transitType
+                        transitType: card.pass.transitType
                         color: card.style.readable(card.style.foreground, card.surface, 24, false)
                         mirrored: card.style.rightToLeft
                     }
@@ -202,7 +239,7 @@ Rectangle {
                         anchors.right: parent.right
                         width: origin.width
                         height: implicitHeight
-                        field: pass.primaryFields[1]
+                        field: card.primaryList[1]
                         section: "primary"
                         style: card.style
                         under: card.surface
@@ -225,7 +262,7 @@ Rectangle {
             FieldRow {
                 id: primaryFields
                 anchors.left: parent.left
-                fields: pass.primaryFields
+                fields: card.primaryList
                 section: "primary"
                 style: card.style
                 toneAt: function(x, y, w, h) { return card.backgroundTone(primaryFields, x, y, w, h + 0 * primary.y) }
@@ -254,13 +291,14 @@ Rectangle {
                 id: stateMark
                 objectName: "stateMark"
                 anchors.centerIn: parent
-                text: pass.isVoided ? qsTr("VOID") : qsTr("EXPIRED")
+                text: card.pass.isVoided ? card.style.tr(QT_TRANSLATE_NOOP("PassCard", "VOID"))
+                                         : card.style.tr(QT_TRANSLATE_NOOP("PassCard", "EXPIRED"))
             }
         }
 
         FieldRow {
             id: secondary
-            fields: pass.secondaryFields
+            fields: card.style.fields("secondary")
             section: "secondary"
             style: card.style
             toneAt: function(x, y, w, h) { return card.backgroundTone(secondary, x, y, w, h + 0 * secondary.y) }
@@ -269,7 +307,7 @@ Rectangle {
 
         FieldRow {
             id: auxiliary
-            fields: pass.auxiliaryFields
+            fields: card.style.fields("auxiliary")
             section: "auxiliary"
             style: card.style
             toneAt: function(x, y, w, h) { return card.backgroundTone(auxiliary, x, y, w, h + 0 * auxiliary.y) }
@@ -284,6 +322,15 @@ Rectangle {
             maxWidth: 286
             maxHeight: 15
         }
+    }
+
+    // At the card's bottom, as in a wallet: the barcode, and the signature's verdict.
+    Column {
+        id: bottom
+        x: card.style.padding
+        y: card.height - card.style.padding - height
+        width: card.innerWidth
+        spacing: 12
 
         Loader {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -292,6 +339,7 @@ Rectangle {
             sourceComponent: Component {
                 BarcodeBox {
                     barcode: card.barcode
+                    index: card.barcodeIndex
                     style: card.style
                     maxWidth: card.innerWidth
                 }
@@ -301,16 +349,10 @@ Rectangle {
         AuthenticityMark {
             id: authenticityMark
             width: parent.width
-            authenticity: passLoader.authenticity
+            authenticity: card.style.card.showsAuthenticity ? card.pass.Pass.authenticity : null
             style: card.style
-            under: card.backgroundTone(authenticityMark, 0, 0, width, height + 0 * y)
+            under: card.hasFooterColour ? card.footerColour
+                                        : card.backgroundTone(authenticityMark, 0, 0, width, height + 0 * y + 0 * bottom.y)
         }
     }
-
-    MouseArea {
-        anchors.fill: parent
-        onClicked: card.turnRequested()
-    }
-
-    signal turnRequested()
 }

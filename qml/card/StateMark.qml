@@ -21,6 +21,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         color: "#c62828"
+        renderType: Text.QtRendering
         font.pixelSize: 26
         font.bold: true
         font.letterSpacing: 2

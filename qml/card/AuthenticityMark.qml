@@ -28,8 +28,10 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: mark.style.readable(mark.style.foreground, mark.under, font.pixelSize, false)
-        text: visible ? "\u2713 " + qsTr("Signed by %1 (team %2)").arg(mark.authenticity.signer.organization)
-                                                                   .arg(mark.authenticity.signer.teamIdentifier)
+        renderType: Text.QtRendering
+        text: visible ? "\u2713 " + mark.style.tr(QT_TRANSLATE_NOOP("PassCard", "Signed by %1 (team %2)"))
+                                         .arg(mark.authenticity.signer.organization)
+                                         .arg(mark.authenticity.signer.teamIdentifier)
                       : ""
     }
 
@@ -53,10 +55,12 @@ Item {
             font.pixelSize: 13
             font.bold: true
             color: "#ffffff"
+            renderType: Text.QtRendering
             text: !mark.warns ? ""
                               : "\u26a0 " + (mark.verdict === Authenticity.Tampered
-                                             ? qsTr("Changed after it was signed")
-                                             : qsTr("Not signed by the issuer it names"))
+                                             ? mark.style.tr(QT_TRANSLATE_NOOP("PassCard", "Changed after it was signed"))
+                                             : mark.style.tr(QT_TRANSLATE_NOOP("PassCard",
+                                                                               "Not signed by the issuer it names")))
         }
     }
 }

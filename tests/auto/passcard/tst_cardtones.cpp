@@ -1,17 +1,16 @@
-// The colours the card's texts are read against, taken from the images the module's
-// provider hands out, as the card asks for them: what a region shows, and the numbers
-// from the QML that are refused, because they cannot be pixels or ask for too many.
+// The colours the card's texts are read against, taken from the pass's images as the
+// module's provider makes them, as the card asks for them: what a region shows, and the
+// numbers from the QML that are refused, because they cannot be pixels or ask for too many.
 
-#include "tones.h"
+#include "cardtones.h"
 
 #include "warningcatcher.h"
 #include "zipbuilder.h"
 
+#include <tolvane/pass.h>
+#include <tolvane/passloader.h>
+
 #include <QtCore/QBuffer>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-#include <QtQml/QQmlComponent>
-#include <QtQml/QQmlEngine>
 #include <QtTest/QtTest>
 
 #include <limits>
@@ -22,20 +21,9 @@ namespace {
 const QColor Strip(20, 160, 60);
 const QColor Background(200, 40, 40);
 
-QByteArray solidPng(int width, int height, const QColor &color)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
-class TestTones : public QObject
+class TestCardTones : public QObject
 {
     Q_OBJECT
 
@@ -45,46 +33,33 @@ private Q_SLOTS:
 
     void under_data();
     void under();
+    void withoutPass();
 
 private:
     std::unique_ptr<WarningCatcher> m_catcher;
-    QTemporaryDir m_dir;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_loader;
+    std::unique_ptr<Tolvane::Pass> m_pass;
 };
 
-void TestTones::initTestCase()
+void TestCardTones::initTestCase()
 {
     m_catcher = std::make_unique<WarningCatcher>();
-    QVERIFY(m_dir.isValid());
     // A strip one pixel wide: covering an area, it is enlarged as many times as the area
     // is wide.
-    const QString fileName = m_dir.filePath(QStringLiteral("ticket.pkpass"));
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(passPackage(R"json({"formatVersion": 1, "backgroundColor": "rgb(10, 20, 30)", "eventTicket": {}})json",
-                           {{QStringLiteral("strip.png"), solidPng(1, 2048, Strip)},
-                            {QStringLiteral("background.png"), solidPng(90, 110, Background)}}));
-    file.close();
-
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral(TOLVANE_QML_IMPORT_DIR));
-    QQmlComponent component(m_engine.get());
-    component.setData("import Tolvane 1.0\nPassLoader { strict: true }\n", QUrl());
-    m_loader.reset(component.create());
-    QVERIFY2(m_loader, qPrintable(component.errorString()));
-    m_loader->setProperty("source", QUrl::fromLocalFile(fileName));
-    QVERIFY(m_loader->property("pass").value<QObject *>());
+    m_pass.reset(Tolvane::PassLoader().loadFromData(
+        passPackage(R"json({"formatVersion": 1, "backgroundColor": "rgb(10, 20, 30)", "eventTicket": {}})json",
+                    {{QStringLiteral("strip.png"), pngBytes(1, 2048, Strip)},
+                     {QStringLiteral("background.png"), pngBytes(90, 110, Background)}})));
+    QVERIFY(m_pass);
 }
 
-void TestTones::cleanup()
+void TestCardTones::cleanup()
 {
     const QStringList messages = m_catcher->messages();
     m_catcher->clear();
     QCOMPARE(messages, QStringList());
 }
 
-void TestTones::under_data()
+void TestCardTones::under_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRectF>("region");
@@ -126,9 +101,11 @@ void TestTones::under_data()
     QTest::newRow("negative radius") << "background" << QRectF(20, 20, 10, 10) << QSizeF(320, 420) << 2 << -1.0
                                      << QColor();
     QTest::newRow("image the pass lacks") << "logo" << QRectF(0, 0, 10, 10) << card << 2 << 0.0 << QColor();
+    QTest::newRow("ratio above the densest the provider makes")
+        << "strip" << QRectF(0, 0, 10, 10) << card << 5 << 0.0 << QColor();
 }
 
-void TestTones::under()
+void TestCardTones::under()
 {
     QFETCH(QString, kind);
     QFETCH(QRectF, region);
@@ -138,12 +115,25 @@ void TestTones::under()
     QFETCH(QColor, tone);
 
     // A new one for each row: one that has drawn an image answers from it.
-    Viewer::Tones tones(m_engine.get(), m_loader.get());
+    TolvaneQml::CardTones tones(m_pass.get());
     const QColor under = tones.under(kind, region.x(), region.y(), region.width(), region.height(), area.width(),
                                      area.height(), ratio, radius);
     QCOMPARE(under, tone);
 }
 
-QTEST_MAIN(TestTones)
+void TestCardTones::withoutPass()
+{
+    // The pass is gone: the tones it drew are not given any more.
+    std::unique_ptr<Tolvane::Pass> pass(Tolvane::PassLoader().loadFromData(passPackage(
+        R"json({"formatVersion": 1, "storeCard": {}})json", {{QStringLiteral("strip.png"), pngBytes(20, 8, Strip)}})));
+    QVERIFY(pass);
+    TolvaneQml::CardTones tones(pass.get());
+    QCOMPARE(tones.under(QStringLiteral("strip"), 0, 0, 5, 5, 320, 120, 1), Strip);
+    pass.reset();
+    QCOMPARE(tones.under(QStringLiteral("strip"), 0, 0, 5, 5, 320, 120, 1), QColor());
+    QCOMPARE(TolvaneQml::CardTones().under(QStringLiteral("strip"), 0, 0, 5, 5, 320, 120, 1), QColor());
+}
 
-#include "tst_tones.moc"
+QTEST_MAIN(TestCardTones)
+
+#include "tst_cardtones.moc"

@@ -1,0 +1,61 @@
+# Run by CTest with cmake -P: every word of the card has a translation in every language
+# file, none is left of words the card no longer has, and each keeps the source's
+# placeholders (%1, %2). lupdate merges the sources into a copy of each file, as a
+# translator's update would, and marks what is missing "unfinished" and what is gone
+# "vanished" or "obsolete". Refresh the files with the build's target
+# tolvane_update_translations, then translate what it marks.
+cmake_minimum_required(VERSION 3.16)
+
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+string(REPLACE "|" ";" TS_FILES "${TS_FILES}")
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+set(problems)
+foreach(ts IN LISTS TS_FILES)
+    get_filename_component(name ${ts} NAME)
+    set(copy ${WORK_DIR}/${name})
+    configure_file(${ts} ${copy} COPYONLY)
+    execute_process(COMMAND ${LUPDATE} -silent -locations none ${SOURCES} -ts ${copy}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "lupdate failed (${status}):\n${out}\n${err}")
+    endif()
+    file(READ ${copy} merged)
+    # One message at a time, from its start to its end.
+    set(rest "${merged}")
+    while(TRUE)
+        string(FIND "${rest}" "<message>" start)
+        if(start LESS 0)
+            break()
+        endif()
+        string(SUBSTRING "${rest}" ${start} -1 rest)
+        string(FIND "${rest}" "</message>" end)
+        string(SUBSTRING "${rest}" 0 ${end} message)
+        string(SUBSTRING "${rest}" ${end} -1 rest)
+        string(REGEX MATCH "<source>([^<]*)</source>" _ "${message}")
+        set(source "${CMAKE_MATCH_1}")
+        if(message MATCHES "type=\"unfinished\"")
+            list(APPEND problems "${name}: no translation of \"${source}\"")
+        elseif(message MATCHES "type=\"(vanished|obsolete)\"")
+            list(APPEND problems "${name}: \"${source}\" is no word of the card any more")
+        else()
+            string(REGEX MATCH "<translation>([^<]*)</translation>" _ "${message}")
+            set(translation "${CMAKE_MATCH_1}")
+            foreach(placeholder %1 %2 %3)
+                string(FIND "${source}" "${placeholder}" in_source)
+                string(FIND "${translation}" "${placeholder}" in_translation)
+                if((in_source LESS 0) AND NOT (in_translation LESS 0) OR NOT (in_source LESS 0) AND (in_translation LESS 0))
+                    list(APPEND problems "${name}: \"${translation}\" and \"${source}\" differ in ${placeholder}")
+                endif()
+            endforeach()
+        endif()
+    endwhile()
+endforeach()
+
+if(problems)
+    list(JOIN problems "\n" text)
+    message(FATAL_ERROR "${text}")
+endif()
+list(LENGTH TS_FILES count)
+message(STATUS "the card's words are translated whole in ${count} languages")
