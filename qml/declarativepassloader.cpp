@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace TolvaneQml {
 
@@ -81,6 +82,24 @@ void DeclarativePassLoader::release()
 
 void DeclarativePassLoader::load()
 {
+    // A property's setter, called by the engine, where an exception has nowhere to go:
+    // memory that runs out refuses the source, as the library refuses a package.
+    try {
+        loadSource();
+    } catch (const std::bad_alloc &) {
+        if (m_pass && m_passId.isEmpty()) {
+            delete m_pass; // never announced
+            m_pass = nullptr;
+        }
+        if (m_pass)
+            setStatus(Ready);
+        else
+            setStatus(Error, Tolvane::PassLoader::OutOfMemoryError);
+    }
+}
+
+void DeclarativePassLoader::loadSource()
+{
     if (!m_complete)
         return;
     release();
@@ -127,10 +146,37 @@ void DeclarativePassLoader::setStatus(Status status, Tolvane::PassLoader::Error 
 Tolvane::Authenticity DeclarativePassLoader::authenticity() const
 {
     // Checked once for the pass, whoever reads it first: this, its attached properties or a card.
-    return m_pass ? PassExtension::of(m_pass)->authenticity() : Tolvane::Authenticity();
+    // Read by the engine, where an exception has nowhere to go: without memory for the
+    // pass's extension, the pass is unverified.
+    try {
+        return m_pass ? PassExtension::of(m_pass)->authenticity() : Tolvane::Authenticity();
+    } catch (const std::bad_alloc &) {
+        return Tolvane::Authenticity();
+    }
+}
+
+// Called by the engine, where an exception has nowhere to go: without memory for its
+// text, a URL is empty, as it is without a pass.
+template<typename Make> QString urlOrEmpty(Make make) noexcept
+{
+    try {
+        return make();
+    } catch (const std::bad_alloc &) {
+        return QString();
+    }
 }
 
 QString DeclarativePassLoader::imageUrl(const QString &name, qreal devicePixelRatio) const
+{
+    return urlOrEmpty([&] { return makeImageUrl(name, devicePixelRatio); });
+}
+
+QString DeclarativePassLoader::barcodeUrl(const QVariant &barcode, int width, int height) const
+{
+    return urlOrEmpty([&] { return makeBarcodeUrl(barcode, width, height); });
+}
+
+QString DeclarativePassLoader::makeImageUrl(const QString &name, qreal devicePixelRatio) const
 {
     if (!m_pass || name.isEmpty() || !std::isfinite(devicePixelRatio))
         return QString();
@@ -139,7 +185,7 @@ QString DeclarativePassLoader::imageUrl(const QString &name, qreal devicePixelRa
     return QStringLiteral("image://tolvane/%1/%2@%3").arg(m_passId, name).arg(ratio);
 }
 
-QString DeclarativePassLoader::barcodeUrl(const QVariant &barcode, int width, int height) const
+QString DeclarativePassLoader::makeBarcodeUrl(const QVariant &barcode, int width, int height) const
 {
     if (!m_pass || width <= 0 || height <= 0)
         return QString();

@@ -91,6 +91,9 @@ Q_SIGNALS:
 
 private:
     void load();
+    void loadSource();
+    QString makeImageUrl(const QString &name, qreal devicePixelRatio) const;
+    QString makeBarcodeUrl(const QVariant &barcode, int width, int height) const;
     void release();
     void setStatus(Status status, Tolvane::PassLoader::Error error = Tolvane::PassLoader::NoError,
                    const QString &errorString = QString());

@@ -16,7 +16,7 @@ const std::shared_ptr<const AuthenticityPrivate> &AuthenticityPrivate::empty()
 
 Authenticity AuthenticityPrivate::wrap(AuthenticityPrivate found)
 {
-    return Authenticity(noThrow(
+    return Authenticity(madeOr(
         [&] {
             return std::shared_ptr<const AuthenticityPrivate>(
                 std::make_shared<const AuthenticityPrivate>(std::move(found)));

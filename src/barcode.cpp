@@ -38,7 +38,7 @@ public:
 };
 
 Barcode::Barcode()
-    : d(noThrow(
+    : d(madeOr(
         [] {
             return std::shared_ptr<const BarcodePrivate>(
                 std::make_shared<const BarcodePrivate>(nullptr, QJsonObject()));
@@ -48,9 +48,8 @@ Barcode::Barcode()
 }
 
 Barcode::Barcode(const QJsonObject &obj, const Pass *pass)
-    : d(noThrow(
-        [&] { return std::shared_ptr<const BarcodePrivate>(std::make_shared<const BarcodePrivate>(pass, obj)); },
-        BarcodePrivate::empty()))
+    : d(madeOr([&] { return std::shared_ptr<const BarcodePrivate>(std::make_shared<const BarcodePrivate>(pass, obj)); },
+               BarcodePrivate::empty()))
 {
 }
 
@@ -93,16 +92,18 @@ QString Barcode::messageEncoding() const
 
 QByteArray Barcode::messageData() const
 {
-    const QString message = this->message();
-    const QString name = messageEncoding();
-    QByteArray bytes;
-    if (encodeText(message, name.isEmpty() ? TextEncoding::Latin1 : textEncodingForName(name), &bytes))
-        return bytes;
-    // What scanners assume when nothing is said; a text it cannot hold would lose
-    // characters, while UTF-8 keeps them.
-    if (encodeText(message, TextEncoding::Latin1, &bytes))
-        return bytes;
-    return message.toUtf8();
+    return noThrow([&] {
+        const QString message = this->message();
+        const QString name = messageEncoding();
+        QByteArray bytes;
+        if (encodeText(message, name.isEmpty() ? TextEncoding::Latin1 : textEncodingForName(name), &bytes))
+            return bytes;
+        // What scanners assume when nothing is said; a text it cannot hold would lose
+        // characters, while UTF-8 keeps them.
+        if (encodeText(message, TextEncoding::Latin1, &bytes))
+            return bytes;
+        return message.toUtf8();
+    });
 }
 
 } // namespace Tolvane

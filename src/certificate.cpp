@@ -29,7 +29,7 @@ const std::shared_ptr<const CertificatePrivate> &CertificatePrivate::empty()
 
 Certificate CertificatePrivate::wrap(CertificateFields fields)
 {
-    return Certificate(noThrow(
+    return Certificate(madeOr(
         [&] {
             auto made = std::make_shared<CertificatePrivate>();
             made->fields = std::move(fields);
@@ -41,7 +41,7 @@ Certificate CertificatePrivate::wrap(CertificateFields fields)
 Certificate::Certificate() : d(CertificatePrivate::empty()) { }
 
 Certificate::Certificate(const QByteArray &der)
-    : d(noThrow([&] { return readPrivate(der); }, CertificatePrivate::empty()))
+    : d(madeOr([&] { return readPrivate(der); }, CertificatePrivate::empty()))
 {
 }
 

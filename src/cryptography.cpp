@@ -1,5 +1,7 @@
 #include "cryptography_p.h"
 
+#include "nothrow_p.h"
+
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
@@ -16,6 +18,7 @@
 
 #include <ctime>
 #include <limits>
+#include <new>
 
 namespace Tolvane {
 
@@ -90,6 +93,11 @@ public:
     ErrorQueueMark(const ErrorQueueMark &) = delete;
     ErrorQueueMark &operator=(const ErrorQueueMark &) = delete;
 };
+
+// OpenSSL reports a failed allocation as it reports any failure, as often as not without
+// an error that says so, and a certificate it could not read would be taken for one that
+// is none, a hash it could not make for a file that was changed: its calls are made
+// withMemory().
 
 // Apple's marker of a Pass Type ID certificate; its value is the pass type identifier.
 const char PassTypeExtensionOid[] = "1.2.840.113635.100.6.1.16";
@@ -317,13 +325,16 @@ QString issuerName(X509_STORE_CTX *context)
 bool readCertificate(const QByteArray &der, CertificateFields *fields)
 {
     const ErrorQueueMark mark;
-    const X509Ptr certificate = fromDer(der);
-    return certificate && readFields(certificate.get(), fields);
+    return withMemory([&] {
+        const X509Ptr certificate = fromDer(der);
+        return certificate && readFields(certificate.get(), fields);
+    });
 }
 
-QVector<QByteArray> splitCertificates(const QByteArray &data)
+namespace {
+
+QVector<QByteArray> splitCertificatesWithoutWatch(const QByteArray &data)
 {
-    const ErrorQueueMark mark;
     QVector<QByteArray> certificates;
     if (data.contains("-----BEGIN")) {
         const BioPtr bio(BIO_new_mem_buf(data.constData(), int(data.size())));
@@ -350,6 +361,14 @@ QVector<QByteArray> splitCertificates(const QByteArray &data)
     return certificates;
 }
 
+} // namespace
+
+QVector<QByteArray> splitCertificates(const QByteArray &data)
+{
+    const ErrorQueueMark mark;
+    return withMemory([&] { return splitCertificatesWithoutWatch(data); });
+}
+
 struct Hasher::Context
 {
     DigestContextPtr context;
@@ -359,9 +378,12 @@ struct Hasher::Context
 Hasher::Hasher(Authenticity::DigestAlgorithm algorithm) : d(std::make_unique<Context>())
 {
     const ErrorQueueMark mark;
-    d->context.reset(EVP_MD_CTX_new());
-    const EVP_MD *digest = digestFor(algorithm);
-    d->failed = !d->context || !digest || EVP_DigestInit_ex(d->context.get(), digest, nullptr) != 1;
+    withMemory([&] {
+        d->context.reset(EVP_MD_CTX_new());
+        const EVP_MD *digest = digestFor(algorithm);
+        d->failed = !d->context || !digest || EVP_DigestInit_ex(d->context.get(), digest, nullptr) != 1;
+        return true;
+    });
 }
 
 Hasher::~Hasher() = default;
@@ -371,7 +393,7 @@ void Hasher::add(const char *data, qint64 size)
     if (d->failed || size <= 0)
         return;
     const ErrorQueueMark mark;
-    d->failed = EVP_DigestUpdate(d->context.get(), data, std::size_t(size)) != 1;
+    d->failed = withMemory([&] { return EVP_DigestUpdate(d->context.get(), data, std::size_t(size)) != 1; });
 }
 
 QByteArray Hasher::result()
@@ -382,7 +404,7 @@ QByteArray Hasher::result()
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     d->failed = true;
-    if (EVP_DigestFinal_ex(d->context.get(), digest, &length) != 1)
+    if (withMemory([&] { return EVP_DigestFinal_ex(d->context.get(), digest, &length); }) != 1)
         return QByteArray();
     return QByteArray(reinterpret_cast<const char *>(digest), int(length));
 }
@@ -398,28 +420,34 @@ TrustStore::TrustStore(const QVector<QByteArray> &anchors, const QVector<QByteAr
     : d(std::make_unique<Handles>())
 {
     const ErrorQueueMark mark;
-    d->anchors.reset(X509_STORE_new());
-    d->anchorList.reset(sk_X509_new_null());
-    d->intermediates.reset(sk_X509_new_null());
-    if (!d->anchors || !d->anchorList || !d->intermediates)
-        return;
-    for (const QByteArray &der : anchors) {
-        X509Ptr certificate = fromDer(der);
-        if (certificate && X509_STORE_add_cert(d->anchors.get(), certificate.get()) == 1
-            && sk_X509_push(d->anchorList.get(), certificate.get()) > 0)
-            certificate.release();
-    }
-    for (const QByteArray &der : intermediates) {
-        X509Ptr certificate = fromDer(der);
-        if (certificate && sk_X509_push(d->intermediates.get(), certificate.get()) > 0)
-            certificate.release();
-    }
+    // A store that lacks an anchor for want of memory would refuse what it should trust.
+    withMemory([&] {
+        d->anchors.reset(X509_STORE_new());
+        d->anchorList.reset(sk_X509_new_null());
+        d->intermediates.reset(sk_X509_new_null());
+        if (!d->anchors || !d->anchorList || !d->intermediates)
+            return false;
+        for (const QByteArray &der : anchors) {
+            X509Ptr certificate = fromDer(der);
+            if (certificate && X509_STORE_add_cert(d->anchors.get(), certificate.get()) == 1
+                && sk_X509_push(d->anchorList.get(), certificate.get()) > 0)
+                certificate.release();
+        }
+        for (const QByteArray &der : intermediates) {
+            X509Ptr certificate = fromDer(der);
+            if (certificate && sk_X509_push(d->intermediates.get(), certificate.get()) > 0)
+                certificate.release();
+        }
+        return true;
+    });
 }
 
 TrustStore::~TrustStore() = default;
 
-SignatureCheck checkSignature(const QByteArray &signature, const QByteArray *manifest, const TrustStore &trust,
-                              const QDateTime &now)
+namespace {
+
+SignatureCheck checkSignatureWithoutWatch(const QByteArray &signature, const QByteArray *manifest,
+                                          const TrustStore &trust, const QDateTime &now)
 {
     const ErrorQueueMark mark;
     SignatureCheck check;
@@ -558,6 +586,14 @@ SignatureCheck checkSignature(const QByteArray &signature, const QByteArray *man
         return refuse(Authenticity::ChainIncomplete, SignatureCheck::IssuerNotFound, issuerName(context.get()));
     return refuse(Authenticity::SignatureUntrusted, SignatureCheck::ChainFails,
                   QString::fromLatin1(X509_verify_cert_error_string(error)));
+}
+
+} // namespace
+
+SignatureCheck checkSignature(const QByteArray &signature, const QByteArray *manifest, const TrustStore &trust,
+                              const QDateTime &now)
+{
+    return withMemory([&] { return checkSignatureWithoutWatch(signature, manifest, trust, now); });
 }
 
 } // namespace Tolvane

@@ -101,7 +101,7 @@ public:
 };
 
 Field::Field()
-    : d(noThrow(
+    : d(madeOr(
         [] {
             return std::shared_ptr<const FieldPrivate>(std::make_shared<const FieldPrivate>(nullptr, QJsonObject()));
         },
@@ -110,8 +110,8 @@ Field::Field()
 }
 
 Field::Field(const QJsonObject &obj, const Pass *pass)
-    : d(noThrow([&] { return std::shared_ptr<const FieldPrivate>(std::make_shared<const FieldPrivate>(pass, obj)); },
-                FieldPrivate::empty()))
+    : d(madeOr([&] { return std::shared_ptr<const FieldPrivate>(std::make_shared<const FieldPrivate>(pass, obj)); },
+               FieldPrivate::empty()))
 {
 }
 

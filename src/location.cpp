@@ -36,15 +36,15 @@ public:
 };
 
 Location::Location()
-    : d(noThrow(
+    : d(madeOr(
         [] { return std::shared_ptr<const LocationPrivate>(std::make_shared<const LocationPrivate>(QJsonObject())); },
         LocationPrivate::empty()))
 {
 }
 
 Location::Location(const QJsonObject &obj)
-    : d(noThrow([&] { return std::shared_ptr<const LocationPrivate>(std::make_shared<const LocationPrivate>(obj)); },
-                LocationPrivate::empty()))
+    : d(madeOr([&] { return std::shared_ptr<const LocationPrivate>(std::make_shared<const LocationPrivate>(obj)); },
+               LocationPrivate::empty()))
 {
 }
 

@@ -25,7 +25,7 @@ public:
 ManifestProblem::ManifestProblem() : d(ManifestProblemPrivate::empty()) { }
 
 ManifestProblem::ManifestProblem(const QString &fileName, Kind kind)
-    : d(noThrow(
+    : d(madeOr(
         [&] {
             return std::shared_ptr<const ManifestProblemPrivate>(
                 std::make_shared<const ManifestProblemPrivate>(fileName, kind));

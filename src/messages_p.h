@@ -33,6 +33,12 @@ constexpr char NoPassData[] = "pkpass file has no pass data structure!";
 constexpr char BundleTooManyPasses[] = "Bundle holds too many passes:";
 /** The bundle's passes are larger than its limit together; followed by the limit and the member that passed it. */
 constexpr char BundleTooLarge[] = "Bundle larger than its limit of";
+/**
+ * The bundle's passes have more of pass.json or of catalogs together than one pass may;
+ * followed by the limit, "bytes of", "pass.json" or "pass.strings", quoted, "at" and
+ * the member that passed it.
+ */
+constexpr char BundleOverBudget[] = "Bundle holds more than one pass may, past its limit of";
 
 // The limits of limits_p.h. Each text is followed by the limit's value and its unit.
 

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <type_traits>
 
 namespace Tolvane {
@@ -147,7 +148,7 @@ const QLatin1String PassPrivate::sectionKeys[]
     = {AuxiliaryFieldsKey, BackFieldsKey, HeaderFieldsKey, PrimaryFieldsKey, SecondaryFieldsKey};
 
 Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent, PassLoader::Options options,
-                              LoadOutcome *outcome)
+                              LoadOutcome *outcome, LoadBudget *budget)
 {
     LoadOutcome ignored;
     LoadOutcome &result = outcome ? *outcome : ignored;
@@ -173,14 +174,23 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     }
 
     ZipReader::Read read;
-    const QByteArray json = reader->fileContent(passJson, Limits::MaxPassJsonSize, &read);
+    // A bundle's member is read no further than its budget leaves; past that it is
+    // refused without a warning of its own, as the loader writes one for the bundle.
+    const qint64 jsonLimit = budget ? std::min(budget->passJson, Limits::MaxPassJsonSize) : Limits::MaxPassJsonSize;
+    const QByteArray json = reader->fileContent(passJson, jsonLimit, &read);
     if (reader->deviceFailed())
         return readFailed();
+    if (jsonLimit < Limits::MaxPassJsonSize && (read == ZipReader::Read::TooLarge || json.size() > jsonLimit)) {
+        result.refuse(LoadOutcome::BundleOverBudget, PassJsonName);
+        return nullptr;
+    }
     if (read == ZipReader::Read::TooLarge) {
         qCWarning(lcTolvane) << Messages::PassJsonTooLarge << Limits::MaxPassJsonSize << "bytes";
         result.refuse(LoadOutcome::PassJsonTooLarge);
         return nullptr;
     }
+    if (budget)
+        budget->passJson -= json.size();
     bool parsed = false;
     const QJsonObject root = parsePassJson(json, options, result, &parsed);
     if (!parsed) {
@@ -215,7 +225,12 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     d->zip = std::move(reader);
     d->passObj = root;
     d->options = options;
-    if (!d->loadMessageCatalog()) {
+    const Catalog catalog = d->loadMessageCatalog(budget);
+    if (catalog == Catalog::OverBudget) {
+        result.refuse(LoadOutcome::BundleOverBudget, PassStringsName);
+        return nullptr;
+    }
+    if (catalog == Catalog::Unreadable) {
         device = std::move(d->buffer); // the caller's again, read failure and all
         d->zip.reset();
         return readFailed();
@@ -251,20 +266,27 @@ void add(QVariantMap &map, const Field &field)
 // fields, or of variants as the property surface hands them out, or a map by key, in
 // which a later field of one key replaces an earlier one. Each is made straight from
 // the array, without a list of fields to wrap or to copy.
-template<typename Out> void addSection(Out &out, const QJsonObject &data, QLatin1String key, const Pass *pass)
+template<typename Out> void addSection(Out &out, const QJsonArray &section, const Pass *pass)
 {
-    const QJsonArray section = data.value(key).toArray();
     const int count = PassPrivate::countedFields(section);
-    if constexpr (!std::is_same_v<Out, QVariantMap>)
-        out.reserve(out.size() + count);
     for (int i = 0; i < count; ++i)
         add(out, Field(section.at(i).toObject(), pass));
 }
 
+// Reserved while out is empty: Qt 6's QList::reserve() copies the elements of a list
+// that has any into the memory it asked for without looking whether it got it.
+template<typename Out> void reserveEmpty(Out &out, int count)
+{
+    if constexpr (!std::is_same_v<Out, QVariantMap>)
+        out.reserve(count);
+}
+
 template<typename Out> Out oneSection(const Pass *pass, QLatin1String key)
 {
+    const QJsonArray section = PassPrivate::get(pass)->passData().value(key).toArray();
     Out out;
-    addSection(out, PassPrivate::get(pass)->passData(), key, pass);
+    reserveEmpty(out, PassPrivate::countedFields(section));
+    addSection(out, section, pass);
     return out;
 }
 
@@ -272,15 +294,22 @@ template<typename Out> Out oneSection(const Pass *pass, QLatin1String key)
 template<typename Out> Out allSections(const Pass *pass)
 {
     const QJsonObject data = PassPrivate::get(pass)->passData();
+    QJsonArray sections[std::size(PassPrivate::sectionKeys)];
+    int count = 0;
+    for (std::size_t i = 0; i < std::size(sections); ++i) {
+        sections[i] = data.value(PassPrivate::sectionKeys[i]).toArray();
+        count += PassPrivate::countedFields(sections[i]);
+    }
     Out out;
-    for (QLatin1String key : PassPrivate::sectionKeys)
-        addSection(out, data, key, pass);
+    reserveEmpty(out, count);
+    for (const QJsonArray &section : sections)
+        addSection(out, section, pass);
     return out;
 }
 
 } // namespace
 
-bool PassPrivate::loadMessageCatalog()
+PassPrivate::Catalog PassPrivate::loadMessageCatalog(LoadBudget *budget)
 {
     // Qt names each language three ways (de, de-DE, de-Latn-DE), all of one directory,
     // and the fallback may name one tried already: each directory is read once.
@@ -289,17 +318,18 @@ bool PassPrivate::loadMessageCatalog()
         if (tried.contains(directory))
             return Catalog::None;
         tried.insert(directory);
-        return readMessages(directory);
+        return readMessages(directory, budget);
     };
     const QStringList languages
         = languagesCanMatter(zip->rootDirectory(), options.testFlag(PassLoader::LocalizedImages))
         ? QLocale().uiLanguages()
         : QStringList();
+    const auto refuses = [](Catalog found) { return found == Catalog::Unreadable || found == Catalog::OverBudget; };
     for (const QString &language : languages) {
         const QString directory = languageDirectoryFor(language);
         const Catalog found = tryDirectory(directory);
-        if (found == Catalog::Unreadable)
-            return false;
+        if (refuses(found))
+            return found;
         if (found == Catalog::Entries) {
             languageDirectory = directory;
             catalogLanguage = language;
@@ -308,27 +338,28 @@ bool PassPrivate::loadMessageCatalog()
     }
     if (languageDirectory.isEmpty()) {
         const Catalog found = tryDirectory(EnglishDirectory);
-        if (found == Catalog::Unreadable)
-            return false;
+        if (refuses(found))
+            return found;
         if (found == Catalog::Entries)
             languageDirectory = EnglishDirectory;
     }
+    const Catalog found = languageDirectory.isEmpty() ? Catalog::None : Catalog::Entries;
 
     if (!(options & PassLoader::LocalizedImages))
-        return true;
+        return found;
     if (!languageDirectory.isEmpty()) {
         imageDirectory = rootSubdirectory(languageDirectory);
-        return true;
+        return found;
     }
     // A package may localize its artwork and not its texts. The directory is then chosen
     // as a catalog would be, from the directories that are there.
     for (const QString &language : languages) {
         imageDirectory = rootSubdirectory(languageDirectoryFor(language));
         if (imageDirectory)
-            return true;
+            return found;
     }
     imageDirectory = rootSubdirectory(EnglishDirectory);
-    return true;
+    return found;
 }
 
 const ZipDirectory *PassPrivate::rootSubdirectory(const QString &name) const
@@ -337,7 +368,7 @@ const ZipDirectory *PassPrivate::rootSubdirectory(const QString &name) const
     return entry && entry->isDirectory() ? static_cast<const ZipDirectory *>(entry) : nullptr;
 }
 
-PassPrivate::Catalog PassPrivate::readMessages(const QString &directory)
+PassPrivate::Catalog PassPrivate::readMessages(const QString &directory, LoadBudget *budget)
 {
     const ZipDirectory *found = rootSubdirectory(directory);
     if (!found)
@@ -346,9 +377,14 @@ PassPrivate::Catalog PassPrivate::readMessages(const QString &directory)
     if (!file)
         return Catalog::None;
     ZipReader::Read read;
-    const QByteArray bytes = zip->fileContent(file, Limits::MaxCatalogSize, &read);
+    const qint64 limit = budget ? std::min(budget->catalogs, Limits::MaxCatalogSize) : Limits::MaxCatalogSize;
+    const QByteArray bytes = zip->fileContent(file, limit, &read);
     if (zip->deviceFailed())
         return Catalog::Unreadable;
+    if (limit < Limits::MaxCatalogSize && (read == ZipReader::Read::TooLarge || bytes.size() > limit))
+        return Catalog::OverBudget;
+    if (budget)
+        budget->catalogs -= bytes.size();
     if (read == ZipReader::Read::TooLarge) {
         qCWarning(lcTolvane) << Messages::CatalogTooLarge << Limits::MaxCatalogSize
                              << "bytes:" << directory + QLatin1Char('/') + PassStringsName;
@@ -411,21 +447,37 @@ std::unique_ptr<QIODevice> PassPrivate::openData(const QByteArray &data)
     return buffer;
 }
 
-Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, LoadOutcome *outcome)
+namespace {
+
+// Memory that ran out refuses the package as any other reason would, and says so.
+void refuseForMemory(LoadOutcome *outcome)
 {
-    return noThrow([&]() -> Pass * {
-        LoadOutcome ignored;
-        std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
-        return device ? fromDevice(device, parent, options, outcome) : nullptr;
-    });
+    if (outcome)
+        outcome->refuse(LoadOutcome::OutOfMemory);
 }
 
-Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, LoadOutcome *outcome)
+} // namespace
+
+Pass *PassPrivate::fromFile(const QString &fileName, QObject *parent, PassLoader::Options options, LoadOutcome *outcome)
 {
-    return noThrow([&]() -> Pass * {
-        std::unique_ptr<QIODevice> device = openData(data);
-        return fromDevice(device, parent, options, outcome);
-    });
+    return noThrowOrTell(
+        [&]() -> Pass * {
+            LoadOutcome ignored;
+            std::unique_ptr<QIODevice> device = openFile(fileName, outcome ? *outcome : ignored);
+            return device ? fromDevice(device, parent, options, outcome) : nullptr;
+        },
+        [&] { refuseForMemory(outcome); });
+}
+
+Pass *PassPrivate::fromData(const QByteArray &data, QObject *parent, PassLoader::Options options, LoadOutcome *outcome,
+                            LoadBudget *budget)
+{
+    return noThrowOrTell(
+        [&]() -> Pass * {
+            std::unique_ptr<QIODevice> device = openData(data);
+            return fromDevice(device, parent, options, outcome, budget);
+        },
+        [&] { refuseForMemory(outcome); });
 }
 
 Pass *Pass::fromFile(const QString &fileName, QObject *parent)
@@ -541,7 +593,7 @@ QVector<RelevantDate> Pass::relevantDates() const
         }
         // Wallets before iOS 18 know only the single date; a pass may give both forms.
         if (dates.isEmpty()) {
-            const QDateTime classic = relevantDate();
+            const QDateTime classic = parseIsoDateTime(d->passObj.value(RelevantDateKey).toString());
             if (classic.isValid())
                 dates.append(RelevantDate(classic, QDateTime()));
         }
@@ -609,12 +661,16 @@ QUrl Pass::webServiceUrl() const
 
 QUrl Pass::passUpdateUrl() const
 {
+    Q_D(const Pass);
+    // From the members, not from the accessors, which would give an empty part when
+    // memory runs out.
     return noThrow([&] {
-        QUrl url = webServiceUrl();
+        QUrl url(d->passObj.value(WebServiceUrlKey).toString(), QUrl::TolerantMode);
         if (!url.isValid())
             return QUrl();
-        const QString path = url.path(QUrl::FullyDecoded) + QLatin1String("/v1/passes/") + passTypeIdentifier()
-            + QLatin1Char('/') + serialNumber();
+        const QString path = url.path(QUrl::FullyDecoded) + QLatin1String("/v1/passes/")
+            + d->passObj.value(PassTypeIdentifierKey).toString() + QLatin1Char('/')
+            + d->passObj.value(SerialNumberKey).toString();
         url.setPath(path, QUrl::DecodedMode);
         return url;
     });
@@ -717,8 +773,10 @@ bool Pass::hasImage(const QString &baseName) const
     Q_D(const Pass);
     if (!d->zip)
         return false;
-    return looksLikeImage(d->zip->rootDirectory()->entryNames(), baseName)
-        || (d->imageDirectory && looksLikeImage(d->imageDirectory->entryNames(), baseName));
+    return noThrow([&] {
+        return looksLikeImage(d->zip->rootDirectory()->entryNames(), baseName)
+            || (d->imageDirectory && looksLikeImage(d->imageDirectory->entryNames(), baseName));
+    });
 }
 
 QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
@@ -737,12 +795,14 @@ QImage Pass::image(const QString &baseName, unsigned int devicePixelRatio) const
 QString Pass::imageFileName(const QString &baseName, unsigned int devicePixelRatio) const
 {
     Q_D(const Pass);
-    const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
-    if (!found.file)
-        return QString();
-    if (found.directory == d->imageDirectory)
-        return found.directory->name() + QLatin1Char('/') + found.name;
-    return found.name;
+    return noThrow([&] {
+        const PassPrivate::ImageFile found = d->imageFile(baseName, devicePixelRatio);
+        if (!found.file)
+            return QString();
+        if (found.directory == d->imageDirectory)
+            return QString(found.directory->name() + QLatin1Char('/') + found.name);
+        return found.name;
+    });
 }
 
 QByteArray Pass::imageData(const QString &baseName, unsigned int devicePixelRatio) const
@@ -855,7 +915,7 @@ Field Pass::field(const QString &key) const
         const QJsonObject data = d->passData();
         for (QLatin1String section : PassPrivate::sectionKeys) {
             QVector<Field> fields;
-            addSection(fields, data, section, this);
+            addSection(fields, data.value(section).toArray(), this);
             for (const Field &field : qAsConst(fields)) {
                 if (field.key() == key)
                     return field;

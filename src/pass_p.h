@@ -20,6 +20,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcTolvane)
 
 namespace Tolvane {
 
+struct LoadBudget;
 struct LoadOutcome;
 class ZipDirectory;
 class ZipFile;
@@ -33,13 +34,15 @@ public:
 
     static const PassPrivate *get(const Pass *pass) { return pass->d_func(); }
 
-    // The factories: null when the package is refused, and outcome then says why.
+    // The factories: null when the package is refused, and outcome then says why. A member
+    // of a bundle spends what it parses from the bundle's budget.
     static Pass *fromFile(const QString &fileName, QObject *parent, PassLoader::Options options = PassLoader::NoOptions,
                           LoadOutcome *outcome = nullptr);
     static Pass *fromData(const QByteArray &data, QObject *parent, PassLoader::Options options = PassLoader::NoOptions,
-                          LoadOutcome *outcome = nullptr);
+                          LoadOutcome *outcome = nullptr, LoadBudget *budget = nullptr);
     static Pass *fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent,
-                            PassLoader::Options options = PassLoader::NoOptions, LoadOutcome *outcome = nullptr);
+                            PassLoader::Options options = PassLoader::NoOptions, LoadOutcome *outcome = nullptr,
+                            LoadBudget *budget = nullptr);
     /** The file open for reading; null, after the classic warning, when it cannot be opened. */
     static std::unique_ptr<QIODevice> openFile(const QString &fileName, LoadOutcome &outcome);
     static std::unique_ptr<QIODevice> openData(const QByteArray &data);
@@ -54,10 +57,15 @@ public:
         return int(std::min<qsizetype>(section.size(), Limits::MaxFieldsPerSection));
     }
 
-    // False when reading the package failed, which refuses it.
-    bool loadMessageCatalog();
-    enum class Catalog { Entries, None, Unreadable };
-    Catalog readMessages(const QString &directory);
+    enum class Catalog {
+        Entries,
+        None,
+        Unreadable, // reading the package failed, which refuses it
+        OverBudget, // larger than what the bundle's budget leaves, which refuses the member
+    };
+    // Unreadable or OverBudget when the package is to be refused, else what was found.
+    Catalog loadMessageCatalog(LoadBudget *budget);
+    Catalog readMessages(const QString &directory, LoadBudget *budget);
     QString message(const QString &key) const;
     /** A root text that Wallet translates; translated only when the pass was loaded to be. */
     QString localizableText(QLatin1String key) const;

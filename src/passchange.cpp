@@ -144,7 +144,10 @@ QVector<PassChange> compareFields(const Pass &oldPass, const Pass &newPass)
     for (int i = 0; i < oldFields.size(); ++i)
         oldByKey[oldFields[i].field.key()].append(i);
     QHash<QString, int> taken;
-    QVector<bool> matched(oldFields.size(), false);
+    // Sized by resize(): Qt 6's sized constructor fills memory it asked for without
+    // looking whether it got it.
+    QVector<bool> matched;
+    matched.resize(oldFields.size());
 
     for (const SectionedField &entry : newFields) {
         const Field &field = entry.field;

@@ -12,6 +12,10 @@
 #include <array>
 #include <utility>
 
+static_assert(Tolvane::PassLoader::MaxBundlePassJsonSize == Tolvane::Limits::MaxPassJsonSize
+                  && Tolvane::PassLoader::MaxBundleCatalogSize == Tolvane::Limits::MaxCatalogSize,
+              "a bundle's passes parse together what one pass may");
+
 Q_LOGGING_CATEGORY(lcTolvane, Tolvane::Messages::CategoryName, QtInfoMsg)
 
 namespace Tolvane {
@@ -95,10 +99,13 @@ PassLoader::Error LoadOutcome::errorFor(Reason reason)
     case PassJsonTooLarge:
     case TooManyBundlePasses:
     case BundleTooLarge:
+    case BundleOverBudget:
         return PassLoader::SizeLimitError;
     case NoPassInBundle:
     case PassNotBundle:
         return PassLoader::EmptyBundleError;
+    case OutOfMemory:
+        return PassLoader::OutOfMemoryError;
     }
     return PassLoader::NoError;
 }
@@ -131,7 +138,7 @@ const std::shared_ptr<const PassLoaderResultPrivate> &PassLoaderResultPrivate::b
 {
     // What a result falls back to when memory runs out while it is made: the code is
     // kept, the sentence is not.
-    constexpr int Codes = PassLoader::EmptyBundleError + 1;
+    constexpr int Codes = PassLoader::OutOfMemoryError + 1;
     static const auto privates = [] {
         std::array<PassLoaderResultPrivate, Codes> all;
         for (int code = 0; code < Codes; ++code)
@@ -152,6 +159,11 @@ class PassLoaderPrivate
 public:
     /** What an application reads of the outcome; never throws. */
     static PassLoader::Result resultOf(const LoadOutcome &outcome);
+    /** The result that holds the code alone; never allocates. */
+    static PassLoader::Result bareResult(PassLoader::Error error)
+    {
+        return PassLoader::Result(PassLoaderResultPrivate::bare(error));
+    }
     std::vector<PassLoader::BundleEntry> readBundle(std::unique_ptr<QIODevice> device, LoadOutcome &outcome);
 
     PassLoader::Options options;
@@ -222,11 +234,26 @@ QString describe(const LoadOutcome &outcome)
                    "Tolvane::PassLoader",
                    "The passes of the bundle take more than %1 MiB together; this one and those after it are not read.")
             .arg(PassLoader::MaxBundleSize / (1024 * 1024));
+    case Outcome::BundleOverBudget:
+        if (outcome.argument == PassJsonName) {
+            return QCoreApplication::translate("Tolvane::PassLoader",
+                                               "The passes of the bundle have more than %1 MiB of pass.json together, "
+                                               "more than one pass may have; this one and those after it are not read.")
+                .arg(PassLoader::MaxBundlePassJsonSize / (1024 * 1024));
+        }
+        return QCoreApplication::translate(
+                   "Tolvane::PassLoader",
+                   "The passes of the bundle have more than %1 MiB of translations (pass.strings) together, more than "
+                   "one pass may have; this one and those after it are not read.")
+            .arg(PassLoader::MaxBundleCatalogSize / (1024 * 1024));
     case Outcome::NoPassInBundle:
         return QCoreApplication::translate("Tolvane::PassLoader",
                                            "The bundle holds no pass: there is no .pkpass file at its top level.");
     case Outcome::PassNotBundle:
         return QCoreApplication::translate("Tolvane::PassLoader", "This is a single pass, not a bundle of passes.");
+    case Outcome::OutOfMemory:
+        return QCoreApplication::translate("Tolvane::PassLoader",
+                                           "There was not enough memory to read the package; it may be read later.");
     }
     return QString();
 }
@@ -275,56 +302,72 @@ std::vector<PassLoader::BundleEntry> PassLoaderPrivate::readBundle(std::unique_p
     }
 
     // Every pass keeps its bytes for its life, so the bundle's limit is on what stays in
-    // memory: once a member would pass it, neither it nor any later one is read. The list
-    // is made whole at once, and filled in place: the library then instantiates none of
-    // std::vector's out-of-line members, which an exported type's would export.
+    // memory: once a member would pass it, neither it nor any later one is read. So is
+    // what the members parse, which costs up to twenty times its size in memory and most
+    // of the time: together no more than one pass may parse. The list is made whole at
+    // once, and filled in place: the library then instantiates none of std::vector's
+    // out-of-line members, which an exported type's would export.
     entries = std::vector<PassLoader::BundleEntry>(size_t(members.size()));
     qint64 total = 0;
-    bool overLimit = false;
+    LoadBudget budget;
+    Outcome stopped; // the refusal of every member from the one that passed a limit on
     for (int i = 0; i < members.size(); ++i) {
         const QString &name = members.at(i);
         Outcome member;
         PassLoader::BundleEntry &entry = entries[size_t(i)];
         entry.name = name;
-        const QByteArray bytes = overLimit ? QByteArray() : reader.fileContent(root->file(name));
-        if (!overLimit && bytes.size() > PassLoader::MaxBundleSize - total) {
+        const bool read = stopped.reason == Outcome::Loaded;
+        const QByteArray bytes = read ? reader.fileContent(root->file(name)) : QByteArray();
+        if (read && bytes.size() > PassLoader::MaxBundleSize - total) {
             qCWarning(lcTolvane) << Messages::BundleTooLarge << PassLoader::MaxBundleSize << "bytes at" << name;
-            overLimit = true;
+            stopped.refuse(Outcome::BundleTooLarge);
         }
-        if (overLimit) {
-            member.refuse(Outcome::BundleTooLarge);
+        if (stopped.reason != Outcome::Loaded) {
+            member = stopped;
         } else if (bytes.isNull()) {
             member.refuse(Outcome::EntryUnreadable, name);
         } else {
             total += bytes.size();
-            entry.pass.reset(PassPrivate::fromData(bytes, nullptr, options, &member));
+            entry.pass.reset(PassPrivate::fromData(bytes, nullptr, options, &member, &budget));
+            if (member.reason == Outcome::BundleOverBudget) {
+                const qint64 limit = member.argument == PassJsonName ? Limits::MaxPassJsonSize : Limits::MaxCatalogSize;
+                qCWarning(lcTolvane) << Messages::BundleOverBudget << limit << "bytes of" << member.argument << "at"
+                                     << name;
+                stopped = member;
+            }
         }
         entry.result = resultOf(member);
     }
     return entries;
 }
 
-PassLoader::PassLoader() : d(std::make_unique<PassLoaderPrivate>()) { }
+// Without memory for its private, a loader loads nothing and says why: every load is
+// refused with OutOfMemoryError.
+PassLoader::PassLoader() : d(noThrow([] { return std::make_unique<PassLoaderPrivate>(); })) { }
 
 PassLoader::PassLoader(Options options) : PassLoader()
 {
-    d->options = options;
+    if (d)
+        d->options = options;
 }
 
 PassLoader::~PassLoader() = default;
 
 void PassLoader::setOptions(Options options)
 {
-    d->options = options;
+    if (d)
+        d->options = options;
 }
 
 PassLoader::Options PassLoader::options() const
 {
-    return d->options;
+    return d ? d->options : NoOptions;
 }
 
 Pass *PassLoader::load(const QString &fileName, QObject *parent)
 {
+    if (!d)
+        return nullptr;
     LoadOutcome outcome;
     Pass *pass = PassPrivate::fromFile(fileName, parent, d->options, &outcome);
     d->result = PassLoaderPrivate::resultOf(outcome);
@@ -333,6 +376,8 @@ Pass *PassLoader::load(const QString &fileName, QObject *parent)
 
 Pass *PassLoader::loadFromData(const QByteArray &data, QObject *parent)
 {
+    if (!d)
+        return nullptr;
     LoadOutcome outcome;
     Pass *pass = PassPrivate::fromData(data, parent, d->options, &outcome);
     d->result = PassLoaderPrivate::resultOf(outcome);
@@ -341,44 +386,51 @@ Pass *PassLoader::loadFromData(const QByteArray &data, QObject *parent)
 
 std::vector<PassLoader::BundleEntry> PassLoader::loadBundle(const QString &fileName)
 {
+    if (!d)
+        return {};
     LoadOutcome outcome;
     std::vector<BundleEntry> entries
-        = noThrow([&] { return d->readBundle(PassPrivate::openFile(fileName, outcome), outcome); });
+        = noThrowOrTell([&] { return d->readBundle(PassPrivate::openFile(fileName, outcome), outcome); },
+                        [&] { outcome.refuse(LoadOutcome::OutOfMemory); });
     d->result = PassLoaderPrivate::resultOf(outcome);
     return entries;
 }
 
 std::vector<PassLoader::BundleEntry> PassLoader::loadBundleFromData(const QByteArray &data)
 {
+    if (!d)
+        return {};
     LoadOutcome outcome;
-    std::vector<BundleEntry> entries = noThrow([&] { return d->readBundle(PassPrivate::openData(data), outcome); });
+    std::vector<BundleEntry> entries
+        = noThrowOrTell([&] { return d->readBundle(PassPrivate::openData(data), outcome); },
+                        [&] { outcome.refuse(LoadOutcome::OutOfMemory); });
     d->result = PassLoaderPrivate::resultOf(outcome);
     return entries;
 }
 
 PassLoader::Result PassLoader::result() const
 {
-    return d->result;
+    return d ? d->result : PassLoaderPrivate::bareResult(OutOfMemoryError);
 }
 
 PassLoader::Error PassLoader::error() const
 {
-    return d->result.error();
+    return result().error();
 }
 
 QString PassLoader::errorString() const
 {
-    return d->result.errorString();
+    return result().errorString();
 }
 
 qint64 PassLoader::errorOffset() const
 {
-    return d->result.errorOffset();
+    return result().errorOffset();
 }
 
 PassLoader::Repairs PassLoader::repairs() const
 {
-    return d->result.repairs();
+    return result().repairs();
 }
 
 PassLoader::Result::Result() : d(PassLoaderResultPrivate::bare(NoError)) { }

@@ -3,6 +3,8 @@
 
 #include <tolvane/passloader.h>
 
+#include "limits_p.h"
+
 #include <QtCore/QJsonParseError>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -36,8 +38,10 @@ struct LoadOutcome
         NoPassStyle,
         TooManyBundlePasses, // argument: how many the bundle holds
         BundleTooLarge,
+        BundleOverBudget, // what it parses takes the bundle past what one pass may parse
         NoPassInBundle,
         PassNotBundle, // the root holds pass.json instead
+        OutOfMemory,
     };
 
     /** Records the refusal; the error code follows from the reason. */
@@ -65,6 +69,17 @@ struct LoadOutcome
     PassLoader::Repairs repairs;
     // The first parse of pass.json as the package holds it, when it failed.
     QJsonParseError parseError = noParseError();
+};
+
+/**
+ * What the passes of a bundle may still parse, together: as much pass.json and as much
+ * catalog text as one pass may have. Each member's loading spends the bytes it parses;
+ * a pass.json or a catalog larger than what is left refuses the member, unparsed.
+ */
+struct LoadBudget
+{
+    qint64 passJson = Limits::MaxPassJsonSize;
+    qint64 catalogs = Limits::MaxCatalogSize;
 };
 
 /** The ".pkpass" files at the root of a bundle, in the archive's order. */

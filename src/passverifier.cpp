@@ -16,6 +16,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <new>
 
 namespace Tolvane {
 
@@ -34,9 +35,11 @@ template<std::size_t N> QVector<Certificate> readBundled(const char *const (&nam
 {
     QVector<Certificate> certificates;
     for (const char *name : names) {
+        // Shipped inside the library: one that does not open is memory that ran out.
         QFile file(QStringLiteral(":/tolvane/certificates/") + QLatin1String(name));
-        if (file.open(QIODevice::ReadOnly))
-            certificates += Certificate::fromData(file.readAll());
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::bad_alloc();
+        certificates += Certificate::fromData(file.readAll());
     }
     return certificates;
 }
@@ -159,12 +162,23 @@ QString signatureSentence(const SignatureCheck &check, bool tooLarge)
 class PassVerifierPrivate
 {
 public:
-    void rebuild() { store = std::make_unique<TrustStore>(derOf(anchors), derOf(intermediates)); }
+    void rebuild() { store = std::make_shared<const TrustStore>(derOf(anchors), derOf(intermediates)); }
+    // A verifier whose lists could not be made whole, or whose store could not be built of
+    // them, trusts nothing and checks nothing: verify() gives Unverified until a later
+    // setter succeeds, never a verdict of a store that lacks an anchor.
+    // Emptied by assignment: clear() detaches a list shared with the caller's first.
+    void breakDown() noexcept
+    {
+        anchors = QVector<Certificate>();
+        intermediates = QVector<Certificate>();
+        store.reset();
+    }
     Authenticity verify(const Pass *pass) const;
 
     QVector<Certificate> anchors;
     QVector<Certificate> intermediates;
-    std::unique_ptr<TrustStore> store;
+    // Shared by every verifier that trusts what the library ships, which reads it once.
+    std::shared_ptr<const TrustStore> store;
     QDateTime now;
 };
 
@@ -232,7 +246,11 @@ Authenticity PassVerifierPrivate::verify(const Pass *pass) const
             else if (hasher.result() != listed.value())
                 report(file.name(), ManifestProblem::HashMismatch);
         }
-        QStringList listedNames = digests.keys();
+        // Appended one by one: Qt 6's QHash::keys() builds its list from a range in memory
+        // it asked for without looking whether it got it.
+        QStringList listedNames;
+        for (auto it = digests.cbegin(); it != digests.cend(); ++it)
+            listedNames.append(it.key());
         std::sort(listedNames.begin(), listedNames.end());
         for (const QString &name : qAsConst(listedNames)) {
             if (!present.contains(name))
@@ -304,79 +322,109 @@ Authenticity PassVerifierPrivate::verify(const Pass *pass) const
     return AuthenticityPrivate::wrap(std::move(found));
 }
 
-PassVerifier::PassVerifier() : d(std::make_unique<PassVerifierPrivate>())
+PassVerifier::PassVerifier() : d(noThrow([] { return std::make_unique<PassVerifierPrivate>(); }))
 {
-    d->anchors = bundledTrustAnchors();
-    d->intermediates = bundledIntermediates();
-    d->rebuild();
+    if (!d)
+        return;
+    noThrowOrTell(
+        [&] {
+            static const std::shared_ptr<const TrustStore> bundled = wholeOrThrow([] {
+                return std::make_shared<const TrustStore>(derOf(bundledTrustAnchors()), derOf(bundledIntermediates()));
+            });
+            d->anchors = bundledTrustAnchors();
+            d->intermediates = bundledIntermediates();
+            d->store = bundled;
+            return true;
+        },
+        [&] { d->breakDown(); });
 }
 
 PassVerifier::~PassVerifier() = default;
 
 QVector<Certificate> PassVerifier::bundledTrustAnchors()
 {
-    static const QVector<Certificate> anchors = readBundled(BundledAnchorFiles);
-    return anchors;
+    return noThrow([] {
+        static const QVector<Certificate> anchors = wholeOrThrow([] { return readBundled(BundledAnchorFiles); });
+        return anchors;
+    });
 }
 
 QVector<Certificate> PassVerifier::bundledIntermediates()
 {
-    static const QVector<Certificate> intermediates = readBundled(BundledIntermediateFiles);
-    return intermediates;
+    return noThrow([] {
+        static const QVector<Certificate> intermediates
+            = wholeOrThrow([] { return readBundled(BundledIntermediateFiles); });
+        return intermediates;
+    });
 }
 
 QVector<Certificate> PassVerifier::trustAnchors() const
 {
-    return d->anchors;
+    return d ? d->anchors : QVector<Certificate>();
 }
 
 void PassVerifier::setTrustAnchors(const QVector<Certificate> &anchors)
 {
-    d->anchors.clear();
+    if (!d)
+        return;
+    d->anchors = QVector<Certificate>();
     addTrustAnchors(anchors);
 }
 
 void PassVerifier::addTrustAnchors(const QVector<Certificate> &anchors)
 {
-    noThrow([&] {
-        addNew(&d->anchors, anchors);
-        d->rebuild();
-        return true;
-    });
+    if (!d)
+        return;
+    noThrowOrTell(
+        [&] {
+            addNew(&d->anchors, anchors);
+            d->rebuild();
+            return true;
+        },
+        [&] { d->breakDown(); });
 }
 
 QVector<Certificate> PassVerifier::intermediates() const
 {
-    return d->intermediates;
+    return d ? d->intermediates : QVector<Certificate>();
 }
 
 void PassVerifier::setIntermediates(const QVector<Certificate> &intermediates)
 {
-    d->intermediates.clear();
+    if (!d)
+        return;
+    d->intermediates = QVector<Certificate>();
     addIntermediates(intermediates);
 }
 
 void PassVerifier::addIntermediates(const QVector<Certificate> &intermediates)
 {
-    noThrow([&] {
-        addNew(&d->intermediates, intermediates);
-        d->rebuild();
-        return true;
-    });
+    if (!d)
+        return;
+    noThrowOrTell(
+        [&] {
+            addNew(&d->intermediates, intermediates);
+            d->rebuild();
+            return true;
+        },
+        [&] { d->breakDown(); });
 }
 
 QDateTime PassVerifier::currentTime() const
 {
-    return d->now;
+    return d ? d->now : QDateTime();
 }
 
 void PassVerifier::setCurrentTime(const QDateTime &now)
 {
-    d->now = now;
+    if (d)
+        d->now = now;
 }
 
 Authenticity PassVerifier::verify(const Pass *pass) const
 {
+    if (!d || !d->store)
+        return Authenticity();
     return noThrow([&] { return d->verify(pass); }, Authenticity());
 }
 

@@ -25,7 +25,7 @@ public:
 RelevantDate::RelevantDate() : RelevantDate(QDateTime(), QDateTime()) { }
 
 RelevantDate::RelevantDate(const QDateTime &startDate, const QDateTime &endDate)
-    : d(noThrow(
+    : d(madeOr(
         [&] {
             return std::shared_ptr<const RelevantDatePrivate>(
                 std::make_shared<const RelevantDatePrivate>(startDate, endDate));

@@ -28,7 +28,7 @@ template<typename Private> const std::shared_ptr<const Private> &emptyPrivate()
  */
 template<typename Private, typename... Args> std::shared_ptr<const Private> makePrivate(Args &&...args) noexcept
 {
-    return noThrow(
+    return madeOr(
         [&] { return std::shared_ptr<const Private>(std::make_shared<const Private>(std::forward<Args>(args)...)); },
         emptyPrivate<Private>());
 }

@@ -1,5 +1,7 @@
 #include "walletformat_p.h"
 
+#include "nothrow_p.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtCore/QStringList>
@@ -17,9 +19,11 @@
 #include <unicode/unistr.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace Tolvane::WalletFormat {
@@ -67,13 +71,15 @@ public:
         if (m_formats.size() >= MaxCachedFormats)
             m_formats.clear();
     }
+    void clear() noexcept { m_formats.clear(); }
 
     template<typename T, typename Make> T *get(const std::string &key, Make make)
     {
         const auto it = m_formats.find(key);
         if (it != m_formats.end())
             return static_cast<T *>(it->second.get());
-        std::unique_ptr<T> made = make();
+        // ICU gives a null or a half-made object where memory ran out: never kept.
+        std::unique_ptr<T> made = withMemory(make);
         T *format = made.get();
         if (format)
             m_formats.emplace(key, std::move(made));
@@ -85,6 +91,17 @@ private:
 };
 
 thread_local FormatCache cache;
+
+// ICU lets an object that it could not make whole, for want of memory, go on to work
+// with what it has, and crash there: after each object made or changed, memory that ran
+// out ends the formatting, and the formatters go.
+void checkMemory()
+{
+    if (errno == ENOMEM) {
+        cache.clear();
+        throw std::bad_alloc();
+    }
+}
 
 std::string cacheKey(const char *kind, const QString &locale, const QString &detail = QString())
 {
@@ -110,6 +127,7 @@ icu::SimpleDateFormat *dateFormat(const QString &locale, icu::DateFormat::EStyle
         cacheKey("date", locale, QString::number(int(date)) + QLatin1Char(',') + QString::number(int(time))), [&] {
             std::unique_ptr<icu::DateFormat> made(
                 icu::DateFormat::createDateTimeInstance(date, time, icuLocale(locale)));
+            checkMemory();
             // Every style that is not relative gives a pattern-based format.
             auto *simple = dynamic_cast<icu::SimpleDateFormat *>(made.get());
             if (!simple)
@@ -118,6 +136,7 @@ icu::SimpleDateFormat *dateFormat(const QString &locale, icu::DateFormat::EStyle
             // ICU counts days before 1582 in the Julian calendar; Qt read the date as
             // Gregorian, and the text must name the day that was written.
             std::unique_ptr<icu::Calendar> calendar(simple->getCalendar()->clone());
+            checkMemory();
             if (auto *gregorian = dynamic_cast<icu::GregorianCalendar *>(calendar.get())) {
                 UErrorCode status = U_ZERO_ERROR;
                 gregorian->setGregorianChange(U_DATE_MIN, status);
@@ -159,6 +178,7 @@ bool dayDifference(UDate when, const icu::TimeZone &zone, const icu::Locale &loc
 {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(zone.clone(), locale, status));
+    checkMemory();
     if (U_FAILURE(status) || !calendar)
         return false;
     calendar->setTime(when, status);
@@ -200,6 +220,7 @@ QString relativeText(UDate when, const icu::TimeZone &zone, const QString &local
         auto made = std::make_unique<icu::RelativeDateTimeFormatter>(
             language, nullptr, UDAT_STYLE_LONG,
             first ? UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE : UDISPCTX_CAPITALIZATION_NONE, status);
+        checkMemory();
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     });
     if (!words)
@@ -218,9 +239,11 @@ QString relativeText(UDate when, const icu::TimeZone &zone, const QString &local
     quoted += u'\'';
     pattern.replace(at, datePattern.length(), quoted);
     icu::SimpleDateFormat combined(pattern, language, status);
+    checkMemory();
     if (U_FAILURE(status))
         return QString();
     combined.setTimeZone(zone);
+    checkMemory();
     icu::UnicodeString text;
     combined.format(when, text);
     return fromIcu(text);
@@ -242,6 +265,7 @@ icu::NumberFormat *numberFormat(const QString &locale, UNumberFormatStyle style)
     return cache.get<icu::NumberFormat>(cacheKey("number", locale, QString::number(int(style))), [&] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::NumberFormat> made(icu::NumberFormat::createInstance(icuLocale(locale), style, status));
+        checkMemory();
         if (U_FAILURE(status))
             made.reset();
         if (made && style == UNUM_PERCENT)
@@ -256,6 +280,7 @@ icu::NumberFormat *currencyFormat(const QString &locale, const QString &code)
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::NumberFormat> made(
             icu::NumberFormat::createInstance(icuLocale(locale), UNUM_CURRENCY, status));
+        checkMemory();
         const char16_t iso[]
             = {char16_t(code.at(0).unicode()), char16_t(code.at(1).unicode()), char16_t(code.at(2).unicode()), 0};
         if (U_SUCCESS(status) && made)
@@ -271,6 +296,7 @@ icu::NumberFormat *spellOutFormat(const QString &locale)
     return cache.get<icu::NumberFormat>(cacheKey("spellout", locale), [&] {
         UErrorCode status = U_ZERO_ERROR;
         auto made = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, icuLocale(locale), status);
+        checkMemory();
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     });
 }
@@ -316,8 +342,10 @@ QString localeName(const QString &catalogLanguage, const QLocale &systemLocale)
     return subtags.join(QLatin1Char('-'));
 }
 
-QString formatDateTime(const QDateTime &value, const QString &dateStyle, const QString &timeStyle, DateOptions options,
-                       const QString &locale)
+namespace {
+
+QString formatDateTimeWatched(const QDateTime &value, const QString &dateStyle, const QString &timeStyle,
+                              DateOptions options, const QString &locale)
 {
     const icu::DateFormat::EStyle date = styleOf(dateStyle);
     const icu::DateFormat::EStyle time = styleOf(timeStyle);
@@ -330,6 +358,8 @@ QString formatDateTime(const QDateTime &value, const QString &dateStyle, const Q
     if (!format)
         return QString();
     const std::unique_ptr<icu::TimeZone> zone = displayZone(value, options);
+    if (!zone)
+        throw std::bad_alloc();
     const UDate when = UDate(value.toMSecsSinceEpoch());
     if ((options & Relative) && date != icu::DateFormat::kNone) {
         const QString relative = relativeText(when, *zone, locale, date, time, format);
@@ -337,12 +367,14 @@ QString formatDateTime(const QDateTime &value, const QString &dateStyle, const Q
             return relative;
     }
     format->setTimeZone(*zone);
+    checkMemory();
     icu::UnicodeString text;
     format->format(when, text);
     return fromIcu(text);
 }
 
-QString formatNumber(double value, const QString &currencyCode, const QString &numberStyle, const QString &locale)
+QString formatNumberWatched(double value, const QString &currencyCode, const QString &numberStyle,
+                            const QString &locale)
 {
     if (!std::isfinite(value))
         return QString();
@@ -365,6 +397,28 @@ QString formatNumber(double value, const QString &currencyCode, const QString &n
     icu::UnicodeString text;
     format->format(value, text);
     return fromIcu(text);
+}
+
+} // namespace
+
+// ICU's objects allocate with malloc, report memory that ran out in a status that some of
+// its callers drop, and format into a string that stays empty: where that happened, the
+// text is not what the wallet shows, and memory ran out is thrown instead.
+QString formatDateTime(const QDateTime &value, const QString &dateStyle, const QString &timeStyle, DateOptions options,
+                       const QString &locale)
+{
+    errno = 0;
+    const QString text = formatDateTimeWatched(value, dateStyle, timeStyle, options, locale);
+    checkMemory();
+    return text;
+}
+
+QString formatNumber(double value, const QString &currencyCode, const QString &numberStyle, const QString &locale)
+{
+    errno = 0;
+    const QString text = formatNumberWatched(value, currencyCode, numberStyle, locale);
+    checkMemory();
+    return text;
 }
 
 void setClockForTesting(qint64 (*now)())

@@ -1,5 +1,7 @@
 #include "zipreader_p.h"
 
+#include "nothrow_p.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QIODevice>
 
@@ -7,8 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <limits>
+#include <new>
 
 namespace Tolvane {
 
@@ -44,6 +46,19 @@ struct CloseFile
 {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
+
+// libzip reports memory that ran out as an error code, which would make a damaged or a
+// missing entry of it, so that a pass would load without its catalog: it is thrown as
+// the rest of the library's allocations are, for the loader to refuse the package.
+void throwIfOutOfMemory(zip_error_t *error)
+{
+    // zlib's own Z_MEM_ERROR comes as its code beside ZIP_ER_ZLIB.
+    constexpr int ZlibMemoryError = -4;
+    if (error
+        && (zip_error_code_zip(error) == ZIP_ER_MEMORY
+            || (zip_error_code_zip(error) == ZIP_ER_ZLIB && zip_error_code_system(error) == ZlibMemoryError)))
+        throw std::bad_alloc();
+}
 
 using ArchivePtr = std::unique_ptr<zip_t, DiscardArchive>;
 using SourcePtr = std::unique_ptr<zip_source_t, FreeSource>;
@@ -301,19 +316,9 @@ void ZipDirectory::addFile(const QString &name, std::uint64_t index)
 
 ZipReader::ZipReader(QIODevice *device) : m_device(device), m_root(QString()) { }
 
-ZipReader::~ZipReader()
-{
-    // A name of 65535 slashes nests as many directories; destroying them recursively
-    // would overflow the stack, so take the tree apart level by level first.
-    std::vector<std::unique_ptr<ZipEntry>> entries = std::move(m_root.m_owned);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i]->isDirectory())
-            continue;
-        auto &children = static_cast<ZipDirectory *>(entries[i].get())->m_owned;
-        std::move(children.begin(), children.end(), std::back_inserter(entries));
-        children.clear();
-    }
-}
+// The tree is at most MaxDirectoryDepth directories deep, however many slashes a name
+// holds, so that it goes recursively without allocating and without a deep stack.
+ZipReader::~ZipReader() = default;
 
 bool ZipReader::readTail(qint64 from, qint64 size, QByteArray *tail)
 {
@@ -362,12 +367,18 @@ bool ZipReader::open()
     }
     ZipError error;
     SourcePtr source(zip_source_function_create(deviceSourceCallback, state.get(), error.get()));
-    if (!source)
+    if (!source) {
+        throwIfOutOfMemory(error.get());
         return false;
+    }
     state.release(); // freed with the source, through ZIP_SOURCE_FREE
-    ArchivePtr handle(zip_open_from_source(source.get(), ZIP_RDONLY, error.get()));
-    if (!handle)
+    // Where a central directory that it could not read for want of memory leaves libzip
+    // none to take, it says "not a zip archive".
+    ArchivePtr handle(withMemory([&] { return zip_open_from_source(source.get(), ZIP_RDONLY, error.get()); }));
+    if (!handle) {
+        throwIfOutOfMemory(error.get());
         return false;
+    }
     source.release(); // the archive's now, discarded with it
     m_archive = std::make_unique<Archive>(Archive{std::move(handle)});
     zip_t *archive = m_archive->handle.get();
@@ -384,8 +395,10 @@ bool ZipReader::open()
     }
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!rawName)
+        if (!rawName) {
+            throwIfOutOfMemory(zip_get_error(archive));
             continue;
+        }
         const QString name = QString::fromUtf8(rawName);
         // Nobody looks deeper than the directories in the root (the language folders).
         // Leaving deeper levels out keeps a few MiB of names with thousands of slashes
@@ -422,6 +435,8 @@ bool ZipReader::openFlat()
         return false;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!rawName)
+            throwIfOutOfMemory(zip_get_error(archive));
         for (const char *c = rawName; c && *c; ++c) {
             if (*c == '/' || static_cast<unsigned char>(*c) >= 0x80)
                 return false;
@@ -514,9 +529,12 @@ QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, Conten
         return QByteArray();
     }
 
+    zip_error_clear(archive);
     FilePtr file(zip_fopen_index(archive, index, 0));
-    if (!file)
+    if (!file) {
+        throwIfOutOfMemory(zip_get_error(archive));
         return QByteArray(); // encrypted, unknown method, bad local header
+    }
 
     QByteArray content;
     qint64 used = 0;
@@ -526,8 +544,10 @@ QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, Conten
     const auto fill = [&] {
         while (used < content.size()) {
             const zip_int64_t got = zip_fread(file.get(), content.data() + used, zip_uint64_t(content.size() - used));
-            if (got < 0)
+            if (got < 0) {
+                throwIfOutOfMemory(zip_file_get_error(file.get()));
                 return false;
+            }
             if (got == 0) {
                 atEnd = true;
                 break;
@@ -578,6 +598,8 @@ QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, Conten
                     *result = Read::TooLarge;
                     return QByteArray();
                 }
+                if (more < 0)
+                    throwIfOutOfMemory(zip_file_get_error(file.get()));
                 if (more <= 0) {
                     ok = more == 0;
                     break;
@@ -588,6 +610,7 @@ QByteArray ZipReader::readContent(std::uint64_t index, std::uint64_t cap, Conten
             }
             const zip_int64_t got = zip_fread(file.get(), content.data() + used, zip_uint64_t(content.size() - used));
             if (got < 0) {
+                throwIfOutOfMemory(zip_file_get_error(file.get()));
                 ok = false;
                 break;
             }
@@ -615,8 +638,10 @@ std::vector<ZipFile> ZipReader::allFiles() const
     for (zip_int64_t i = 0; i < count; ++i) {
         // Decoded as the directory tree decodes them, so that both name a file alike.
         const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!rawName)
+        if (!rawName) {
+            throwIfOutOfMemory(zip_get_error(archive));
             continue;
+        }
         const QString name = QString::fromUtf8(rawName);
         if (!name.endsWith(QLatin1Char('/')))
             files.emplace_back(name, zip_uint64_t(i));
@@ -637,17 +662,22 @@ ZipReader::Read ZipReader::streamContent(const ZipFile *file, qint64 limit,
         return Read::Failed;
     if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(limit))
         return Read::TooLarge;
+    zip_error_clear(archive);
     FilePtr entry(zip_fopen_index(archive, file->index(), 0));
-    if (!entry)
+    if (!entry) {
+        throwIfOutOfMemory(zip_get_error(archive));
         return Read::Failed;
+    }
     // Reading to the end is what makes libzip check the CRC; one byte past the limit is all
     // it takes to know that an entry is over it.
     char piece[32 * 1024];
     for (;;) {
         const zip_uint64_t room = zip_uint64_t(std::min<qint64>(qint64(sizeof(piece)), limit - *inflated + 1));
         const zip_int64_t got = zip_fread(entry.get(), piece, room);
-        if (got < 0)
+        if (got < 0) {
+            throwIfOutOfMemory(zip_file_get_error(entry.get()));
             return Read::Failed;
+        }
         if (got == 0)
             break;
         *inflated += got;

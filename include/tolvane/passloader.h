@@ -67,7 +67,8 @@ public:
         MissingPassStyleError,   ///< none of the five pass style keys
         SizeLimitError,          ///< a part of the package is over one of the library's limits
         NotSinglePassError,      ///< a bundle of passes given to load(); loadBundle() reads it
-        EmptyBundleError         ///< no ".pkpass" at the bundle's root (a single pass, for one)
+        EmptyBundleError,        ///< no ".pkpass" at the bundle's root (a single pass, for one)
+        OutOfMemoryError         ///< memory ran out while the package was read; it may load when tried again
     };
     Q_ENUM(Error)
 
@@ -98,6 +99,14 @@ public:
     static constexpr int MaxBundlePasses = 100;
     /** The most bytes the passes of a bundle may have together, unpacked. */
     static constexpr qint64 MaxBundleSize = 64 * 1024 * 1024;
+    /**
+     * The most bytes of pass.json the passes of a bundle may have together, and the most
+     * bytes of catalogs (xx.lproj/pass.strings) they may read together: what one pass may
+     * have of each. A member that would pass either is refused (SizeLimitError), and so
+     * is every member after it.
+     */
+    static constexpr qint64 MaxBundlePassJsonSize = 1024 * 1024;
+    static constexpr qint64 MaxBundleCatalogSize = 1024 * 1024; ///< see MaxBundlePassJsonSize
 
     /** A loader with NoOptions, which reads as Pass::fromFile() does. */
     PassLoader();

@@ -1,4 +1,5 @@
 #include <tolvane/boardingpass.h>
+#include <tolvane/field.h>
 #include <tolvane/passloader.h>
 
 #include "jsonrepair_p.h"
@@ -158,6 +159,33 @@ const QString NoStyle = QStringLiteral("The pass does not say what kind of pass 
                                        "boardingPass, coupon, eventTicket, generic or storeCard.");
 const QString TooLarge = QStringLiteral("The passes of the bundle take more than 64 MiB together; this one and those "
                                         "after it are not read.");
+const QString OverPassJson = QStringLiteral("The passes of the bundle have more than 1 MiB of pass.json together, "
+                                            "more than one pass may have; this one and those after it are not read.");
+const QString OverCatalogs
+    = QStringLiteral("The passes of the bundle have more than 1 MiB of translations (pass.strings) together, more "
+                     "than one pass may have; this one and those after it are not read.");
+
+// A pass.json of exactly size bytes, its description padded.
+QByteArray passJsonOfSize(qint64 size, const QByteArray &description = "d")
+{
+    const QByteArray bare = passJson("\"description\":\"" + description + "\"");
+    return passJson("\"description\":\"" + description + QByteArray(int(size - bare.size()), ' ') + '"');
+}
+
+// A catalog of exactly size bytes that translates "probe".
+QByteArray catalogOfSize(qint64 size)
+{
+    const QByteArray bare = "\"probe\" = \"Sonde\";\n";
+    return bare + QByteArray(int(size - bare.size()), '\n');
+}
+
+// A member whose field "probe" shows whether its catalog was read.
+QByteArray translatedMember(const QByteArray &catalog)
+{
+    return passPackage(
+        passJson("\"description\":\"d\"", "generic", R"({"primaryFields":[{"key":"probe","label":"probe"}]})"),
+        {{QStringLiteral("en.lproj/pass.strings"), catalog}});
+}
 
 QString syntaxSentence(const char *error, qint64 offset)
 {
@@ -199,6 +227,8 @@ private slots:
     void bundleRefused();
     void bundleOverTheCount();
     void bundleOverTheSize();
+    void bundleOverWhatOnePassParses_data();
+    void bundleOverWhatOnePassParses();
     void bundleEntriesOwnTheirPasses();
 };
 
@@ -1013,6 +1043,126 @@ void tst_PassLoader::bundleOverTheSize()
     QCOMPARE(
         catcher.messages(),
         QStringList{QStringLiteral("tolvane: Bundle larger than its limit of 67108864 bytes at \"zeros-2.pkpass\"")});
+}
+
+void tst_PassLoader::bundleOverWhatOnePassParses_data()
+{
+    QTest::addColumn<QByteArray>("bundle");
+    QTest::addColumn<QStringList>("loaded");   // "d" for a member loaded without its catalog, "Sonde" with it
+    QTest::addColumn<QStringList>("refusals"); // the sentence of each refused member
+    QTest::addColumn<QStringList>("warnings");
+
+    const qint64 limit = PassLoader::MaxBundlePassJsonSize;
+    const QByteArray small = passPackage(passJson("\"description\":\"d\""));
+    const auto overAt = [](const char *what, const char *member) {
+        return QStringList{QStringLiteral("tolvane: Bundle holds more than one pass may, past its limit of 1048576 "
+                                          "bytes of \"%1\" at \"%2\"")
+                               .arg(QLatin1String(what), QLatin1String(member))};
+    };
+
+    // What real bundles hold, a hundred times over: pass.json of 4.2 KiB and catalogs of
+    // 5.5 KiB at most.
+    QVector<QPair<QString, QByteArray>> real;
+    const QByteArray realMember
+        = passPackage(passJsonOfSize(4300), {{QStringLiteral("en.lproj/pass.strings"), catalogOfSize(5600)}});
+    for (int i = 0; i < PassLoader::MaxBundlePasses; ++i)
+        real.append({QStringLiteral("p%1.pkpass").arg(i, 3, 10, QLatin1Char('0')), realMember});
+    QStringList realLoaded;
+    for (int i = 0; i < PassLoader::MaxBundlePasses; ++i)
+        realLoaded << QStringLiteral("d");
+    QTest::newRow("a hundred members of real sizes") << bundleOf(real) << realLoaded << QStringList() << QStringList();
+
+    QTest::newRow("pass.json files of exactly what one pass may have")
+        << bundleOf({{QStringLiteral("a.pkpass"), passPackage(passJsonOfSize(limit / 2))},
+                     {QStringLiteral("b.pkpass"), passPackage(passJsonOfSize(limit / 2))}})
+        << QStringList{"d", "d"} << QStringList() << QStringList();
+    QTest::newRow("one byte of pass.json more")
+        << bundleOf({{QStringLiteral("a.pkpass"), passPackage(passJsonOfSize(limit / 2))},
+                     {QStringLiteral("b.pkpass"), passPackage(passJsonOfSize(limit / 2 + 1))},
+                     {QStringLiteral("c.pkpass"), small}})
+        << QStringList{"d"} << QStringList{OverPassJson, OverPassJson} << overAt("pass.json", "b.pkpass");
+    // A refused pass.json was parsed all the same.
+    const QByteArray broken = "{" + QByteArray(int(limit - 10), ' ');
+    const QJsonParseError brokenError = strictParse(broken);
+    QTest::newRow("a member that does not parse spends what it parsed")
+        << bundleOf({{QStringLiteral("broken.pkpass"), passPackage(broken)},
+                     {QStringLiteral("b.pkpass"), passPackage(passJsonOfSize(100))}})
+        << QStringList()
+        << QStringList{syntaxSentence(qPrintable(brokenError.errorString()), brokenError.offset), OverPassJson}
+        << QStringList{strictWarning(broken), repairWarning(brokenError.errorString(), brokenError.offset)}
+            + overAt("pass.json", "b.pkpass");
+
+    QTest::newRow("catalogs of exactly what one pass may read")
+        << bundleOf({{QStringLiteral("a.pkpass"), translatedMember(catalogOfSize(limit / 2))},
+                     {QStringLiteral("b.pkpass"), translatedMember(catalogOfSize(limit / 2))}})
+        << QStringList{"Sonde", "Sonde"} << QStringList() << QStringList();
+    QTest::newRow("one byte of catalog more")
+        << bundleOf({{QStringLiteral("a.pkpass"), translatedMember(catalogOfSize(limit / 2 + 1))},
+                     {QStringLiteral("b.pkpass"), translatedMember(catalogOfSize(limit / 2))},
+                     {QStringLiteral("c.pkpass"), small}})
+        << QStringList{"Sonde"} << QStringList{OverCatalogs, OverCatalogs} << overAt("pass.strings", "b.pkpass");
+    // Alone, a catalog past the limit of one pass is left out, and so it is in a bundle
+    // whose budget is whole; it spends nothing.
+    // A hundred members whose archives are small and whose loading is not: each
+    // pass.json or catalog just under what one pass may have, compressed to a kilobyte.
+    const auto hundredOf = [](const QByteArray &member) {
+        QVector<QPair<QString, QByteArray>> members;
+        for (int i = 0; i < PassLoader::MaxBundlePasses; ++i)
+            members.append({QStringLiteral("p%1.pkpass").arg(i, 3, 10, QLatin1Char('0')), member});
+        return bundleOf(members);
+    };
+    const auto timesOver = [](const QString &sentence) {
+        QStringList sentences;
+        for (int i = 1; i < PassLoader::MaxBundlePasses; ++i)
+            sentences << sentence;
+        return sentences;
+    };
+    QTest::newRow("a hundred members of a pass.json just under 1 MiB")
+        << hundredOf(passPackage(passJsonOfSize(limit - 1024))) << QStringList{"d"} << timesOver(OverPassJson)
+        << overAt("pass.json", "p001.pkpass");
+    QTest::newRow("a hundred members of a catalog just under 1 MiB")
+        << hundredOf(translatedMember(catalogOfSize(limit - 1024))) << QStringList{"Sonde"} << timesOver(OverCatalogs)
+        << overAt("pass.strings", "p001.pkpass");
+    QTest::newRow("a catalog too large for any pass")
+        << bundleOf({{QStringLiteral("a.pkpass"), translatedMember(catalogOfSize(limit + 1))},
+                     {QStringLiteral("b.pkpass"), translatedMember(catalogOfSize(limit))}})
+        << QStringList{"probe", "Sonde"} << QStringList()
+        << QStringList{QStringLiteral("tolvane: Catalog ignored, larger than the limit of 1048576 bytes: "
+                                      "\"en.lproj/pass.strings\"")};
+}
+
+// The passes of a bundle parse together no more than one pass may; the first member
+// that would parse more is refused, unparsed, and every member after it.
+void tst_PassLoader::bundleOverWhatOnePassParses()
+{
+    QFETCH(QByteArray, bundle);
+    QFETCH(QStringList, loaded);
+    QFETCH(QStringList, refusals);
+    QFETCH(QStringList, warnings);
+
+    PassLoader loader;
+    WarningCatcher catcher;
+    const std::vector<PassLoader::BundleEntry> entries = loader.loadBundleFromData(bundle);
+    QCOMPARE(loader.error(), PassLoader::NoError);
+    QCOMPARE(catcher.messages(), warnings);
+    QCOMPARE(int(entries.size()), loaded.size() + refusals.size());
+    QStringList shown;
+    QStringList sentences;
+    for (const PassLoader::BundleEntry &entry : entries) {
+        if (entry.pass) {
+            // Loaded as it would be alone.
+            QCOMPARE(entry.result.error(), PassLoader::NoError);
+            const Field probe = entry.pass->field(QStringLiteral("probe"));
+            shown << (probe.key().isEmpty() ? entry.pass->description().trimmed() : probe.label());
+        } else {
+            QCOMPARE(shown.size(), loaded.size()); // refused ones come last
+            if (entry.result.errorString() == OverPassJson || entry.result.errorString() == OverCatalogs)
+                QCOMPARE(entry.result.error(), PassLoader::SizeLimitError);
+            sentences << entry.result.errorString();
+        }
+    }
+    QCOMPARE(shown, loaded);
+    QCOMPARE(sentences, refusals);
 }
 
 // An entry owns its pass, which has no parent: the pass goes with its entry, or with
