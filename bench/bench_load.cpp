@@ -2,11 +2,13 @@
 // with libzip and Qt alone, measured in the same run.
 #include "benchsupport.h"
 
+#include <tolvane/field.h>
 #include <tolvane/pass.h>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 using namespace TolvaneBench;
 
@@ -31,6 +33,18 @@ void loadAndPaint(const QByteArray &bytes, bool images)
     if (images)
         sum += paintImages(*pass);
     benchmark::DoNotOptimize(sum);
+}
+
+// The read phase: what a user interface asks of every field of a pass already loaded,
+// through the plain accessors; each answer is made afresh from the pass's JSON.
+qint64 readFields(const Tolvane::Pass &pass)
+{
+    qint64 sum = 0;
+    for (const Tolvane::Field &field : pass.fields()) {
+        sum += field.key().size() + field.label().size() + field.value().userType();
+        sum += field.valueDisplayString().size() + field.changeMessage().size() + int(field.textAlignment());
+    }
+    return sum;
 }
 
 QString benchName(const char *what, const QString &package)
@@ -162,6 +176,20 @@ void registerAll()
              {QStringLiteral("load/floor-lean/corpus")});
     addPerUnit(QStringLiteral("first paint"), QStringLiteral("load+paint/library/corpus"),
                QStringLiteral("load/library/corpus"), strictFields, QStringLiteral("field"));
+    // The passes loaded once, outside the measurement: the read phase alone.
+    benchmark::RegisterBenchmark("read/library/corpus", [strict](benchmark::State &state) {
+        std::vector<std::unique_ptr<Tolvane::Pass>> passes;
+        for (const QByteArray &bytes : strict)
+            passes.emplace_back(Tolvane::Pass::fromData(bytes));
+        for (auto _ : state) {
+            qint64 sum = 0;
+            for (const auto &pass : passes)
+                sum += readFields(*pass);
+            benchmark::DoNotOptimize(sum);
+        }
+    })->Unit(benchmark::kMicrosecond);
+    addPerUnit(QStringLiteral("read phase (key, label, value, display, change message, alignment)"),
+               QStringLiteral("read/library/corpus"), QString(), strictFields, QStringLiteral("field"));
 
     // The goals are about the median package, each measured against its own floor.
     QStringList loads, paints, floors, leanFloors;

@@ -120,7 +120,9 @@ QString sizeName(int bytes)
 void registerCatalogs()
 {
     addHeading(QStringLiteral("Catalog parsing: (load with the catalog chosen - load with it unchosen) per byte"));
-    const int sizes[] = {10 << 10, 100 << 10, 1 << 20, 10 << 20};
+    // Under the 1 MiB limit each (the text ends after the entry that reaches the size):
+    // a larger catalog is ignored, and its load would measure the refusal.
+    const int sizes[] = {10 << 10, 100 << 10, 1000 << 10};
     for (int size : sizes) {
         const QByteArray catalog = catalogText(size);
         const QByteArray chosen = catalogPackage(catalog, QStringLiteral("de"));

@@ -10,6 +10,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tolvane {
 
@@ -40,9 +41,61 @@ bool changeMessageFits(const QString &message, int displayLength)
         || message.size() + markers * (displayLength - ChangeMarker.size()) <= Limits::MaxChangeMessageLength;
 }
 
-void warnAboutLimits(const Pass *pass)
+namespace {
+
+bool holds(const QByteArray &bytes, char c)
 {
-    const PassPrivate *d = PassPrivate::get(pass);
+    return std::memchr(bytes.constData(), c, std::size_t(bytes.size())) != nullptr;
+}
+
+} // namespace
+
+bool jsonMayHoldChangeMarker(const QByteArray &json)
+{
+    // A '%' or an '@' comes from its own byte in UTF-8, UTF-16 and Windows-1252 alike, or
+    // from a "\u" escape. In UTF-16 text a NUL byte stands between the backslash and the u.
+    bool escape = false;
+    const char *const end = json.constData() + json.size();
+    for (const char *at = json.constData(); !escape && at < end; ++at) {
+        at = static_cast<const char *>(std::memchr(at, '\\', std::size_t(end - at)));
+        if (!at)
+            break;
+        escape = at + 1 < end && (at[1] == 'u' || at[1] == '\0');
+    }
+    return escape || (holds(json, '%') && holds(json, '@'));
+}
+
+qint64 countCommas(const QByteArray &json, qint64 atMost)
+{
+    // In blocks of a fixed length and a byte-wide count, which the compiler turns into
+    // vector instructions: a third of an instruction a byte, where std::count takes three.
+    constexpr int Block = 240;
+    qint64 total = 0;
+    const char *at = json.constData();
+    qsizetype left = json.size();
+    for (; left >= Block && total < atMost; at += Block, left -= Block) {
+        uchar inBlock = 0;
+        for (int i = 0; i < Block; ++i)
+            inBlock += at[i] == ',';
+        total += inBlock;
+    }
+    for (; left > 0 && total < atMost; ++at, --left)
+        total += *at == ',';
+    return std::min(total, atMost);
+}
+
+bool catalogMayHoldChangeMarker(const QByteArray &catalog)
+{
+    // A catalog in UTF-8 or UTF-16 escapes nothing but backslashes and line breaks.
+    return holds(catalog, '%') && holds(catalog, '@');
+}
+
+namespace {
+
+// The sections over the limit, and the first change message too long once filled where
+// markers are possible.
+void warnAboutFields(const PassPrivate *d, const Pass *pass, bool markersPossible)
+{
     const QJsonObject data = d->passData();
     bool changeMessageWarned = false;
     // The catalog keys of change messages longer than the limit that have been searched
@@ -53,11 +106,13 @@ void warnAboutLimits(const Pass *pass)
         if (fields.size() > Limits::MaxFieldsPerSection)
             qCWarning(lcTolvane) << Messages::TooManyFields << Limits::MaxFieldsPerSection << "in" << section;
         const int count = PassPrivate::countedFields(fields);
-        for (int i = 0; i < count && !changeMessageWarned; ++i) {
+        for (int i = 0; markersPossible && i < count && !changeMessageWarned; ++i) {
             const QJsonObject obj = fields.at(i).toObject();
-            if (!obj.contains(ChangeMessageKey))
+            // One search of the members for the test and the text.
+            const auto member = obj.constFind(ChangeMessageKey);
+            if (member == obj.constEnd())
                 continue;
-            const QString key = obj.value(ChangeMessageKey).toString();
+            const QString key = member.value().toString();
             const QString changeMessage = d->message(key);
             if (changeMessage.size() > Limits::MaxChangeMessageLength) {
                 // Unfilled whatever the value shows, which matters only where there are
@@ -82,9 +137,22 @@ void warnAboutLimits(const Pass *pass)
             changeMessageWarned = true; // once for the pass: the same text may fill every field
         }
     }
-    if (d->passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)
+}
+
+} // namespace
+
+void warnAboutLimits(const Pass *pass)
+{
+    const PassPrivate *d = PassPrivate::get(pass);
+    // Without a "%@" in any text, no change message has a marker to fill, and the fields
+    // need no reading; nor do lists that the commas of pass.json cannot make long enough.
+    const bool markersPossible = d->passJsonMayHoldMarker || d->catalogMayHoldMarker;
+    const qint64 commas = d->passJsonCommas;
+    if (markersPossible || commas >= Limits::MaxFieldsPerSection)
+        warnAboutFields(d, pass, markersPossible);
+    if (commas >= Limits::MaxBarcodes && d->passObj.value(BarcodesKey).toArray().size() > Limits::MaxBarcodes)
         qCWarning(lcTolvane) << Messages::TooManyBarcodes << Limits::MaxBarcodes;
-    if (d->passObj.value(LocationsKey).toArray().size() > Limits::MaxLocations)
+    if (commas >= Limits::MaxLocations && d->passObj.value(LocationsKey).toArray().size() > Limits::MaxLocations)
         qCWarning(lcTolvane) << Messages::TooManyLocations << Limits::MaxLocations;
 }
 

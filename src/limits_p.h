@@ -4,6 +4,7 @@
 #include <QtCore/QtGlobal>
 
 QT_BEGIN_NAMESPACE
+class QByteArray;
 class QString;
 QT_END_NAMESPACE
 
@@ -87,6 +88,16 @@ class Pass;
  * does. Field and the loader's warning decide alike.
  */
 bool changeMessageFits(const QString &message, int displayLength);
+
+/**
+ * Whether a text that pass.json holds (the bytes of the file, in any encoding the loader
+ * reads) could contain a "%@": false only when no byte or escape could give the two.
+ */
+bool jsonMayHoldChangeMarker(const QByteArray &json);
+/** The same for the texts of a catalog read from these bytes. */
+bool catalogMayHoldChangeMarker(const QByteArray &catalog);
+/** The commas in pass.json's bytes, counted up to atMost. */
+qint64 countCommas(const QByteArray &json, qint64 atMost);
 
 /** Writes one warning for each limit above that a pass, just loaded, reaches. */
 void warnAboutLimits(const Pass *pass);

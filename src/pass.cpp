@@ -224,6 +224,10 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     d->buffer = std::move(device);
     d->zip = std::move(reader);
     d->passObj = root;
+    d->passJsonMayHoldMarker = jsonMayHoldChangeMarker(json);
+    // Counted in the bytes as read: neither repair adds a comma, and one in UTF-16 or
+    // Windows-1252 is a comma byte still.
+    d->passJsonCommas = countCommas(json, Limits::MaxFieldsPerSection);
     d->options = options;
     const Catalog catalog = d->loadMessageCatalog(budget);
     if (catalog == Catalog::OverBudget) {
@@ -391,6 +395,7 @@ PassPrivate::Catalog PassPrivate::readMessages(const QString &directory, LoadBud
         return Catalog::None;
     }
     messages = readCatalog(bytes);
+    catalogMayHoldMarker = catalogMayHoldChangeMarker(bytes);
     return messages.isEmpty() ? Catalog::None : Catalog::Entries;
 }
 

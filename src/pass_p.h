@@ -14,6 +14,7 @@
 #include <QtCore/QLoggingCategory>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTolvane)
@@ -86,6 +87,13 @@ public:
     std::unique_ptr<ZipReader> zip;
     QJsonObject passObj;
     QHash<QString, QString> messages;
+    // Whether a text of pass.json, or of messages, may hold a change message's "%@": the
+    // loader's warnings look for change messages too long once filled only where one may.
+    bool passJsonMayHoldMarker = true;
+    bool catalogMayHoldMarker = false;
+    // The commas in pass.json's bytes, up to MaxFieldsPerSection: a list of n entries needs
+    // n - 1 of them.
+    qint64 passJsonCommas = std::numeric_limits<qint64>::max();
     // The interface language whose catalog was read; empty for the English fallback and
     // when there is none. Wallet formatting takes its locale from it.
     QString catalogLanguage;

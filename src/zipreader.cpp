@@ -7,6 +7,10 @@
 
 #include <zip.h>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -91,23 +95,84 @@ qint64 firstCandidate(qint64 size)
     return size >= ScanWindow ? size - ScanWindow + Zip64LocatorSize : 0;
 }
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TOLVANE_AVX2_SCAN
+// Whether any 128-byte block from at on holds a 'P' followed by a 'K', reading the block and
+// the byte after it: the first such block, or the first offset from which fewer than 129
+// bytes are left. Random bytes (the compressed images that fill a package) hold a 'P' in
+// every 256, a "PK" in every 65536: a block tests in a dozen instructions, where a search
+// for 'P' stops at each, for some 50 instructions every time.
+__attribute__((target("avx2"))) const char *nextPairBlock(const char *at, const char *end)
+{
+    const __m256i p = _mm256_set1_epi8('P');
+    const __m256i k = _mm256_set1_epi8('K');
+    for (; end - at >= 129; at += 128) {
+        __m256i any = _mm256_setzero_si256();
+        for (int offset = 0; offset < 128; offset += 32) {
+            const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + offset));
+            const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + offset + 1));
+            any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(first, p), _mm256_cmpeq_epi8(second, k)));
+        }
+        if (!_mm256_testz_si256(any, any))
+            return at;
+    }
+    return at;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+} // namespace
+
+int countEndRecordSignatures(const char *data, qsizetype size, int atMost)
+{
+    int found = 0;
+    const char *const end = data + std::max<qsizetype>(size, 0);
+    const char *at = data;
+    while (end - at >= 4) {
+        const char *limit = end;
+#ifdef TOLVANE_AVX2_SCAN
+        if (hasAvx2()) {
+            at = nextPairBlock(at, end);
+            // A block with a pair is searched as the rest is, up to the block's last byte
+            // (a pair may end with the byte after it).
+            if (end - at >= 129)
+                limit = at + 129;
+        }
+#endif
+        // The rest (all of it without the blocks): memchr() for each 'P'.
+        for (; limit - at >= 4; ++at) {
+            at = static_cast<const char *>(std::memchr(at, 'P', std::size_t(limit - at - 3)));
+            if (!at) {
+                at = limit - 3;
+                break;
+            }
+            if (std::memcmp(at, EndRecordSignature, 4) == 0 && ++found >= atMost)
+                return found;
+        }
+        if (limit == end)
+            break;
+        at = limit - 3; // the positions the block left to its successor
+    }
+    return found;
+}
+
+namespace {
+
 // Whether libzip would find more than one end record signature in the tail, which
-// holds the device's bytes from tailStart to size. memchr() does the walking: this runs
-// for every package, and a real one has a single signature, at its very end.
+// holds the device's bytes from tailStart to size: this runs for every package, and a
+// real one has a single signature, at its very end.
 bool severalCandidates(const QByteArray &tail, qint64 tailStart, qint64 size)
 {
-    const char *const begin = tail.constData() + (firstCandidate(size) - tailStart);
-    const char *const last = tail.constData() + (size - EndRecordSize - tailStart);
-    int found = 0;
-    for (const char *at = begin; at <= last;) {
-        at = static_cast<const char *>(std::memchr(at, 'P', std::size_t(last - at + 1)));
-        if (!at)
-            break;
-        if (std::memcmp(at, EndRecordSignature, 4) == 0 && ++found > 1)
-            return true;
-        ++at;
-    }
-    return false;
+    const qint64 first = firstCandidate(size);
+    const qint64 positions = size - EndRecordSize - first + 1; // offsets at which a record fits
+    if (positions < 2)
+        return false;
+    return countEndRecordSignatures(tail.constData() + (first - tailStart), positions + 3, 2) > 1;
 }
 
 // The offset of the end record that libzip is to read, or -1 when the tail holds none
@@ -306,10 +371,11 @@ void ZipDirectory::addFile(const QString &name, std::uint64_t index)
 {
     // The first of two entries with one name wins, as it does for a directory that a
     // later file would shadow.
-    if (m_entries.contains(name))
-        return;
     auto file = std::make_unique<ZipFile>(name, index);
-    m_entries.insert(name, file.get());
+    ZipEntry *&slot = m_entries[name]; // one hash of the name, where a test and an insertion took two
+    if (slot)
+        return;
+    slot = file.get();
     m_names.append(name);
     m_owned.push_back(std::move(file));
 }
@@ -393,6 +459,9 @@ bool ZipReader::open()
         m_root.m_names.reserve(int(count));
         m_root.m_owned.reserve(std::size_t(count));
     }
+    QString lastRootDirectoryName;
+    ZipDirectory *lastRootDirectory = nullptr;
+    bool lastRootDirectoryKnown = false;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName) {
@@ -408,7 +477,21 @@ bool ZipReader::open()
         int depth = 0;
         int slash = name.indexOf(QLatin1Char('/'));
         for (; dir && slash >= 0 && depth < MaxDirectoryDepth; slash = name.indexOf(QLatin1Char('/'), start)) {
-            dir = dir->subdirectory(name.mid(start, slash - start));
+            const QStringView part = QStringView(name).mid(start, slash - start);
+            if (depth == 0 && lastRootDirectoryKnown && part == QStringView(lastRootDirectoryName)) {
+                dir = lastRootDirectory;
+            } else {
+                QString partName = part.toString();
+                dir = dir->subdirectory(partName);
+                if (depth == 0) {
+                    // The files of a language directory come one after the other: the next
+                    // name most likely lies in this directory too, which never changes what
+                    // its name stands for (a directory, or a file's).
+                    lastRootDirectoryName = std::move(partName);
+                    lastRootDirectory = dir;
+                    lastRootDirectoryKnown = true;
+                }
+            }
             start = slash + 1;
             ++depth;
         }

@@ -153,6 +153,12 @@ private:
     std::vector<ZipFile> m_flatFiles; // by archive index, when the root is flat
 };
 
+/**
+ * How many end record signatures ("PK\5\6") begin in the size bytes at data, counted up
+ * to atMost: the search the reader makes in the end of every package before libzip does.
+ */
+int countEndRecordSignatures(const char *data, qsizetype size, int atMost);
+
 } // namespace Tolvane
 
 #endif // TOLVANE_ZIPREADER_P_H

@@ -221,6 +221,10 @@ private slots:
     void errorsAreOfTheLastLoad();
     void optionsAreKeptWithThePass();
 
+    void changeMessageMarkers_data();
+    void changeMessageMarkers();
+    void listLimitsAtFewestCommas_data();
+    void listLimitsAtFewestCommas();
     void bundle_data();
     void bundle();
     void bundleRefused_data();
@@ -233,6 +237,93 @@ private slots:
 };
 
 // Each row loads with TolerantSyntax only; the classic loading refuses it unless said.
+void tst_PassLoader::changeMessageMarkers_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QByteArray>("catalog");
+    QTest::addColumn<QStringList>("warnings");
+
+    // A change message of the limit's length with one marker, which the value's three
+    // characters fill past it. The loader leaves the fields unread where no text could
+    // hold a marker; these are the ways a text comes to hold one.
+    const QString tooLong = QStringLiteral(
+        "tolvane: Change message longer than the limit of 65536 characters, unfilled in field \"probe\"");
+    const auto json = [](const QByteArray &changeMessage) {
+        return R"({"formatVersion":1,"description":"d","generic":{"primaryFields":[{"key":"probe","label":"Gate",)"
+               R"("changeMessage":")"
+            + changeMessage + R"(","value":"xyz"}]}})";
+    };
+    const QByteArray rest(64 * 1024 - 2, 'y');
+    const QByteArray escaped = json("\\u0025@" + rest);
+    const QString tolerant = QStringLiteral("tolvane: pass.json read only after tolerant repairs: \"UTF-16 text\"");
+
+    QTest::newRow("markers as written") << json("%@" + rest) << QByteArray() << QStringList{tooLong};
+    QTest::newRow("percent sign escaped") << escaped << QByteArray() << QStringList{tooLong};
+    QTest::newRow("at sign escaped") << json("%\\u0040" + rest) << QByteArray() << QStringList{tooLong};
+    QTest::newRow("both escaped") << json("\\u0025\\u0040" + rest) << QByteArray() << QStringList{tooLong};
+    QTest::newRow("both signs, no marker") << json("@%" + rest) << QByteArray() << QStringList();
+    for (const bool bigEndian : {false, true}) {
+        const QByteArray bytes = utf16(QString::fromLatin1(escaped), bigEndian);
+        QTest::newRow(bigEndian ? "escaped in UTF-16 big-endian" : "escaped in UTF-16 little-endian")
+            << bytes << QByteArray() << QStringList{strictWarning(bytes), tolerant, tooLong};
+    }
+    QTest::newRow("markers in a UTF-16 catalog")
+        << json("c")
+        << utf16(QStringLiteral("\"c\" = \"%@") + QString::fromLatin1(rest) + QStringLiteral("\";\n"), false)
+        << QStringList{tooLong};
+}
+
+void tst_PassLoader::changeMessageMarkers()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, catalog);
+    QFETCH(QStringList, warnings);
+
+    const QByteArray package = catalog.isEmpty()
+        ? passPackage(json)
+        : passPackage(json, {{QStringLiteral("en.lproj/pass.strings"), catalog}});
+    WarningCatcher catcher;
+    PassLoader loader(PassLoader::TolerantSyntax);
+    std::unique_ptr<Pass> pass(loader.loadFromData(package));
+    QVERIFY(pass);
+    QCOMPARE(catcher.messages(), warnings);
+    // The field leaves its marker as unfilled as the warning says.
+    const QString message = pass->fields().value(0).changeMessage();
+    QCOMPARE(message.size(), 64 * 1024);
+    QCOMPARE(message.startsWith(QLatin1String("%@")), !warnings.isEmpty());
+}
+
+void tst_PassLoader::listLimitsAtFewestCommas_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("warnings");
+
+    // The loader reads the lists only where pass.json has the commas that a list over its
+    // limit needs; each of these has no more commas than that.
+    const auto entries = [](int count) { return QByteArray("[") + QByteArray("1,").repeated(count - 1) + "1]"; };
+    QTest::newRow("a section one over the limit, alone")
+        << R"({"generic":{"primaryFields":)" + entries(257) + "}}"
+        << QStringList{QStringLiteral("tolvane: Fields left out past the limit of 256 in \"primaryFields\"")};
+    QTest::newRow("a section at the limit, alone")
+        << R"({"generic":{"primaryFields":)" + entries(256) + "}}" << QStringList();
+    QTest::newRow("barcodes one over the limit") << R"({"generic":{},"barcodes":)" + entries(65)
+            + "}" << QStringList{QStringLiteral("tolvane: Barcodes left out past the limit of 64")};
+    QTest::newRow("locations one over the limit") << R"({"generic":{},"locations":)" + entries(101)
+            + "}" << QStringList{QStringLiteral("tolvane: Locations left out past the limit of 100")};
+}
+
+void tst_PassLoader::listLimitsAtFewestCommas()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, warnings);
+
+    WarningCatcher catcher;
+    PassLoader loader;
+    std::unique_ptr<Pass> pass(loader.loadFromData(passPackage(json)));
+    QVERIFY(pass);
+    QCOMPARE(catcher.messages(), warnings);
+}
+
 void tst_PassLoader::repairs_data()
 {
     QTest::addColumn<QByteArray>("json");

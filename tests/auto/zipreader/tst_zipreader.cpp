@@ -224,6 +224,8 @@ private Q_SLOTS:
     void deviceFailure();
     void endRecords_data();
     void endRecords();
+    void endRecordSignatures_data();
+    void endRecordSignatures();
 };
 
 void tst_ZipReader::inflationBombStaysBounded()
@@ -439,6 +441,21 @@ void tst_ZipReader::directories_data()
         << QStringList{QStringLiteral("pass.json"), QStringLiteral("icon.png"), QStringLiteral("de.lproj"),
                        QStringLiteral("icon@2x.png"), QStringLiteral("fr.lproj")}
         << QStringList{QStringLiteral("pass.strings"), QStringLiteral("logo.png")} << text;
+    // Each name goes to its own directory, however alike the names of the one before.
+    QTest::newRow("directories interleaved, names alike")
+        << archiveOf({{strings, text},
+                      {QStringLiteral("de.lproj2/logo.png"), "png"},
+                      {QStringLiteral("de.lproj/logo.png"), "png"},
+                      {QStringLiteral("de.lpro/icon.png"), "png"},
+                      {QStringLiteral("fr.lproj/logo.png"), "png"},
+                      {QStringLiteral("de.lproj/icon.png"), "png"},
+                      {QStringLiteral("de.lproj"), "a file named like the directory"},
+                      {QStringLiteral("de.lproj/strip.png"), "png"}})
+        << QStringList{QStringLiteral("de.lproj"), QStringLiteral("de.lproj2"), QStringLiteral("de.lpro"),
+                       QStringLiteral("fr.lproj")}
+        << QStringList{QStringLiteral("pass.strings"), QStringLiteral("logo.png"), QStringLiteral("icon.png"),
+                       QStringLiteral("strip.png")}
+        << text;
 }
 
 void tst_ZipReader::directories()
@@ -978,6 +995,57 @@ void tst_ZipReader::endRecords()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     QCOMPARE(listing(bytes), expected);
+}
+
+void tst_ZipReader::endRecordSignatures_data()
+{
+    QTest::addColumn<QByteArray>("filler");
+
+    // Near misses everywhere: the search must not stop at a 'P', nor at a "PK", as found.
+    QTest::newRow("zero bytes") << QByteArray(1, '\0');
+    QTest::newRow("letters P") << QByteArray(1, 'P');
+    QTest::newRow("pairs PK") << QByteArray("PK");
+    QTest::newRow("local headers") << QByteArray("PK\x03\x04");
+    QTest::newRow("records cut short") << QByteArray("PK\x05");
+    QTest::newRow("record and a wrong byte") << QByteArray("PK\x05\x05");
+}
+
+// The signature search reads blocks where the processor can and bytes elsewhere: a
+// signature at any offset of buffers of any length, one cut off by the end, and two, are
+// counted alike whichever part of the search meets them.
+void tst_ZipReader::endRecordSignatures()
+{
+    QFETCH(QByteArray, filler);
+    const QByteArray signature("PK\x05\x06");
+    const auto count = [](const QByteArray &bytes, int atMost) {
+        // A buffer of exactly this size, so that a sanitizer sees a read past it.
+        const auto copy = std::make_unique<char[]>(std::size_t(bytes.size()) + 1);
+        std::memcpy(copy.get(), bytes.constData(), std::size_t(bytes.size()));
+        return countEndRecordSignatures(copy.get(), bytes.size(), atMost);
+    };
+    for (int size : {0, 3, 4, 5, 127, 128, 129, 130, 131, 132, 133, 255, 256, 257, 258, 259, 300, 600}) {
+        const QByteArray plain = filler.repeated(size / filler.size() + 1).left(size);
+        QCOMPARE(count(plain, 2), 0);
+        for (int at = 0; at + 4 <= size; ++at) {
+            QByteArray one = plain;
+            one.replace(at, 4, signature);
+            if (count(one, 2) != 1)
+                QFAIL(qPrintable(QStringLiteral("one signature at %1 of %2 bytes").arg(at).arg(size)));
+            // Cut off by the end of the buffer.
+            if (count(one.left(at + 3), 2) != 0)
+                QFAIL(qPrintable(QStringLiteral("a signature cut short at %1 of %2 bytes").arg(at).arg(size)));
+            for (int second = at + 4; second + 4 <= size; second += 61) {
+                QByteArray two = one;
+                two.replace(second, 4, signature);
+                if (count(two, 2) != 2 || count(two, 1) != 1)
+                    QFAIL(qPrintable(
+                        QStringLiteral("signatures at %1 and %2 of %3 bytes").arg(at).arg(second).arg(size)));
+            }
+        }
+    }
+    // Overlapping their own beginnings.
+    QCOMPARE(count(QByteArray("PKPK\x05\x06"), 2), 1);
+    QCOMPARE(count(QByteArray(200, 'P') + "PK\x05\x06" + QByteArray(200, 'K'), 2), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ZipReader)
