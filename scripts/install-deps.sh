@@ -38,6 +38,9 @@ else
         # The API reference (TOLVANE_BUILD_DOCS): Doxygen, and qhelpgenerator for its Qt
         # Help file (Qt 5's in qhelpgenerator-qt5, Qt 6's in qt6-documentation-tools).
         doxygen qhelpgenerator-qt5 qt6-documentation-tools
+        # The Debian packages (debian/, scripts/package.sh): built with debhelper, checked
+        # with lintian.
+        debhelper dpkg-dev fakeroot lintian
     )
 fi
 packages+=("$@")
