@@ -24,7 +24,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
-#include <QtCore/QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -318,12 +317,14 @@ template<typename Out> Out allSections(const Pass *pass)
 PassPrivate::Catalog PassPrivate::loadMessageCatalog(LoadBudget *budget)
 {
     // Qt names each language three ways (de, de-DE, de-Latn-DE), all of one directory,
-    // and the fallback may name one tried already: each directory is read once.
-    QSet<QString> tried;
+    // and the fallback may name one tried already: each directory is read once. A list,
+    // not a set: a few names at most, and most loads try only the fallback, for which a
+    // set's table cost more than reading that no catalog is there.
+    QStringList tried;
     const auto tryDirectory = [&](const QString &directory) {
         if (tried.contains(directory))
             return Catalog::None;
-        tried.insert(directory);
+        tried.append(directory);
         return readMessages(directory, budget);
     };
     const QStringList languages
