@@ -219,8 +219,6 @@ bool languagesCanMatter(const ZipDirectory *root, bool localizedImages)
 {
     // No tag leads to a directory whose name has a '-' after its first character: no
     // tag leads to pt-BR.lproj.
-    if (!root->mayHoldDirectories())
-        return false;
     const QLatin1String suffix(".lproj");
     const QStringList names = root->entryNames();
     for (const QString &name : names) {

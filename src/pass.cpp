@@ -316,6 +316,9 @@ template<typename Out> Out allSections(const Pass *pass)
 
 PassPrivate::Catalog PassPrivate::loadMessageCatalog(LoadBudget *budget)
 {
+    // No directory, no language directory: neither a catalog nor localized images.
+    if (!zip->rootDirectory()->mayHoldDirectories())
+        return Catalog::None;
     // Qt names each language three ways (de, de-DE, de-Latn-DE), all of one directory,
     // and the fallback may name one tried already: each directory is read once. A list,
     // not a set: a few names at most, and most loads try only the fallback, for which a
