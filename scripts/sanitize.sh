@@ -90,8 +90,12 @@ step_build() {
 # check. Every other suite runs with both.
 x_client_tests='^tst_viewer$'
 # Qt's qmlplugindump is not built with the sanitizers, so it cannot load the module built
-# with them; the plain test run checks the module's type information.
-uninstrumented_tests='^tst_qmltypes$'
+# with them; the plain test run checks the module's type information. The out-of-memory
+# suite puts its own malloc, calloc, realloc and free in front of the program's, which
+# under AddressSanitizer are the sanitizer's: blocks that the sanitizer's interceptors
+# make (realpath's, for one) reach glibc's free. The plain runs of both Qt builds and the
+# armhf ones run it.
+uninstrumented_tests='^tst_qmltypes$|^tst_outofmemory$'
 
 step_test() {
     (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" -E "$x_client_tests|$uninstrumented_tests")
