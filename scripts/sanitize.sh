@@ -93,8 +93,7 @@ x_client_tests='^tst_viewer$'
 # with them; the plain test run checks the module's type information. The out-of-memory
 # suite puts its own malloc, calloc, realloc and free in front of the program's, which
 # under AddressSanitizer are the sanitizer's: blocks that the sanitizer's interceptors
-# make (realpath's, for one) reach glibc's free. The plain runs of both Qt builds and the
-# armhf ones run it.
+# make (realpath's, for one) reach glibc's free. The plain runs of both Qt builds run it.
 uninstrumented_tests='^tst_qmltypes$|^tst_outofmemory$'
 
 step_test() {
