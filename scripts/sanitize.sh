@@ -87,11 +87,16 @@ step_build() {
 # The viewer example's end-to-end test runs the viewer as a real X client under Xvfb,
 # where D-Bus and the GL driver (unloaded by exit, so its frames have no module) leak
 # blocks that no suppression can name; it runs with memory checks but without the leak
-# check. Every other suite runs with both.
-x_client_tests='^tst_viewer$'
+# check. So does the README's QML snippet, which runs on Qt's offscreen platform: Qt 5's
+# leaves its screen and the screen's connections to the end of the process, a cycle of
+# blocks whose stacks end in generic QObject code. Every other suite runs with both.
+x_client_tests='^tst_viewer$|^tst_readmeqml$'
 # Qt's qmlplugindump is not built with the sanitizers, so it cannot load the module built
-# with them; the plain test run checks the module's type information.
-uninstrumented_tests='^tst_qmltypes$'
+# with them; the plain test run checks the module's type information. The out-of-memory
+# suite puts its own malloc, calloc, realloc and free in front of the program's, which
+# under AddressSanitizer are the sanitizer's: blocks that the sanitizer's interceptors
+# make (realpath's, for one) reach glibc's free. The plain runs of both Qt builds run it.
+uninstrumented_tests='^tst_qmltypes$|^tst_outofmemory$'
 
 step_test() {
     (cd "$build" && ctest --output-on-failure --no-tests=error --parallel "$jobs" -E "$x_client_tests|$uninstrumented_tests")
