@@ -1,7 +1,7 @@
 #include "color_p.h"
 
 #include <QtCore/QString>
-#include <QtCore/QStringList>
+#include <QtCore/QStringView>
 
 #include <algorithm>
 #include <limits>
@@ -44,13 +44,16 @@ QColor parseColor(const QString &text)
 {
     if (text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive)) {
         // The last character is taken for the closing parenthesis without looking at it.
-        const QString inner = text.mid(4, std::max(0, int(text.size()) - 5));
-        const QStringList parts = inner.split(QLatin1Char(','), Qt::KeepEmptyParts);
-        if (parts.size() != 3)
+        // The components are read in place, as a split at the commas would give them: a
+        // colour is read on every call, and a list of copies costs more than the rest.
+        const QStringView inner = QStringView(text).mid(4, std::max(0, int(text.size()) - 5));
+        const qsizetype first = inner.indexOf(QLatin1Char(','));
+        const qsizetype second = first < 0 ? -1 : inner.indexOf(QLatin1Char(','), first + 1);
+        if (second < 0 || inner.indexOf(QLatin1Char(','), second + 1) >= 0)
             return QColor();
-        const int red = colorComponent(parts.at(0).trimmed());
-        const int green = colorComponent(parts.at(1).trimmed());
-        const int blue = colorComponent(parts.at(2).trimmed());
+        const int red = colorComponent(inner.left(first).trimmed());
+        const int green = colorComponent(inner.mid(first + 1, second - first - 1).trimmed());
+        const int blue = colorComponent(inner.mid(second + 1).trimmed());
         const auto inRange = [](int v) { return v >= 0 && v <= 255; };
         if (!inRange(red) || !inRange(green) || !inRange(blue))
             return QColor();

@@ -10,6 +10,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace Tolvane {
@@ -101,6 +102,21 @@ void warnAboutFields(const PassPrivate *d, const Pass *pass, bool markersPossibl
     // The catalog keys of change messages longer than the limit that have been searched
     // for markers: every field may name the same text of a MiB.
     QSet<QString> searchedLongMessages;
+    // The longest text a field can show untranslated or translated, found when first
+    // needed: a message that fits with it fits whatever its field shows, and the field's
+    // texts need no reading. Unknown (-1) where a repair made pass.json's text.
+    qint64 longestText = -2;
+    const auto longestTextBound = [&] {
+        if (longestText == -2) {
+            longestText = d->passJsonTextBound;
+            if (longestText >= 0) {
+                longestText = std::max(longestText, qint64(FormattedValueBound));
+                for (const QString &entry : d->messages)
+                    longestText = std::max(longestText, qint64(entry.size()));
+            }
+        }
+        return longestText;
+    };
     for (QLatin1String section : PassPrivate::sectionKeys) {
         const QJsonArray fields = data.value(section).toArray();
         if (fields.size() > Limits::MaxFieldsPerSection)
@@ -123,6 +139,9 @@ void warnAboutFields(const PassPrivate *d, const Pass *pass, bool markersPossibl
                 if (!changeMessage.contains(ChangeMarker))
                     continue;
             } else {
+                const qint64 bound = longestTextBound();
+                if (bound >= 0 && changeMessageFits(changeMessage, int(std::min<qint64>(bound, INT_MAX))))
+                    continue;
                 // Most messages fit whatever the value shows, which then need not be formatted:
                 // a text shows at most its translation, a date or a number far fewer characters.
                 const int longest

@@ -24,7 +24,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
-#include <QtCore/QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -228,6 +227,8 @@ Pass *PassPrivate::fromDevice(std::unique_ptr<QIODevice> &device, QObject *paren
     // Counted in the bytes as read: neither repair adds a comma, and one in UTF-16 or
     // Windows-1252 is a comma byte still.
     d->passJsonCommas = countCommas(json, Limits::MaxFieldsPerSection);
+    if (result.parseError.error == QJsonParseError::NoError)
+        d->passJsonTextBound = json.size();
     d->options = options;
     const Catalog catalog = d->loadMessageCatalog(budget);
     if (catalog == Catalog::OverBudget) {
@@ -315,13 +316,18 @@ template<typename Out> Out allSections(const Pass *pass)
 
 PassPrivate::Catalog PassPrivate::loadMessageCatalog(LoadBudget *budget)
 {
+    // No directory, no language directory: neither a catalog nor localized images.
+    if (!zip->rootDirectory()->mayHoldDirectories())
+        return Catalog::None;
     // Qt names each language three ways (de, de-DE, de-Latn-DE), all of one directory,
-    // and the fallback may name one tried already: each directory is read once.
-    QSet<QString> tried;
+    // and the fallback may name one tried already: each directory is read once. A list,
+    // not a set: a few names at most, and most loads try only the fallback, for which a
+    // set's table cost more than reading that no catalog is there.
+    QStringList tried;
     const auto tryDirectory = [&](const QString &directory) {
         if (tried.contains(directory))
             return Catalog::None;
-        tried.insert(directory);
+        tried.append(directory);
         return readMessages(directory, budget);
     };
     const QStringList languages

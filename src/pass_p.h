@@ -94,6 +94,10 @@ public:
     // The commas in pass.json's bytes, up to MaxFieldsPerSection: a list of n entries needs
     // n - 1 of them.
     qint64 passJsonCommas = std::numeric_limits<qint64>::max();
+    // No text of pass.json is longer, in UTF-16 units, than pass.json is in bytes when it
+    // parsed as the package holds it (UTF-8 takes a byte or more for each unit, an escape
+    // more); -1 where a repair made the text that was read.
+    qint64 passJsonTextBound = -1;
     // The interface language whose catalog was read; empty for the English fallback and
     // when there is none. Wallet formatting takes its locale from it.
     QString catalogLanguage;

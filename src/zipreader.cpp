@@ -516,6 +516,8 @@ bool ZipReader::openFlat()
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count <= 0 || count > std::numeric_limits<int>::max())
         return false;
+    // The names stay libzip's until the archive is discarded.
+    std::vector<const char *> rawNames(std::size_t(count), nullptr);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName)
@@ -524,14 +526,30 @@ bool ZipReader::openFlat()
             if (*c == '/' || static_cast<unsigned char>(*c) >= 0x80)
                 return false;
         }
+        rawNames[std::size_t(i)] = rawName;
     }
+    // A name repeated in the archive is listed once, at its first entry, as libzip's own
+    // table finds it. A pass has a dozen entries, for which comparing each name with those
+    // before it costs a tenth of a lookup in that table; many are looked up there.
+    constexpr zip_int64_t MostComparedInPairs = 32;
+    const auto isFirst = [&](zip_int64_t i) {
+        const char *rawName = rawNames[std::size_t(i)];
+        if (count > MostComparedInPairs)
+            return zip_name_locate(archive, rawName, 0) == i;
+        for (zip_int64_t j = 0; j < i; ++j) {
+            const char *before = rawNames[std::size_t(j)];
+            if (before && before[0] == rawName[0] && std::strcmp(before, rawName) == 0)
+                return false;
+        }
+        return true;
+    };
     m_flatFiles.reserve(std::size_t(count));
     m_root.m_names.reserve(int(count));
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *rawName = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char *rawName = rawNames[std::size_t(i)];
         const QString name = rawName ? QString::fromLatin1(rawName) : QString();
         m_flatFiles.emplace_back(name, zip_uint64_t(i));
-        if (rawName && zip_name_locate(archive, rawName, 0) == i)
+        if (rawName && isFirst(i))
             m_root.m_names.append(name);
     }
     m_root.m_flat = this;

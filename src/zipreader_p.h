@@ -56,6 +56,8 @@ public:
     const ZipEntry *entry(const QString &name) const;  ///< null when absent
     const ZipFile *file(const QString &name) const;    ///< null when absent or a directory
     QStringList entryNames() const { return m_names; } ///< in archive order, files and directories
+    /** False for the root of an archive without directories, where no entry is one. */
+    bool mayHoldDirectories() const { return m_flat == nullptr; }
 
 private:
     friend class ZipReader;

@@ -223,6 +223,8 @@ private slots:
 
     void changeMessageMarkers_data();
     void changeMessageMarkers();
+    void changeMessageFilledByTranslations_data();
+    void changeMessageFilledByTranslations();
     void listLimitsAtFewestCommas_data();
     void listLimitsAtFewestCommas();
     void bundle_data();
@@ -291,6 +293,42 @@ void tst_PassLoader::changeMessageMarkers()
     const QString message = pass->fields().value(0).changeMessage();
     QCOMPARE(message.size(), 64 * 1024);
     QCOMPARE(message.startsWith(QLatin1String("%@")), !warnings.isEmpty());
+}
+
+void tst_PassLoader::changeMessageFilledByTranslations_data()
+{
+    QTest::addColumn<int>("valueLength");
+    QTest::addColumn<bool>("tooLong");
+
+    // A short pass.json whose catalog makes both the change message (60,000 characters, one
+    // marker) and the value long: only the value's translation takes the message past the
+    // limit, which the loader must see although pass.json itself is small.
+    QTest::newRow("translated value takes it past the limit") << 6000 << true;
+    QTest::newRow("translated value keeps it within") << 5000 << false;
+}
+
+void tst_PassLoader::changeMessageFilledByTranslations()
+{
+    QFETCH(int, valueLength);
+    QFETCH(bool, tooLong);
+
+    const QByteArray json = R"({"formatVersion":1,"description":"d","generic":{"primaryFields":[)"
+                            R"({"key":"probe","label":"Gate","changeMessage":"c","value":"v"}]}})";
+    const QString message = QStringLiteral("%@") + QString(60000 - 2, QLatin1Char('m'));
+    const QString value(valueLength, QLatin1Char('w'));
+    const QString catalog
+        = QStringLiteral("\"c\" = \"") + message + QStringLiteral("\";\n\"v\" = \"") + value + QStringLiteral("\";\n");
+    WarningCatcher catcher;
+    std::unique_ptr<Pass> pass(
+        Pass::fromData(passPackage(json, {{QStringLiteral("en.lproj/pass.strings"), catalog.toUtf8()}})));
+    QVERIFY(pass);
+    const QStringList warnings = tooLong
+        ? QStringList{QStringLiteral(
+            "tolvane: Change message longer than the limit of 65536 characters, unfilled in field \"probe\"")}
+        : QStringList();
+    QCOMPARE(catcher.messages(), warnings);
+    const QString shown = pass->fields().value(0).changeMessage();
+    QCOMPARE(shown, tooLong ? message : value + message.mid(2));
 }
 
 void tst_PassLoader::listLimitsAtFewestCommas_data()

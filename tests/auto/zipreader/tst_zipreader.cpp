@@ -202,6 +202,8 @@ private Q_SLOTS:
     void lookups();
     void directories_data();
     void directories();
+    void repeatedNames_data();
+    void repeatedNames();
     void directoryNamedLikeAFile();
     void rootLookups_data();
     void rootLookups();
@@ -986,6 +988,47 @@ void tst_ZipReader::endRecords_data()
     qToLittleEndian(quint32(46), fake.data() + 12);
     hidden.addFile(QStringLiteral("pad"), fake.repeated(64), ZipBuilder::Stored);
     QTest::newRow("records hidden in a file's data") << hidden.build() << QStringLiteral("pass.json,pad");
+}
+
+void tst_ZipReader::repeatedNames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    // A name given again is listed once, where it first appears, and names its first
+    // entry; in archives of a few entries and of many alike.
+    QTest::newRow("a name twice, another thrice") << archiveOf({{QStringLiteral("pass.json"), "first"},
+                                                                {QStringLiteral("logo.png"), "png"},
+                                                                {QStringLiteral("pass.json"), "second"},
+                                                                {QStringLiteral("logo@2x.png"), "png"},
+                                                                {QStringLiteral("logo.png"), "png"},
+                                                                {QStringLiteral("logo.png"), "png"}})
+                                                  << QStringLiteral("pass.json,logo.png,logo@2x.png");
+    QTest::newRow("names alike but for their ends") << archiveOf({{QStringLiteral("pass.json"), "first"},
+                                                                  {QStringLiteral("pass.jso"), "x"},
+                                                                  {QStringLiteral("pass.json2"), "x"},
+                                                                  {QStringLiteral("Pass.json"), "x"}})
+                                                    << QStringLiteral("pass.json,pass.jso,pass.json2,Pass.json");
+    QVector<QPair<QString, QByteArray>> many{{QStringLiteral("pass.json"), "first"}};
+    QStringList manyNames{QStringLiteral("pass.json")};
+    for (int i = 0; i < 40; ++i) {
+        many.append({QStringLiteral("file%1").arg(i % 20), "x"});
+        if (i < 20)
+            manyNames.append(QStringLiteral("file%1").arg(i));
+    }
+    many.append({QStringLiteral("pass.json"), "second"});
+    QTest::newRow("42 entries, 21 names") << archiveOf(many) << manyNames.join(QLatin1Char(','));
+}
+
+void tst_ZipReader::repeatedNames()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+
+    Archive archive(bytes);
+    QVERIFY(archive.opened);
+    QCOMPARE(archive.reader.rootDirectory()->entryNames().join(QLatin1Char(',')), expected);
+    QCOMPARE(archive.content(QStringLiteral("pass.json")), QByteArray("first"));
 }
 
 // libzip looks at every end record signature near the end; the reader picks the last one
