@@ -4,14 +4,7 @@
 # says it prints.
 cmake_minimum_required(VERSION 3.16)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        string(REPLACE ";" " " command "${ARGN}")
-        message(FATAL_ERROR "failed (${status}): ${command}\n${out}\n${err}")
-    endif()
-    set(run_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/runcommand.cmake)
 
 # The text of the README's section that begins with the heading given, to the next one.
 function(readme_section heading out)
